@@ -1,0 +1,12 @@
+#include "engine/Engine.h"
+
+namespace engine {
+
+Engine::Engine(Clock& c) : clock(c) {}
+
+void Engine::setGraphics(Graphics* graphics) {
+    textures.setGraphics(graphics);
+    director.setGraphics(graphics);
+}
+
+} // namespace engine

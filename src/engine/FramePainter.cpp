@@ -1,0 +1,120 @@
+#include "engine/FramePainter.h"
+
+#include <cmath>
+
+#include "engine/Graphics.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+FramePainter::State FramePainter::childState(const Node& node, const State& parent) {
+    State s;
+    s.world = parent.world.then(node.nodeToParentTransform());
+    s.opacity = parent.opacity * node.opacity() / 255;
+    s.visible = parent.visible && node.isVisible() && s.opacity > 0;
+    s.clip = parent.clip;
+    if (node.clipsDescendants()) {
+        Size size = node.contentSize();
+        s.clip = s.clip.intersection(s.world.apply(Rect{0, 0, size.width, size.height}));
+    }
+    return s;
+}
+
+// Screen rectangles are widened to whole pixels so that anti-aliased edges are repainted too.
+static Rect outward(const Rect& r) {
+    if (r.empty()) return {};
+    float l = std::floor(r.x) - 1, b = std::floor(r.y) - 1;
+    float rt = std::ceil(r.right()) + 1, t = std::ceil(r.top()) + 1;
+    return {l, b, rt - l, t - b};
+}
+
+void FramePainter::collect(Node& node, const State& parent, bool force) {
+    auto& tr = node.tracking();
+    if (!force && !tr.subtreeDirty) return;
+    State s = childState(node, parent);
+    bool geometry = force || tr.geometryDirty;
+    if (geometry || tr.contentDirty) {
+        Rect now;
+        if (s.visible && node.drawsSelf()) {
+            Size size = node.contentSize();
+            now = s.world.apply(Rect{0, 0, size.width, size.height}).intersection(s.clip);
+        }
+        if (tr.contentDirty || !(now == tr.drawn)) {
+            damage_.push_back(tr.drawn);
+            damage_.push_back(now);
+        }
+        tr.drawn = now;
+    }
+    for (const Rect& lost : tr.lostChildren) damage_.push_back(lost);
+    tr.lostChildren.clear();
+    tr.geometryDirty = tr.contentDirty = tr.subtreeDirty = false;
+    for (const auto& child : node.children()) collect(*child, s, geometry);
+}
+
+std::vector<Rect> FramePainter::mergedRegions() {
+    std::vector<Rect> regions;
+    for (const Rect& d : damage_) {
+        Rect r = outward(d).intersection(screen_);
+        if (r.empty()) continue;
+        // Fold overlapping regions together until none overlap.
+        bool merged = true;
+        while (merged) {
+            merged = false;
+            for (auto it = regions.begin(); it != regions.end(); ++it) {
+                if (it->intersects(r)) {
+                    r = r.united(*it);
+                    regions.erase(it);
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        regions.push_back(r);
+    }
+    damage_.clear();
+    return regions;
+}
+
+void FramePainter::drawTree(const Node& node, Graphics& g, const State& parent, const Rect& region) const {
+    State s = childState(node, parent);
+    if (!s.visible || s.clip.empty()) return;
+    if (node.drawsSelf()) {
+        Size size = node.contentSize();
+        Rect onScreen = s.world.apply(Rect{0, 0, size.width, size.height});
+        Rect visible = onScreen.intersection(s.clip);
+        if (visible.intersects(region)) {
+            g.setClip(s.clip.intersection(region));
+            node.draw(g, s.world, static_cast<std::uint8_t>(s.opacity));
+        }
+    }
+    for (const auto& child : node.children()) drawTree(*child, g, s, region);
+}
+
+bool FramePainter::paint(Node& root, Graphics& graphics) {
+    State top{Affine{}, 255, true, screen_};
+    bool wasFull = fullRedraw_;
+    collect(root, top, wasFull);
+    std::vector<Rect> regions = mergedRegions();
+    if (wasFull) {
+        regions = {screen_};
+    } else if (regions.empty()) {
+        lastRegions_.clear();
+        return false;
+    } else {
+        float area = 0;
+        for (const Rect& r : regions) area += r.area();
+        if (!partial_ || area > fullShare_ * screen_.area()) regions = {screen_};
+    }
+    fullRedraw_ = false;
+    graphics.beginFrame();
+    for (const Rect& region : regions) {
+        graphics.setClip(region);
+        graphics.clear(kBlack);
+        drawTree(root, graphics, top, region);
+    }
+    graphics.endFrame();
+    lastRegions_ = regions;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+class Graphics;
+class Node;
+
+// Draws a scene graph, repainting only the screen regions that changed since the last
+// frame. Changed regions come from the nodes' change marks: a node that moved, resized,
+// changed picture, text, colour, opacity or visibility, was added or was removed damages
+// where it was and where it is now. When most of the screen changed, all of it is redrawn.
+class FramePainter {
+public:
+    explicit FramePainter(Size screen = {1920, 1080}) : screen_{0, 0, screen.width, screen.height} {}
+
+    // Finds what changed under `root` and repaints it. Returns false when nothing changed
+    // and nothing was drawn.
+    bool paint(Node& root, Graphics& graphics);
+    void invalidateAll() { fullRedraw_ = true; }
+    // Repaint regions merged from the last paint (for tests and benchmarks).
+    const std::vector<Rect>& lastRegions() const { return lastRegions_; }
+    void setFullRedrawShare(float share) { fullShare_ = share; }
+    void setPartialRedraw(bool on) { partial_ = on; }
+
+private:
+    struct State {
+        Affine world;
+        unsigned opacity;
+        bool visible;
+        Rect clip;
+    };
+    void collect(Node& node, const State& parent, bool force);
+    void drawTree(const Node& node, Graphics& g, const State& parent, const Rect& region) const;
+    static State childState(const Node& node, const State& parent);
+    std::vector<Rect> mergedRegions();
+
+    Rect screen_;
+    bool fullRedraw_ = true;
+    bool partial_ = true;
+    float fullShare_ = 0.6f;
+    std::vector<Rect> damage_;
+    std::vector<Rect> lastRegions_;
+};
+
+} // namespace engine

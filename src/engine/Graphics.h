@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+// A picture the backend can draw. Pixel sizes; sources are addressed top-left origin.
+class Texture {
+public:
+    Texture(int width, int height) : width_(width), height_(height) {}
+    virtual ~Texture() = default;
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    int width_, height_;
+};
+
+enum class HAlign { Left, Center, Right };
+
+// What a label asks the backend to render: white text that the label tints.
+struct TextRequest {
+    std::string text;
+    std::string font;
+    float size = 30;
+    float boxWidth = 0; // 0: one line at its natural width
+    float boxHeight = 0; // 0: as tall as the text; otherwise text below it is cut
+    HAlign align = HAlign::Left;
+
+    bool operator==(const TextRequest&) const = default;
+};
+
+// The drawing surface, implemented by a backend (the SDL one under engine/sdl). The engine
+// core hands it design-screen rectangles; the backend alone knows window pixels.
+class Graphics {
+public:
+    virtual ~Graphics() = default;
+
+    // Null when the file cannot be read or decoded; `error` then says why.
+    virtual std::shared_ptr<Texture> loadImage(const std::string& fullPath, std::string* error) = 0;
+    // Null for empty text or when no font can be had; `error` then says why.
+    virtual std::shared_ptr<Texture> renderText(const TextRequest& request, std::string* error) = 0;
+
+    virtual void beginFrame() = 0;
+    // Restricts drawing and clearing to a design-screen rectangle.
+    virtual void setClip(const Rect& designRect) = 0;
+    virtual void clear(Color3B color) = 0;
+    // `source` in texture pixels (top-left origin); `dest` in design points (bottom-left origin).
+    virtual void drawTexture(const Texture& texture, const Rect& source, const Rect& dest, Color3B tint,
+                             std::uint8_t alpha) = 0;
+    virtual void endFrame() = 0;
+
+    virtual bool saveScreenshot(const std::string& path) = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Graphics.h"
+#include "engine/TextureCache.h"
+
+namespace engine {
+
+std::shared_ptr<Sprite> Sprite::create(TextureCache& textures, const std::string& name) {
+    return std::make_shared<Sprite>(textures, name);
+}
+
+std::shared_ptr<Sprite> Sprite::create(TextureCache& textures, const std::string& name, const Rect& textureRect) {
+    auto sprite = std::make_shared<Sprite>(textures, name);
+    sprite->setTextureRect(textureRect);
+    return sprite;
+}
+
+Sprite::Sprite(TextureCache& textures, const std::string& name) : textures_(textures) {
+    setAnchorPoint({0.5f, 0.5f});
+    setTexture(name);
+}
+
+bool Sprite::setTexture(const std::string& name) {
+    auto texture = textures_.get(name);
+    Rect full;
+    if (texture) full = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    setTexture(name, texture, full);
+    return texture != nullptr;
+}
+
+void Sprite::setTexture(const std::string& name, const std::shared_ptr<Texture>& texture, const Rect& textureRect) {
+    name_ = name;
+    texture_ = texture;
+    textureRect_ = textureRect;
+    setContentSize({textureRect.w, textureRect.h});
+    markContentChanged();
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    textureRect_ = rect;
+    setContentSize({rect.w, rect.h});
+    markContentChanged();
+}
+
+void Sprite::draw(Graphics& g, const Affine& world, std::uint8_t opacity) const {
+    if (!texture_) return;
+    Size s = contentSize();
+    g.drawTexture(*texture_, textureRect_, world.apply(Rect{0, 0, s.width, s.height}), color(), opacity);
+}
+
+std::shared_ptr<NineSliceSprite> NineSliceSprite::create(TextureCache& textures, const std::string& name) {
+    return std::make_shared<NineSliceSprite>(textures, name);
+}
+
+NineSliceSprite::NineSliceSprite(TextureCache& textures, const std::string& name) : Sprite(textures, name) {}
+
+void NineSliceSprite::draw(Graphics& g, const Affine& world, std::uint8_t opacity) const {
+    if (!texture_) return;
+    const Rect& src = textureRect_;
+    Size s = contentSize();
+    // Corners are a third of the picture, shrunk when the target is smaller than two corners.
+    float cw = std::min(src.w / 3, s.width / 2), ch = std::min(src.h / 3, s.height / 2);
+    float srcX[4] = {src.x, src.x + cw, src.right() - cw, src.right()};
+    float srcY[4] = {src.y, src.y + ch, src.top() - ch, src.top()}; // top-left origin, downwards
+    float dstX[4] = {0, cw, s.width - cw, s.width};
+    float dstY[4] = {s.height, s.height - ch, ch, 0}; // bottom-left origin, so rows run downwards
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            Rect source{srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};
+            Rect local{dstX[col], dstY[row + 1], dstX[col + 1] - dstX[col], dstY[row] - dstY[row + 1]};
+            if (source.empty() || local.empty()) continue;
+            g.drawTexture(*texture_, source, world.apply(local), color(), opacity);
+        }
+    }
+}
+
+std::shared_ptr<ProgressBar> ProgressBar::create(TextureCache& textures, const std::string& name) {
+    return std::make_shared<ProgressBar>(textures, name);
+}
+
+ProgressBar::ProgressBar(TextureCache& textures, const std::string& name) : Sprite(textures, name) {}
+
+void ProgressBar::setPercentage(float percent) {
+    percent = std::clamp(std::isfinite(percent) ? percent : 0.0f, 0.0f, 100.0f);
+    if (percent == percent_) return;
+    percent_ = percent;
+    markContentChanged();
+}
+
+void ProgressBar::draw(Graphics& g, const Affine& world, std::uint8_t opacity) const {
+    if (!texture_ || percent_ <= 0) return;
+    float f = percent_ / 100;
+    Size s = contentSize();
+    Rect source{textureRect_.x, textureRect_.y, textureRect_.w * f, textureRect_.h};
+    g.drawTexture(*texture_, source, world.apply(Rect{0, 0, s.width * f, s.height}), color(), opacity);
+}
+
+} // namespace engine

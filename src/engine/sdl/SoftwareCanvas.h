@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace engine::sdl {
+
+// 32-bit pixels 0xAARRGGBB, rows top to bottom.
+struct PixelView {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0; // pitch in pixels
+};
+
+// The frame as a block of pixels in memory, drawn by a small software rasteriser. Each
+// destination pixel samples the source by a rule that depends only on the unclipped
+// destination rectangle, never on the clip, so a region repainted alone comes out
+// pixel-identical to the same region of a full repaint.
+class SoftwareCanvas {
+public:
+    SoftwareCanvas(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::uint32_t* pixels() { return pixels_.data(); }
+    const std::uint32_t* pixels() const { return pixels_.data(); }
+    std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+
+    // Rectangles in design points with bottom-left origin; the canvas is the design screen.
+    void setClip(const Rect& designRect);
+    void fill(Color3B color);
+    void draw(const PixelView& source, const Rect& sourceRect, const Rect& dest, Color3B tint, std::uint8_t alpha);
+
+private:
+    struct Span {
+        int x0, y0, x1, y1; // half-open, top-left origin
+    };
+    Span toPixels(const Rect& r) const;
+
+    int width_, height_;
+    std::vector<std::uint32_t> pixels_;
+    Span clip_;
+    std::vector<int> columnMap_;
+};
+
+} // namespace engine::sdl
