@@ -39,7 +39,9 @@ void FramePainter::collect(Node& node, const State& parent, bool force) {
             Size size = node.contentSize();
             now = s.world.apply(Rect{0, 0, size.width, size.height}).intersection(s.clip);
         }
-        if (tr.contentDirty || !(now == tr.drawn)) {
+        // A change of place, size, opacity or visibility here or above repaints both places,
+        // even when the rectangle stayed: a fade changes pixels without moving them.
+        if (!now.empty() || !tr.drawn.empty()) {
             damage_.push_back(tr.drawn);
             damage_.push_back(now);
         }

@@ -48,10 +48,10 @@ std::size_t Scheduler::count() const {
     return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.alive; }));
 }
 
-double Scheduler::nextDue() const {
+double Scheduler::nextDueAfter(double now) const {
     double best = -1;
     for (const auto& t : timers_)
-        if (t.alive && (best < 0 || t.due < best)) best = t.due;
+        if (t.alive && t.due > now + kEpsilon && (best < 0 || t.due < best)) best = t.due;
     return best;
 }
 

@@ -19,8 +19,8 @@ public:
 
     void update(double now);
     std::size_t count() const;
-    // The earliest time a timer wants to fire; negative when there is none.
-    double nextDue() const;
+    // The earliest time after `now` at which a timer wants to fire; negative when none does.
+    double nextDueAfter(double now) const;
 
 private:
     struct Timer {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/VirtualTime.h"
+
 namespace testing_support {
 
 HeadlessEngine::HeadlessEngine() {
@@ -23,16 +25,7 @@ HeadlessEngine::~HeadlessEngine() {
 }
 
 void HeadlessEngine::run(double seconds, double frame) {
-    // Whole microseconds, like the clock, so that repeated runs add up exactly.
-    long long total = static_cast<long long>(seconds * 1e6 + 0.5);
-    long long step = static_cast<long long>(frame * 1e6 + 0.5);
-    if (step <= 0) step = 1;
-    while (total > 0) {
-        long long d = std::min(step, total);
-        clock.advance(static_cast<double>(d) / 1e6);
-        total -= d;
-        tick();
-    }
+    engine::runVirtual(engine, clock, seconds, frame, [] {});
 }
 
 std::string resourceDir() { return PORTAL_TEST_RES_DIR; }

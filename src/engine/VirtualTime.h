@@ -1,0 +1,36 @@
+#pragma once
+
+namespace engine {
+
+class Engine;
+class ManualClock;
+
+// Runs the main loop on a manual clock for `seconds`, a frame at a time, but stepping
+// exactly onto any timer that falls due inside a frame, so a 3-second timer fires at
+// 3.000 s and not at the first frame after it. `beforeStep` runs before each advance
+// (the portal finishes its network requests there).
+template <typename BeforeStep>
+void runVirtual(Engine& engine, ManualClock& clock, double seconds, double frame, BeforeStep beforeStep);
+
+} // namespace engine
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+template <typename BeforeStep>
+void runVirtual(Engine& engine, ManualClock& clock, double seconds, double frame, BeforeStep beforeStep) {
+    const double end = clock.seconds() + seconds;
+    if (frame <= 0) frame = 1.0 / 60;
+    while (clock.seconds() < end - 1e-7 && !engine.director.isEnded()) {
+        beforeStep();
+        double now = clock.seconds();
+        double step = std::min(frame, end - now);
+        double due = engine.scheduler.nextDueAfter(now);
+        if (due > 0 && due < now + step) step = due - now;
+        clock.advance(step);
+        engine.director.tick();
+    }
+}
+
+} // namespace engine

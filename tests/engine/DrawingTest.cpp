@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <functional>
+#include <vector>
+
+#include "HeadlessEngine.h"
+#include "TestPictures.h"
+#include "engine/ClippingLayer.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+
+using namespace engine;
+using testing_support::HeadlessEngine;
+
+namespace {
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testing_support::temporaryDir("drawing");
+        h.engine.files.addSearchPath(dir, true);
+        ASSERT_TRUE(writeTestPicture(dir + "/gradient.png", 266, 400, [](int x, int y) {
+            return rgb(x % 256, (y * 255) / 399, (x * y) % 251);
+        }));
+        ASSERT_TRUE(writeTestPicture(dir + "/background.png", 64, 36, [](int x, int y) {
+            return rgb(10 + x, 20 + y, 60);
+        }));
+        // Half-transparent edges exercise blending across region borders.
+        ASSERT_TRUE(writeTestPicture(dir + "/ring.png", 90, 90, [](int x, int y) {
+            int dx = x - 45, dy = y - 45, d2 = dx * dx + dy * dy;
+            std::uint32_t a = d2 < 900 ? 0 : d2 < 1600 ? 200 : d2 < 2025 ? 90 : 0;
+            return (a << 24) | 0x0040C0FFu;
+        }));
+        scene = Scene::create("Test");
+        h.engine.director.runWithScene(scene);
+        h.tick();
+    }
+
+    std::uint32_t pixelAt(float x, float y) const { // design point, bottom-left origin
+        return h.graphics->canvas().pixel(static_cast<int>(x), 1079 - static_cast<int>(y));
+    }
+
+    std::vector<std::uint32_t> frame() const {
+        const auto& c = h.graphics->canvas();
+        return {c.pixels(), c.pixels() + c.width() * c.height()};
+    }
+
+    HeadlessEngine h;
+    std::string dir;
+    ScenePtr scene;
+};
+
+} // namespace
+
+TEST_F(Drawing, ScreenshotShowsPicturesAtTheirPlacesWithBottomLeftOrigin) {
+    auto sprite = Sprite::create(h.engine.textures, "gradient.png");
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(100, 50);
+    scene->addChild(sprite);
+    h.tick();
+    // The picture's top-left pixel lands at design (100, 449), its bottom-left at (100, 50).
+    EXPECT_EQ(pixelAt(100, 449), rgb(0, 0, 0));
+    EXPECT_EQ(pixelAt(100, 50), rgb(0, 255, 0));
+    EXPECT_EQ(pixelAt(99, 50), rgb(0, 0, 0)); // outside: the cleared screen
+    std::string shot = dir + "/shot.png";
+    ASSERT_TRUE(h.graphics->saveScreenshot(shot));
+    SDL_Surface* png = IMG_Load(shot.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 1920);
+    EXPECT_EQ(png->h, 1080);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    auto px = [&](int x, int y) {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(argb->pixels) + y * argb->pitch)[x];
+    };
+    EXPECT_EQ(px(100, 1079 - 50), rgb(0, 255, 0));
+    EXPECT_EQ(px(100 + 200, 1079 - 449), rgb(200, 0, 0));
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(png);
+}
+
+TEST_F(Drawing, ClippingLayerHidesWhatLiesOutsideItsRectangle) {
+    auto clip = ClippingLayer::create();
+    clip->setClipPosition({200, 200});
+    clip->setClipSize({100, 100});
+    auto sprite = Sprite::create(h.engine.textures, "gradient.png");
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(-50, -50); // straddles the clip's bottom-left corner
+    clip->addClipped(sprite);
+    scene->addChild(clip);
+    h.tick();
+    EXPECT_NE(pixelAt(210, 210), rgb(0, 0, 0));
+    EXPECT_EQ(pixelAt(190, 210), rgb(0, 0, 0));
+    EXPECT_EQ(pixelAt(210, 190), rgb(0, 0, 0));
+    EXPECT_EQ(pixelAt(310, 250), rgb(0, 0, 0));
+}
+
+TEST_F(Drawing, NineSliceTakesItsPreferredSizeAndLabelsWrapInTheirBox) {
+    auto box = NineSliceSprite::create(h.engine.textures, "ring.png");
+    box->setPreferredSize({800, 400});
+    EXPECT_EQ(box->contentSize(), (Size{800, 400}));
+    scene->addChild(box);
+    box->setPosition(960, 540);
+    h.tick();
+    // Corners keep their size: the ring's edge sits 45 points in from the box's corner.
+    EXPECT_NE(pixelAt(560 + 5, 540), rgb(0, 0, 0));
+    EXPECT_EQ(pixelAt(960, 540), rgb(0, 0, 0)); // the centre of the ring picture is clear
+
+    auto line = Label::create(h.engine.textures, "推荐电影电视剧", "TrebuchetMS", 50);
+    ASSERT_GT(line->contentSize().width, 200) << "a Chinese font must be found";
+    auto wrapped = Label::create(h.engine.textures, std::string(40, 'x') + " " + std::string(40, 'y'),
+                                 "TrebuchetMS", 50, Size{700, 200}, HAlign::Center);
+    EXPECT_EQ(wrapped->contentSize(), (Size{700, 200}));
+    auto natural = Label::create(h.engine.textures, std::string(40, 'x') + " " + std::string(40, 'y'),
+                                 "TrebuchetMS", 50);
+    EXPECT_GT(natural->contentSize().width, 700);
+    EXPECT_FALSE(h.engine.log.contains("cannot render text in font TrebuchetMS"));
+}
+
+TEST_F(Drawing, MissingOrCorruptPictureIsLoggedOnceAndDrawsNothing) {
+    std::FILE* f = std::fopen((dir + "/corrupt.png").c_str(), "wb");
+    std::fputs("not a picture", f);
+    std::fclose(f);
+    for (int i = 0; i < 3; ++i) {
+        auto missing = Sprite::create(h.engine.textures, "Common/NoSuchPicture.png");
+        auto corrupt = Sprite::create(h.engine.textures, "corrupt.png");
+        EXPECT_FALSE(missing->hasTexture());
+        EXPECT_EQ(corrupt->contentSize(), (Size{0, 0}));
+        scene->addChild(missing);
+        scene->addChild(corrupt);
+    }
+    h.tick();
+    auto lines = h.engine.log.captured();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "missing picture: Common/NoSuchPicture.png"), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("unreadable picture: ", 0) == 0; }),
+              1);
+}
+
+TEST_F(Drawing, InsertedSearchPathWinsOverPackagedFiles) {
+    std::string patch = testing_support::temporaryDir("patch");
+    std::string packaged = testing_support::temporaryDir("packaged");
+    ASSERT_TRUE(writeTestPicture(packaged + "/logo.png", 4, 4, [](int, int) { return rgb(1, 2, 3); }));
+    ASSERT_TRUE(writeTestPicture(packaged + "/only.png", 4, 4, [](int, int) { return rgb(1, 2, 3); }));
+    ASSERT_TRUE(writeTestPicture(patch + "/logo.png", 4, 4, [](int, int) { return rgb(4, 5, 6); }));
+    FileUtils files;
+    files.addSearchPath(packaged);
+    files.addSearchPath(patch, true);
+    EXPECT_EQ(files.fullPathForFilename("logo.png"), patch + "/logo.png");
+    EXPECT_EQ(files.fullPathForFilename("only.png"), packaged + "/only.png");
+    EXPECT_EQ(files.fullPathForFilename("none.png"), "");
+    files.addSearchPath(packaged, true); // inserting again moves it to the front
+    EXPECT_EQ(files.fullPathForFilename("logo.png"), packaged + "/logo.png");
+}
+
+// Drawing only the changed regions must give exactly the picture a full redraw gives.
+TEST_F(Drawing, RepaintingChangedRegionsMatchesAFullRedrawPixelForPixel) {
+    auto bg = Sprite::create(h.engine.textures, "background.png");
+    bg->setAnchorPoint({0, 0});
+    bg->setScale(30); // 64x36 stretched to the screen
+    scene->addChild(bg, -1);
+    auto clip = ClippingLayer::create();
+    clip->setClipPosition({295, 90});
+    clip->setClipSize({1330, 820});
+    scene->addChild(clip);
+    std::vector<SpritePtr> posters;
+    for (int i = 0; i < 15; ++i) {
+        auto layer = Node::create();
+        layer->setPosition(float(i % 5) * 266, 400 - float(i / 5) * 400);
+        auto poster = Sprite::create(h.engine.textures, "gradient.png");
+        poster->setScale(239.4f / 266, 300.0f / 400);
+        poster->setPosition(133, 228);
+        layer->addChild(poster, 1);
+        auto name = Label::create(h.engine.textures, "影片" + std::to_string(i), "TrebuchetMS", 30);
+        name->setAnchorPoint({0.5f, 0});
+        name->setPosition(133, 20);
+        layer->addChild(name, 2);
+        clip->addClipped(layer);
+        posters.push_back(poster);
+    }
+    auto ring = Sprite::create(h.engine.textures, "ring.png");
+    ring->setPosition(1700, 900);
+    scene->addChild(ring, 5);
+    auto caption = Label::create(h.engine.textures, "再按一次退出程序", "TrebuchetMS", 50, Size{700, 200},
+                                 HAlign::Center);
+    caption->setPosition(960, 540);
+    scene->addChild(caption, 6);
+    h.tick();
+
+    auto tile = [&](int i) { return posters[static_cast<std::size_t>(i)]->parent(); };
+    std::shared_ptr<Node> extra;
+    std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"focus grows a tile", [&] { tile(6)->setScale(1.05f); tile(6)->setLocalZOrder(1); }},
+        {"focus moves on", [&] { tile(6)->setScale(1); tile(6)->setLocalZOrder(0); tile(7)->setScale(1.05f); }},
+        {"move by a fraction", [&] { ring->setPosition(1650.4f, 880.7f); }},
+        {"recolour", [&] { caption->setColor({0, 174, 255}); }},
+        {"fade", [&] { ring->setOpacity(90); }},
+        {"hide", [&] { tile(3)->setVisible(false); }},
+        {"new text", [&] { caption->setString("无法连接到网络"); }},
+        {"add inside the clip", [&] {
+             extra = Sprite::create(h.engine.textures, "ring.png");
+             extra->setPosition(10, 10);
+             clip->addClipped(extra, 3);
+         }},
+        {"remove inside the clip", [&] { clip->removeClipped(extra.get()); }},
+        {"scroll the clipped content", [&] {
+             for (auto& p : posters) p->parent()->setPosition(p->parent()->position() + Vec2{0, 400.5f});
+         }},
+        {"remove from the scene", [&] { ring->removeFromParent(); }},
+        {"shrink the clip", [&] { clip->setClipSize({900, 500}); }},
+    };
+    for (auto& [what, change] : changes) {
+        change();
+        ASSERT_TRUE(h.tick()) << what;
+        auto partial = frame();
+        h.engine.director.painter().invalidateAll();
+        ASSERT_TRUE(h.tick()) << what;
+        auto full = frame();
+        ASSERT_EQ(partial.size(), full.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < full.size(); ++i) differing += partial[i] != full[i];
+        EXPECT_EQ(differing, 0u) << what;
+    }
+}
+
+TEST_F(Drawing, FocusMoveRepaintsOnlyTheTilesAndAnIdleFrameDrawsNothing) {
+    auto bg = Sprite::create(h.engine.textures, "background.png");
+    bg->setAnchorPoint({0, 0});
+    bg->setScale(30);
+    scene->addChild(bg, -1);
+    std::vector<NodePtr> tiles;
+    for (int i = 0; i < 10; ++i) {
+        auto t = Sprite::create(h.engine.textures, "gradient.png");
+        t->setAnchorPoint({0, 0});
+        t->setPosition(float(i % 5) * 300, float(i / 5) * 450);
+        scene->addChild(t);
+        tiles.push_back(t);
+    }
+    h.tick();
+    EXPECT_FALSE(h.tick()) << "nothing changed, nothing drawn";
+    tiles[2]->setScale(1.05f);
+    tiles[3]->setScale(1.05f);
+    ASSERT_TRUE(h.tick());
+    float area = 0;
+    for (auto& r : h.engine.director.painter().lastRegions()) area += r.area();
+    EXPECT_GT(area, 266 * 400);
+    EXPECT_LT(area, 4 * 266 * 420);
+}

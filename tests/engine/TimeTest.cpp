@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/VirtualTime.h"
+
+using namespace engine;
+
+namespace {
+struct Timed {
+    ManualClock clock;
+    Engine engine{clock};
+    // Frames of 1/60 s, as the portal's main loop runs on virtual time.
+    void run(double seconds) { runVirtual(engine, clock, seconds, 1.0 / 60, [] {}); }
+};
+} // namespace
+
+TEST(Scheduler, RepeatingTimerFiresOnEachIntervalAndZeroMeansNextTick) {
+    Timed t;
+    std::vector<double> fired;
+    t.engine.schedule([&] { fired.push_back(t.clock.seconds()); }, 3);
+    int zero = 0;
+    t.engine.schedule([&] { ++zero; }, 0);
+    t.run(9.5);
+    ASSERT_EQ(fired.size(), 3u);
+    EXPECT_NEAR(fired[0], 3, 1e-6);
+    EXPECT_NEAR(fired[1], 6, 1e-6);
+    EXPECT_NEAR(fired[2], 9, 1e-6);
+    EXPECT_GE(zero, 570); // every frame
+}
+
+TEST(Scheduler, UnschedulingInsideCallbacksIsSafe) {
+    Timed t;
+    int self = 0, other = 0, late = 0;
+    TimerId otherId = 0, selfId = 0;
+    selfId = t.engine.schedule(
+        [&] {
+            ++self;
+            t.engine.unschedule(selfId); // one-shot, like the loading scene's start timer
+            t.engine.unschedule(otherId); // and it stops a timer due in the same tick
+            t.engine.schedule([&] { ++late; }, 0); // scheduled now, fires next tick
+        },
+        1);
+    otherId = t.engine.schedule([&] { ++other; }, 1);
+    t.run(1.0);
+    EXPECT_EQ(self, 1);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(late, 0);
+    t.run(1.0 / 60);
+    EXPECT_EQ(late, 1);
+    t.run(3);
+    EXPECT_EQ(self, 1);
+    EXPECT_FALSE(t.engine.scheduler.isScheduled(selfId));
+}
+
+TEST(Actions, SequenceOfFadeDelayAndCallKeepsExactTimes) {
+    Timed t;
+    auto box = Node::create();
+    double calledAt = -1;
+    t.engine.runAction(box, Sequence({FadeIn(0.01), DelayTime(1.8), CallFunc([&] {
+                                          calledAt = t.clock.seconds();
+                                          t.engine.runAction(box, FadeOut(1.3));
+                                      })}));
+    t.run(1.8);
+    EXPECT_EQ(box->opacity(), 255);
+    EXPECT_LT(calledAt, 0);
+    t.run(0.05);
+    EXPECT_NEAR(calledAt, 1.8167, 0.02);
+    t.run(0.65);
+    EXPECT_GT(box->opacity(), 0);
+    EXPECT_LT(box->opacity(), 255);
+    t.run(0.7);
+    EXPECT_EQ(box->opacity(), 0);
+    EXPECT_EQ(t.engine.actions.runningCount(), 0u);
+}
+
+TEST(Actions, MoveToEndsAtItsTargetAndLaterMovesWin) {
+    Timed t;
+    auto node = Node::create();
+    t.engine.runAction(node, MoveTo(0.1, {0, 400}));
+    t.run(0.05);
+    EXPECT_GT(node->position().y, 0);
+    EXPECT_LT(node->position().y, 400);
+    t.engine.runAction(node, MoveTo(0.1, {0, 0})); // overlapping move to an absolute place
+    t.run(0.2);
+    EXPECT_EQ(node->position(), (Vec2{0, 0}));
+}
+
+TEST(Actions, RepeatForeverRunsUntilStoppedAndDiesWithItsNode) {
+    Timed t;
+    auto node = Node::create();
+    int calls = 0;
+    t.engine.runAction(node, RepeatForever(Sequence({DelayTime(0.1), CallFunc([&] { ++calls; })})));
+    t.run(1.0);
+    EXPECT_NEAR(calls, 10, 1);
+    t.engine.stopAllActions(*node);
+    int before = calls;
+    t.run(0.5);
+    EXPECT_EQ(calls, before);
+
+    auto doomed = Node::create();
+    t.engine.runAction(doomed, RepeatForever(Sequence({DelayTime(0.1), CallFunc([&] { ++calls; })})));
+    doomed.reset();
+    before = calls;
+    t.run(0.5);
+    EXPECT_EQ(calls, before);
+    EXPECT_EQ(t.engine.actions.runningCount(), 0u);
+}
+
+TEST(Director, ReplacingTheSceneTakesEffectBetweenEvents) {
+    Timed t;
+    auto first = Scene::create("First"), second = Scene::create("Second");
+    t.engine.director.runWithScene(first);
+    auto layer = Layer::create();
+    std::string seenDuring;
+    layer->setKeyboardEnabled(true);
+    layer->setKeyHandler([&](Key) {
+        t.engine.director.replaceScene(second);
+        seenDuring = t.engine.director.runningScene()->name();
+    });
+    first->addChild(layer);
+    std::weak_ptr<Scene> firstAlive = first;
+    first.reset();
+    layer.reset();
+    t.engine.director.dispatchKey(Key::Enter);
+    EXPECT_EQ(seenDuring, "First"); // the handler still ran in its own scene
+    t.engine.director.tick();
+    EXPECT_EQ(t.engine.director.runningScene()->name(), "Second");
+    EXPECT_TRUE(firstAlive.expired());
+}
