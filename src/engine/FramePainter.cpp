@@ -2,23 +2,11 @@
 
 #include <cmath>
 
+#include "engine/DrawState.h"
 #include "engine/Graphics.h"
 #include "engine/Node.h"
 
 namespace engine {
-
-FramePainter::State FramePainter::childState(const Node& node, const State& parent) {
-    State s;
-    s.world = parent.world.then(node.nodeToParentTransform());
-    s.opacity = parent.opacity * node.opacity() / 255;
-    s.visible = parent.visible && node.isVisible() && s.opacity > 0;
-    s.clip = parent.clip;
-    if (node.clipsDescendants()) {
-        Size size = node.contentSize();
-        s.clip = s.clip.intersection(s.world.apply(Rect{0, 0, size.width, size.height}));
-    }
-    return s;
-}
 
 // Screen rectangles are widened to whole pixels so that anti-aliased edges are repainted too.
 static Rect outward(const Rect& r) {
@@ -28,10 +16,10 @@ static Rect outward(const Rect& r) {
     return {l, b, rt - l, t - b};
 }
 
-void FramePainter::collect(Node& node, const State& parent, bool force) {
+void FramePainter::collect(Node& node, const DrawState& parent, bool force) {
     auto& tr = node.tracking();
     if (!force && !tr.subtreeDirty) return;
-    State s = childState(node, parent);
+    DrawState s = DrawState::of(node, parent);
     bool geometry = force || tr.geometryDirty;
     if (geometry || tr.contentDirty) {
         Rect now;
@@ -77,8 +65,8 @@ std::vector<Rect> FramePainter::mergedRegions() {
     return regions;
 }
 
-void FramePainter::drawTree(const Node& node, Graphics& g, const State& parent, const Rect& region) const {
-    State s = childState(node, parent);
+void FramePainter::drawTree(const Node& node, Graphics& g, const DrawState& parent, const Rect& region) const {
+    DrawState s = DrawState::of(node, parent);
     if (!s.visible || s.clip.empty()) return;
     if (node.drawsSelf()) {
         Size size = node.contentSize();
@@ -93,7 +81,7 @@ void FramePainter::drawTree(const Node& node, Graphics& g, const State& parent, 
 }
 
 bool FramePainter::paint(Node& root, Graphics& graphics) {
-    State top{Affine{}, 255, true, screen_};
+    DrawState top{Affine{}, 255, true, screen_};
     bool wasFull = fullRedraw_;
     collect(root, top, wasFull);
     std::vector<Rect> regions = mergedRegions();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/DrawState.h"
 #include "engine/Geometry.h"
 
 namespace engine {
@@ -27,15 +28,8 @@ public:
     void setPartialRedraw(bool on) { partial_ = on; }
 
 private:
-    struct State {
-        Affine world;
-        unsigned opacity;
-        bool visible;
-        Rect clip;
-    };
-    void collect(Node& node, const State& parent, bool force);
-    void drawTree(const Node& node, Graphics& g, const State& parent, const Rect& region) const;
-    static State childState(const Node& node, const State& parent);
+    void collect(Node& node, const DrawState& parent, bool force);
+    void drawTree(const Node& node, Graphics& g, const DrawState& parent, const Rect& region) const;
     std::vector<Rect> mergedRegions();
 
     Rect screen_;

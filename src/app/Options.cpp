@@ -1,0 +1,132 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+enum class Kind { Text, Number, Flag };
+
+struct Spec {
+    const char* flag;
+    const char* env;
+    Kind kind;
+    const char* what;
+    const char* fallback; // shown in --help
+    void (*set)(Options&, const std::string&);
+};
+
+bool parseInt(const std::string& text, int& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool truthy(const std::string& v) { return !(v.empty() || v == "0" || v == "false" || v == "no"); }
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/portal";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/portal";
+    return "./portal-data";
+}
+
+const Spec kSpecs[] = {
+    {"--service", "PORTAL_SERVICE", Kind::Text, "content service base address (REQUEST_HEAD)",
+     "http://127.0.0.1:8090", [](Options& o, const std::string& v) { o.serviceUrl = v; }},
+    {"--data", "PORTAL_DATA", Kind::Text, "data folder: store, downloaded pictures, patches (WritablePath)",
+     "$XDG_DATA_HOME/portal or ~/.local/share/portal", [](Options& o, const std::string& v) { o.dataDir = v; }},
+    {"--res", "PORTAL_RES", Kind::Text, "folder of the shipped pictures (Common/, loading/)",
+     "the build's res folder", [](Options& o, const std::string& v) { o.resourceDir = v; }},
+    {"--player", "PORTAL_PLAYER", Kind::Text, "player command; the play address is its last argument",
+     "none: playback is only logged", [](Options& o, const std::string& v) { o.playerCommand = v; }},
+    {"--device-id", "PORTAL_DEVICE_ID", Kind::Text, "device id sent as mac", "the first network card's address",
+     [](Options& o, const std::string& v) { o.deviceId = v; }},
+    {"--debug", "PORTAL_DEBUG", Kind::Number, "debug level (DEBUG)", "0",
+     [](Options& o, const std::string& v) { parseInt(v, o.debug); }},
+    {"--platform", "PORTAL_PLATFORM", Kind::Number, "platform code (PLATFORM); 3 uses a fixed device id", "0",
+     [](Options& o, const std::string& v) { parseInt(v, o.platform); }},
+    {"--headless", "PORTAL_HEADLESS", Kind::Flag, "draw off-screen, no window", "off; on when there is no display",
+     [](Options& o, const std::string& v) { o.headless = truthy(v); }},
+    {"--fullscreen", "PORTAL_FULLSCREEN", Kind::Flag, "full-screen window", "off",
+     [](Options& o, const std::string& v) { o.fullscreen = truthy(v); }},
+    {"--virtual-time", "PORTAL_VIRTUAL_TIME", Kind::Flag,
+     "time advances only as the script says; requests finish at once", "off",
+     [](Options& o, const std::string& v) { o.virtualTime = truthy(v); }},
+    {"--script", "PORTAL_SCRIPT", Kind::Text, "run an automation script, then quit", "none",
+     [](Options& o, const std::string& v) { o.script = v; }},
+    {"--log", "PORTAL_LOG", Kind::Text, "also write the log to this file", "none",
+     [](Options& o, const std::string& v) { o.logFile = v; }},
+};
+
+} // namespace
+
+OptionsResult parseOptions(const std::vector<std::string>& args,
+                           const std::function<std::optional<std::string>(const std::string&)>& environment) {
+    OptionsResult result;
+    Options& o = result.options;
+    o.dataDir = defaultDataDir();
+    for (const auto& spec : kSpecs) {
+        if (auto value = environment(spec.env)) {
+            int n = 0;
+            if (spec.kind == Kind::Number && !parseInt(*value, n)) {
+                result.error = std::string(spec.env) + " must be a whole number, not \"" + *value + "\"";
+                return result;
+            }
+            spec.set(o, *value);
+        }
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            continue;
+        }
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        const Spec* spec = nullptr;
+        for (const auto& s : kSpecs)
+            if (name == s.flag) spec = &s;
+        if (!spec) {
+            result.error = "unknown option " + arg + " (see --help)";
+            return result;
+        }
+        if (spec->kind == Kind::Flag) {
+            spec->set(o, inlineValue ? value : "1");
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                result.error = name + " needs a value";
+                return result;
+            }
+            value = args[++i];
+        }
+        int n = 0;
+        if (spec->kind == Kind::Number && !parseInt(value, n)) {
+            result.error = name + " must be a whole number, not \"" + value + "\"";
+            return result;
+        }
+        spec->set(o, value);
+    }
+    while (!o.serviceUrl.empty() && o.serviceUrl.back() == '/') o.serviceUrl.pop_back();
+    return result;
+}
+
+std::string optionsHelp() {
+    std::ostringstream out;
+    out << "Usage: portal [options]\n\nA video portal for television set-top boxes, driven by the remote\n"
+           "(arrows, Enter, Escape/Backspace for back, M for menu).\n\nOptions (environment variable; default):\n";
+    for (const auto& s : kSpecs) {
+        std::string flag = s.flag;
+        if (s.kind != Kind::Flag) flag += s.kind == Kind::Number ? " N" : " VALUE";
+        out << "  " << flag << std::string(flag.size() < 22 ? 22 - flag.size() : 1, ' ') << s.what << "\n"
+            << std::string(24, ' ') << "(" << s.env << "; " << s.fallback << ")\n";
+    }
+    out << "  --help                show this list\n";
+    return out.str();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The portal's settings. Each comes from a command-line option, else from an environment
+// variable, else from its default; `--help` lists them all.
+struct Options {
+    std::string serviceUrl = "http://127.0.0.1:8090"; // REQUEST_HEAD: scheme and host, no trailing "/"
+    std::string dataDir; // WritablePath
+    std::string resourceDir; // where the shipped pictures are
+    std::string playerCommand; // e.g. "mpv --fs"; empty: playback is only logged
+    std::string deviceId; // overrides the network card's address as the device id
+    int debug = 0; // DEBUG
+    int platform = 0; // PLATFORM
+    bool headless = false;
+    bool fullscreen = false;
+    bool virtualTime = false;
+    std::string script; // automation script to run, then quit
+    std::string logFile;
+    bool help = false;
+};
+
+struct OptionsResult {
+    Options options;
+    std::string error; // non-empty when the command line was wrong
+};
+
+// `environment` looks a variable up (std::getenv in the program, a table in tests).
+OptionsResult parseOptions(const std::vector<std::string>& args,
+                           const std::function<std::optional<std::string>(const std::string&)>& environment);
+std::string optionsHelp();

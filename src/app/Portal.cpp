@@ -1,0 +1,152 @@
+#include "app/Portal.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/UiDump.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "engine/VirtualTime.h"
+#include "engine/sdl/SdlInput.h"
+
+namespace {
+
+std::unique_ptr<engine::Clock> makeClock(bool virtualTime) {
+    if (virtualTime) return std::make_unique<engine::ManualClock>(engine::RealClock().epochSeconds());
+    return std::make_unique<engine::RealClock>();
+}
+
+constexpr double kFrame = 1.0 / 60;
+
+} // namespace
+
+Portal::Portal(Options opts)
+    : options(std::move(opts)), clock_(makeClock(options.virtualTime)),
+      manualClock_(dynamic_cast<engine::ManualClock*>(clock_.get())), engine(*clock_), store(engine.log),
+      userDefault(engine.log), bridge(std::make_unique<platform::AndroidJNI>(engine.log)) {
+    if (!options.logFile.empty() && !engine.log.openFile(options.logFile))
+        engine.log.write("cannot open log file " + options.logFile);
+    engine::sdl::DisplayOptions display;
+    display.headless = options.headless;
+    display.fullscreen = options.fullscreen;
+    graphics = std::make_unique<engine::sdl::SdlGraphics>(display);
+    engine.setGraphics(graphics.get());
+
+    REQUEST_HEAD = options.serviceUrl;
+    DEBUG = options.debug;
+    PLATFORM = options.platform;
+    engine.files.setWritablePath(options.dataDir);
+    if (!options.resourceDir.empty()) engine.files.addSearchPath(options.resourceDir);
+    bridge->setPlayerCommand(options.playerCommand);
+    if (!options.deviceId.empty()) bridge->setDeviceId(options.deviceId);
+}
+
+Portal::~Portal() {
+    // Scenes and their nodes go before the display they were drawn on.
+    engine.actions.stopEverything();
+    engine.scheduler.unscheduleAll();
+    engine.setGraphics(nullptr);
+    engine.textures.clear();
+    store.close();
+}
+
+void Portal::start() {
+    engine.director.setDesignResolution(engine::Director::kDesignSize);
+    engine.director.setDisplayStats(false);
+    auto scene = engine::Scene::create("LoadingScene");
+    auto layer = engine::Layer::create();
+    layer->setRootNode(true);
+    scene->addChild(layer);
+    auto logo = engine::Sprite::create(engine.textures, "Common/logo_window.png");
+    logo->setPosition(960, 540);
+    layer->addChild(logo);
+    engine.director.runWithScene(scene);
+}
+
+bool Portal::step() {
+    http.poll();
+    bridge->poll();
+    return engine.director.tick();
+}
+
+void Portal::finishNetwork() {
+    // Completions may start further requests (pictures after a list); finish those too.
+    for (int round = 0; round < 64 && http.inFlight() > 0; ++round) {
+        http.drainAll();
+        http.poll();
+    }
+}
+
+void Portal::pressKey(engine::Key key) {
+    engine.director.dispatchKey(key);
+    if (options.virtualTime) finishNetwork();
+    step();
+}
+
+void Portal::runFor(double seconds) {
+    if (manualClock_) {
+        engine::runVirtual(engine, *manualClock_, seconds, kFrame, [this] { finishNetwork(); });
+        return;
+    }
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until && !ended()) {
+        if (!options.headless) {
+            auto input = engine::sdl::pollInput();
+            for (auto k : input.keys) pressKey(k);
+            if (input.quit) engine.director.end();
+        }
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool Portal::isIdle() const { return http.inFlight() == 0 && engine.actions.runningCount() == 0; }
+
+void Portal::runUntilIdle() {
+    // Bounded: a forever animation (the loading indicator of a request that never ends)
+    // must not hang a script.
+    for (int i = 0; i < 60 * 30 && !isIdle() && !ended(); ++i) runFor(kFrame);
+}
+
+bool Portal::screenshot(const std::string& file) {
+    engine.director.drawFrame();
+    return graphics->saveScreenshot(file);
+}
+
+nlohmann::json Portal::dump() const { return dumpScene(engine.director.runningScene().get(), dumpMainFrames); }
+
+bool Portal::dumpTo(const std::string& file) {
+    std::ofstream out(file, std::ios::trunc);
+    out << dump().dump(2) << '\n';
+    return static_cast<bool>(out);
+}
+
+int Portal::runMainLoop() {
+    using namespace std::chrono;
+    while (!ended()) {
+        if (!options.headless) {
+            auto input = engine::sdl::pollInput();
+            if (input.quit) break;
+            for (auto k : input.keys) pressKey(k);
+            if (input.exposed) graphics->present();
+        }
+        step();
+        if (ended()) break;
+        // Sleep until something can change: a frame while actions run, the next timer
+        // otherwise, and short naps while the network is busy. An idle portal wakes
+        // once a second for its clock.
+        double wait = 0.5;
+        if (engine.actions.runningCount() > 0) wait = kFrame;
+        double now = engine.clock.seconds();
+        double due = engine.scheduler.nextDueAfter(now);
+        if (due > 0) wait = std::min(wait, std::max(0.0, due - now));
+        if (http.inFlight() > 0) wait = std::min(wait, 0.01);
+        int ms = static_cast<int>(wait * 1000);
+        if (!options.headless)
+            engine::sdl::waitForInput(ms);
+        else
+            std::this_thread::sleep_for(milliseconds(ms));
+    }
+    return 0;
+}

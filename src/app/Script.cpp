@@ -1,0 +1,85 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+bool keyFromName(const std::string& name, engine::Key& key) {
+    static const std::pair<const char*, engine::Key> kKeys[] = {
+        {"back", engine::Key::Back}, {"menu", engine::Key::Menu}, {"enter", engine::Key::Enter},
+        {"up", engine::Key::Up},     {"down", engine::Key::Down}, {"left", engine::Key::Left},
+        {"right", engine::Key::Right},
+    };
+    for (const auto& [n, k] : kKeys)
+        if (name == n) {
+            key = k;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+ParsedScript parseScript(const std::string& text, const std::string& name) {
+    ParsedScript out;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        out.error = name + ":" + std::to_string(number) + ": " + why + ": " + line;
+        out.commands.clear();
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        std::string body = line.substr(0, line.find('#'));
+        std::istringstream words(body);
+        std::string verb, arg, extra;
+        words >> verb >> arg >> extra;
+        if (verb.empty()) continue;
+        if (!extra.empty()) return fail("too many words"), out;
+        ScriptCommand c{};
+        c.line = number;
+        if (verb == "key") {
+            c.kind = ScriptCommand::Kind::Key;
+            if (!keyFromName(arg, c.key)) return fail("unknown key"), out;
+        } else if (verb == "wait") {
+            c.kind = ScriptCommand::Kind::Wait;
+            auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), c.seconds);
+            if (arg.empty() || ec != std::errc() || end != arg.data() + arg.size() || !std::isfinite(c.seconds) ||
+                c.seconds < 0 || c.seconds > 86400)
+                return fail("wait needs a number of seconds"), out;
+        } else if (verb == "idle" || verb == "quit") {
+            c.kind = verb == "idle" ? ScriptCommand::Kind::Idle : ScriptCommand::Kind::Quit;
+            if (!arg.empty()) return fail(verb + " takes no argument"), out;
+        } else if (verb == "shot" || verb == "dump") {
+            c.kind = verb == "shot" ? ScriptCommand::Kind::Shot : ScriptCommand::Kind::Dump;
+            if (arg.empty()) return fail(verb + " needs a file name"), out;
+            c.file = arg;
+        } else {
+            return fail("unknown command \"" + verb + "\""), out;
+        }
+        out.commands.push_back(c);
+    }
+    return out;
+}
+
+std::string runScript(const ParsedScript& script, ScriptTarget& target) {
+    for (const auto& c : script.commands) {
+        if (target.ended()) break;
+        switch (c.kind) {
+        case ScriptCommand::Kind::Key: target.pressKey(c.key); break;
+        case ScriptCommand::Kind::Wait: target.runFor(c.seconds); break;
+        case ScriptCommand::Kind::Idle: target.runUntilIdle(); break;
+        case ScriptCommand::Kind::Shot:
+            if (!target.screenshot(c.file)) return "line " + std::to_string(c.line) + ": cannot write " + c.file;
+            break;
+        case ScriptCommand::Kind::Dump:
+            if (!target.dumpTo(c.file)) return "line " + std::to_string(c.line) + ": cannot write " + c.file;
+            break;
+        case ScriptCommand::Kind::Quit: return {};
+        }
+    }
+    return {};
+}

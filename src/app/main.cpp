@@ -1,0 +1,71 @@
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/Options.h"
+#include "app/Portal.h"
+#include "app/Script.h"
+
+namespace {
+
+bool hasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x && *x) || (wayland && *wayland) || (driver && *driver && std::string(driver) != "dummy");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = parseOptions(args, [](const std::string& name) -> std::optional<std::string> {
+        if (const char* v = std::getenv(name.c_str())) return std::string(v);
+        return std::nullopt;
+    });
+    if (!parsed.error.empty()) {
+        std::cerr << "portal: " << parsed.error << "\n";
+        return 2;
+    }
+    Options options = parsed.options;
+    if (options.help) {
+        std::cout << optionsHelp();
+        return 0;
+    }
+    if (options.resourceDir.empty()) options.resourceDir = PORTAL_DEFAULT_RES_DIR;
+    if (!options.headless && !hasDisplay()) options.headless = true;
+
+    ParsedScript script;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script);
+        if (!in) {
+            std::cerr << "portal: cannot read script " << options.script << "\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        script = parseScript(text.str(), options.script);
+        if (!script.error.empty()) {
+            std::cerr << "portal: " << script.error << "\n";
+            return 2;
+        }
+    }
+
+    try {
+        Portal portal(options);
+        portal.start();
+        if (!options.script.empty()) {
+            std::string error = runScript(script, portal);
+            if (!error.empty()) {
+                std::cerr << "portal: " << options.script << ": " << error << "\n";
+                return 1;
+            }
+            return 0;
+        }
+        return portal.runMainLoop();
+    } catch (const std::exception& e) {
+        std::cerr << "portal: " << e.what() << "\n";
+        return 1;
+    }
+}

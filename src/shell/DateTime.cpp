@@ -1,0 +1,48 @@
+#include "shell/DateTime.h"
+
+#include <array>
+#include <cstdio>
+
+#include "engine/Engine.h"
+
+std::string FormatDateTime(const std::tm& t) {
+    static constexpr std::array<const char*, 7> kWeekdays = {"星期日", "星期一", "星期二", "星期三",
+                                                            "星期四", "星期五", "星期六"};
+    char date[16], time[16];
+    std::snprintf(date, sizeof date, "%02d.%02d", (t.tm_mon + 1) % 100, t.tm_mday % 100);
+    std::snprintf(time, sizeof time, "%02d:%02d", t.tm_hour % 100, t.tm_min % 100);
+    const char* weekday = kWeekdays[static_cast<std::size_t>(((t.tm_wday % 7) + 7) % 7)];
+    return std::string(date) + "  " + weekday + "  " + time;
+}
+
+void DateTime::OnTime() {
+    if (engine && m_DateTTF) m_DateTTF->setString(FormatDateTime(engine->clock.localTime()));
+}
+
+void DateTime::StopTime() {
+    if (m_TimeID > 0) {
+        if (engine) engine->unschedule(m_TimeID);
+        m_TimeID = 0;
+    }
+}
+
+std::shared_ptr<DateTime> CreateDateTime(engine::Engine& engine) {
+    auto clock = std::make_shared<DateTime>();
+    clock->engine = &engine;
+    clock->m_Layer = engine::Layer::create();
+    clock->m_Layer->setPosition(0, 0);
+    engine::Size win = engine.director.winSize();
+    clock->m_DateTTF = engine::Label::create(engine.textures, "", "TrebuchetMS", 40);
+    clock->m_DateTTF->setAnchorPoint({1, 1});
+    clock->m_DateTTF->setPosition(0.95f * win.width, 0.96f * win.height);
+    clock->m_Layer->addChild(clock->m_DateTTF);
+    clock->OnTime();
+    // The timer holds the clock weakly: a clock whose owner forgot to stop it goes quietly.
+    std::weak_ptr<DateTime> weak = clock;
+    clock->m_TimeID = engine.schedule(
+        [weak] {
+            if (auto c = weak.lock()) c->OnTime();
+        },
+        1);
+    return clock;
+}

@@ -1,0 +1,38 @@
+#include "shell/MyMessageBox.h"
+
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+
+engine::NodePtr MyMessageBox(engine::Engine& engine, const std::string& text) {
+    using namespace engine;
+    Size win = engine.director.winSize();
+    auto box = NineSliceSprite::create(engine.textures, "Common/Box.png");
+    box->setPreferredSize({800, 400});
+    box->setPosition(win.width / 2, win.height / 2);
+
+    auto label = Label::create(engine.textures, text, "TrebuchetMS", 50, Size{700, 200}, HAlign::Center);
+    label->setPosition(0.42f * box->position().x, 0.37f * box->position().y);
+    box->addChild(label);
+
+    std::weak_ptr<Node> weakBox = box;
+    std::weak_ptr<Node> weakLabel = label;
+    engine.runAction(box, Sequence({FadeIn(0.01), DelayTime(1.8), CallFunc([&engine, weakBox, weakLabel] {
+                                        auto b = weakBox.lock();
+                                        if (!b) return;
+                                        // Once faded out the notice leaves its scene, so that
+                                        // notices do not pile up behind the screen.
+                                        engine.runAction(b, Sequence({FadeOut(1.3), CallFunc([weakBox] {
+                                                                          if (auto gone = weakBox.lock())
+                                                                              gone->removeFromParent();
+                                                                      })}));
+                                        if (auto l = weakLabel.lock()) engine.runAction(l, FadeOut(1.3));
+                                    })}));
+    engine.runAction(label, FadeIn(0.01));
+    return box;
+}
+
+void ShowMessageBox(engine::Engine& engine, const std::string& text) {
+    if (auto scene = engine.director.runningScene()) scene->addChild(MyMessageBox(engine, text), kNoticeZOrder);
+}
