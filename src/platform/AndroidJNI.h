@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/PlayerLauncher.h"
+
+#include <string>
+
+namespace engine { class Log; }
+
+namespace platform {
+
+// The native side of the box: the video player and the device identity. On Linux the
+// player is an external program (for example "mpv --fs") started per play call.
+//
+// There is no process-wide instance: the portal owns one bridge and hands a reference to
+// whoever plays (the player plug-in); a test builds its own, or a subclass that records
+// the calls, since the three calls are virtual.
+class AndroidJNI {
+public:
+    explicit AndroidJNI(engine::Log& log);
+    virtual ~AndroidJNI() = default;
+    AndroidJNI(const AndroidJNI&) = delete;
+    AndroidJNI& operator=(const AndroidJNI&) = delete;
+
+    // Program and leading arguments, split on whitespace; empty: no player, plays are logged.
+    void setPlayerCommand(const std::string& command) { playerCommand_ = command; }
+    const std::string& playerCommand() const { return playerCommand_; }
+    // A fixed device id that replaces the hardware address (empty: use the hardware address).
+    void setDeviceId(const std::string& id) { deviceId_ = id; }
+    void setNetClassDir(const std::string& dir) { netClassDir_ = dir; }
+
+    // Start the player and return at once; a player that cannot start is logged.
+    virtual void playVod(const std::string& playText);
+    virtual void playLive(const std::string& playText, const std::string& listText);
+    // Always a text, possibly empty.
+    virtual std::string getDeviceImei();
+
+    // Collects ended players so none lingers as a zombie; the main loop calls it now and
+    // then (each play call does it too). Returns how many players still run.
+    std::size_t poll() { return launcher_.reap(); }
+
+private:
+    void play(const std::string& playText, const std::string* listText);
+
+    engine::Log& log_;
+    std::string playerCommand_;
+    std::string deviceId_;
+    std::string netClassDir_ = "/sys/class/net";
+    PlayerLauncher launcher_;
+};
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine { class Log; }
+
+namespace platform {
+
+// The portal's key-value store: one SQLite file with the table
+// data(key TEXT PRIMARY KEY, value TEXT), shared by the response cache, the image map
+// and the viewing records. WAL journal with synchronous=NORMAL: a set that returned is in
+// the WAL file and survives the process being killed.
+//
+// Not thread-safe: the portal uses it from its one UI thread.
+class KeyValueStore {
+public:
+    explicit KeyValueStore(engine::Log& log);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Creates the file and the table when missing. Closes a store already open.
+    bool open(const std::string& path);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    std::optional<std::string> get(const std::string& key);
+    // Inserts or replaces; false (and logged) when the store is closed or the write failed.
+    bool set(const std::string& key, const std::string& value);
+
+    // Runs one read-only SQL statement and answers JSON text
+    //   {"data":[{"key":...,"value":...}, ...]}
+    // with one object per row in the order the statement produced, members named after
+    // the statement's result columns. Text columns become JSON strings, integer and real
+    // columns JSON numbers (so count(*) is a number), NULL becomes null.
+    //
+    // A statement that is refused (not read-only, more than one statement, touching
+    // anything but reading tables) or that fails answers the empty text "": it does not
+    // decode, which is how callers already recognise a failed query, and it cannot be
+    // mistaken for a genuine empty result. The reason is logged.
+    std::string query(const std::string& sql);
+
+private:
+    bool exec(const char* sql);
+    void logError(const std::string& what);
+    bool prepareKept();
+
+    engine::Log& log_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* getStmt_ = nullptr;
+    sqlite3_stmt* setStmt_ = nullptr;
+};
+
+} // namespace platform
