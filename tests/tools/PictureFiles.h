@@ -1,0 +1,34 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+
+#include "picgen/Canvas.h"
+#include "picgen/Picture.h"
+#include "picgen/Text.h"
+
+// Reading the built pictures back for the tests.
+namespace picgen::testing {
+
+std::filesystem::path resDir();
+
+// The PNG at `relative` under the build's resource folder as RGBA32, or null.
+SurfacePtr loadBuilt(const std::string& relative);
+SurfacePtr loadFile(const std::filesystem::path& file);
+
+struct Pixel {
+    int r, g, b, a;
+};
+Pixel pixelAt(const SDL_Surface* s, int x, int y);
+
+// Pixels where some channel differs by more than `tolerance` (sizes must match).
+long countDifferent(const SDL_Surface* a, const SDL_Surface* b, int tolerance);
+
+const Picture* findPicture(std::string_view path);
+
+// A font painter for rendering table records afresh.
+TextPainter& sharedText();
+
+}  // namespace picgen::testing
