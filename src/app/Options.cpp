@@ -8,7 +8,7 @@ namespace {
 
 enum class Kind { Text, Number, Flag };
 
-struct Spec {
+struct OptionInfo {
     const char* flag;
     const char* env;
     Kind kind;
@@ -30,7 +30,7 @@ std::string defaultDataDir() {
     return "./portal-data";
 }
 
-const Spec kSpecs[] = {
+const OptionInfo kOptionInfos[] = {
     {"--service", "PORTAL_SERVICE", Kind::Text, "content service base address (REQUEST_HEAD)",
      "http://127.0.0.1:8090", [](Options& o, const std::string& v) { o.serviceUrl = v; }},
     {"--data", "PORTAL_DATA", Kind::Text, "data folder: store, downloaded pictures, patches (WritablePath)",
@@ -65,14 +65,14 @@ OptionsResult parseOptions(const std::vector<std::string>& args,
     OptionsResult result;
     Options& o = result.options;
     o.dataDir = defaultDataDir();
-    for (const auto& spec : kSpecs) {
-        if (auto value = environment(spec.env)) {
+    for (const auto& info : kOptionInfos) {
+        if (auto value = environment(info.env)) {
             int n = 0;
-            if (spec.kind == Kind::Number && !parseInt(*value, n)) {
-                result.error = std::string(spec.env) + " must be a whole number, not \"" + *value + "\"";
+            if (info.kind == Kind::Number && !parseInt(*value, n)) {
+                result.error = std::string(info.env) + " must be a whole number, not \"" + *value + "\"";
                 return result;
             }
-            spec.set(o, *value);
+            info.set(o, *value);
         }
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -88,15 +88,15 @@ OptionsResult parseOptions(const std::vector<std::string>& args,
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
-        const Spec* spec = nullptr;
-        for (const auto& s : kSpecs)
-            if (name == s.flag) spec = &s;
-        if (!spec) {
+        const OptionInfo* info = nullptr;
+        for (const auto& s : kOptionInfos)
+            if (name == s.flag) info = &s;
+        if (!info) {
             result.error = "unknown option " + arg + " (see --help)";
             return result;
         }
-        if (spec->kind == Kind::Flag) {
-            spec->set(o, inlineValue ? value : "1");
+        if (info->kind == Kind::Flag) {
+            info->set(o, inlineValue ? value : "1");
             continue;
         }
         if (!inlineValue) {
@@ -107,11 +107,11 @@ OptionsResult parseOptions(const std::vector<std::string>& args,
             value = args[++i];
         }
         int n = 0;
-        if (spec->kind == Kind::Number && !parseInt(value, n)) {
+        if (info->kind == Kind::Number && !parseInt(value, n)) {
             result.error = name + " must be a whole number, not \"" + value + "\"";
             return result;
         }
-        spec->set(o, value);
+        info->set(o, value);
     }
     while (!o.serviceUrl.empty() && o.serviceUrl.back() == '/') o.serviceUrl.pop_back();
     return result;
@@ -121,7 +121,7 @@ std::string optionsHelp() {
     std::ostringstream out;
     out << "Usage: portal [options]\n\nA video portal for television set-top boxes, driven by the remote\n"
            "(arrows, Enter, Escape/Backspace for back, M for menu).\n\nOptions (environment variable; default):\n";
-    for (const auto& s : kSpecs) {
+    for (const auto& s : kOptionInfos) {
         std::string flag = s.flag;
         if (s.kind != Kind::Flag) flag += s.kind == Kind::Number ? " N" : " VALUE";
         out << "  " << flag << std::string(flag.size() < 22 ? 22 - flag.size() : 1, ' ') << s.what << "\n"

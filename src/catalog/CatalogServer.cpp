@@ -1,0 +1,197 @@
+#include "catalog/CatalogServer.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace catalog {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string errorBody(int status, const std::string& message) {
+    return Replies::error(status, message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Host headers end up inside the addresses we hand out; accept only plain host names,
+// addresses and ports.
+bool plainHost(const std::string& h) {
+    return !h.empty() && h.size() <= 255 &&
+           h.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") == std::string::npos;
+}
+
+std::string peerOf(int fd, bool local) {
+    sockaddr_storage ss{};
+    socklen_t len = sizeof ss;
+    const int rc = local ? getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len)
+                         : getpeername(fd, reinterpret_cast<sockaddr*>(&ss), &len);
+    if (rc != 0) return {};
+    char host[INET6_ADDRSTRLEN] = {};
+    int port = 0;
+    if (ss.ss_family == AF_INET) {
+        auto* a = reinterpret_cast<sockaddr_in*>(&ss);
+        inet_ntop(AF_INET, &a->sin_addr, host, sizeof host);
+        port = ntohs(a->sin_port);
+    } else if (ss.ss_family == AF_INET6) {
+        auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
+        inet_ntop(AF_INET6, &a->sin6_addr, host, sizeof host);
+        port = ntohs(a->sin6_port);
+    } else {
+        return {};
+    }
+    return std::string(host) + "|" + std::to_string(port);
+}
+
+// The HTTP library does not hand its socket to handlers; to drop a connection without a
+// word we find the socket by its two ends and shut it down under the library.
+void hangUp(const httplib::Request& req) {
+    const std::string peer = req.remote_addr + "|" + std::to_string(req.remote_port);
+    const std::string local = req.local_addr + "|" + std::to_string(req.local_port);
+    for (int fd = 3; fd < 65536; ++fd) {
+        if (peerOf(fd, false) == peer && peerOf(fd, true) == local) {
+            shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
+
+const char* kNotJson = "<html><head><title>503</title></head><body>服务维护中</body></html>";
+const char* kWrongShape = R"({"errorcode":"none","total":"many","data":"wrong shape"})";
+
+}  // namespace
+
+CatalogServer::CatalogServer(ServerOptions options, std::shared_ptr<Sleeper> sleeper)
+    : options_(std::move(options)),
+      sleeper_(sleeper ? std::move(sleeper) : std::make_shared<RealSleeper>()),
+      service_(options_.seed, options_.offer),
+      http_(std::make_unique<httplib::Server>()) {
+    for (const Fault& f : options_.faults) faults_.add(f);
+}
+
+CatalogServer::~CatalogServer() { stop(); }
+
+bool CatalogServer::start(std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (thread_.joinable()) return fail("already started");
+    const int threads = options_.threads < 1 ? 1 : options_.threads;
+    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    // Headers and body leave in separate writes; without this, Nagle's algorithm and the
+    // client's delayed acknowledgement hold every small reply back by some 40 ms.
+    http_->set_tcp_nodelay(true);
+    http_->set_keep_alive_max_count(1000);
+    http_->set_keep_alive_timeout(2);
+    http_->set_read_timeout(10);
+    http_->set_payload_max_length(64 * 1024);
+    http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        // Requests the library itself refused (a malformed request line, an unknown method)
+        // get the same JSON error as ours.
+        if (res.body.empty()) res.set_content(errorBody(res.status, res.status == 400 ? "bad request" : "error"),
+                                              "application/json; charset=utf-8");
+    });
+    http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(errorBody(500, "internal error"), "application/json; charset=utf-8");
+    });
+    http_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
+
+    if (options_.port == 0) {
+        port_ = http_->bind_to_any_port(options_.bind);
+        if (port_ <= 0) return fail("cannot bind " + options_.bind);
+    } else {
+        if (!http_->bind_to_port(options_.bind, options_.port))
+            return fail("cannot bind " + options_.bind + ":" + std::to_string(options_.port));
+        port_ = options_.port;
+    }
+    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    // stop() before the loop runs would be lost, so wait until it does.
+    for (int i = 0; i < 5000 && !http_->is_running(); ++i) std::this_thread::sleep_for(1ms);
+    return http_->is_running() || fail("server loop did not start");
+}
+
+bool CatalogServer::running() const { return http_->is_running(); }
+
+void CatalogServer::stop() {
+    if (!thread_.joinable()) return;
+    sleeper_->interrupt();
+    http_->stop();
+    thread_.join();
+}
+
+std::string CatalogServer::baseUrl() const {
+    const std::string host = options_.bind == "0.0.0.0" || options_.bind.empty() ? "127.0.0.1"
+                             : options_.bind.find(':') != std::string::npos ? "[" + options_.bind + "]"
+                                                                            : options_.bind;
+    return "http://" + host + ":" + std::to_string(port_);
+}
+
+std::string CatalogServer::baseFor(const httplib::Request& req) const {
+    if (!options_.publicBase.empty()) return options_.publicBase;
+    const std::string host = req.get_header_value("Host");
+    return plainHost(host) ? "http://" + host : baseUrl();
+}
+
+void CatalogServer::serve(const httplib::Request& req, httplib::Response& res) {
+    const auto q = req.target.find('?');
+    const std::string pathAndQuery =
+        q == std::string::npos ? req.path : req.path + "?" + httplib::detail::decode_url(req.target.substr(q + 1), true);
+    const std::optional<Fault> fault = faults_.take(req.path, pathAndQuery);
+
+    if (fault && fault->delayMs > 0 && !sleeper_->sleepFor(std::chrono::milliseconds(fault->delayMs))) {
+        hangUp(req);  // shutting down: do not answer late
+        return;
+    }
+    if (fault && fault->drop) {
+        hangUp(req);
+        return;
+    }
+    if (fault && fault->status) {
+        res.status = fault->status;
+        res.set_content(errorBody(fault->status, "fault on demand"), "application/json; charset=utf-8");
+        return;
+    }
+
+    Query query(req.params.begin(), req.params.end());
+    Reply reply = service_.handle(req.path, query, baseFor(req));
+    if (fault && (fault->notJson || fault->wrongShape)) {
+        reply.status = 200;
+        reply.shared.reset();
+        reply.body = fault->notJson ? kNotJson : kWrongShape;
+        reply.contentType = fault->notJson ? "text/html; charset=utf-8" : "application/json; charset=utf-8";
+    }
+    res.status = reply.status;
+    if (fault && (fault->truncate || fault->stallMs > 0)) {
+        // Announce the whole body, send the first half, then (for a stall) go silent before
+        // hanging up: what a client sees from a peer that dies or freezes mid-reply.
+        auto body = reply.shared ? reply.shared : std::make_shared<const std::string>(std::move(reply.body));
+        const int stallMs = fault->stallMs;
+        std::shared_ptr<Sleeper> sleeper = sleeper_;
+        res.set_content_provider(body->size(), reply.contentType,
+                                 [body, stallMs, sleeper](size_t offset, size_t, httplib::DataSink& sink) {
+                                     const size_t half = body->size() / 2;
+                                     if (offset < half) {
+                                         sink.write(body->data() + offset, half - offset);
+                                         return true;
+                                     }
+                                     if (stallMs > 0) sleeper->sleepFor(std::chrono::milliseconds(stallMs));
+                                     return false;
+                                 });
+        return;
+    }
+    if (reply.shared) {
+        auto body = reply.shared;
+        res.set_content_provider(body->size(), reply.contentType, [body](size_t offset, size_t length, httplib::DataSink& sink) {
+            sink.write(body->data() + offset, std::min(length, body->size() - offset));
+            return true;
+        });
+    } else {
+        res.set_content(std::move(reply.body), reply.contentType);
+    }
+}
+
+}  // namespace catalog

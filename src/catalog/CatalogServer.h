@@ -1,0 +1,66 @@
+#pragma once
+
+#include "catalog/CatalogService.h"
+#include "catalog/FaultPlan.h"
+#include "catalog/Sleeper.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace catalog {
+
+struct ServerOptions {
+    std::string bind = "127.0.0.1";
+    int port = 0;  // 0: any free port, readable from port() once started
+    uint64_t seed = Catalogue::kDefaultSeed;
+    // The HTTP library gives each open connection a worker for as long as it is kept
+    // alive, so there are enough for a portal that downloads posters on many connections.
+    int threads = 32;
+    std::vector<Fault> faults;
+    VersionOffer offer;
+    // Scheme and host that picture and media addresses start with; empty: the Host the
+    // client used, so that addresses work from wherever the service was reached.
+    std::string publicBase;
+};
+
+// The demo content service on HTTP. Start it, read port(), point the portal at baseUrl();
+// stop() (or the destructor) ends it, cutting short any delay or stall in progress.
+class CatalogServer {
+public:
+    explicit CatalogServer(ServerOptions options, std::shared_ptr<Sleeper> sleeper = nullptr);
+    ~CatalogServer();
+    CatalogServer(const CatalogServer&) = delete;
+    CatalogServer& operator=(const CatalogServer&) = delete;
+
+    bool start(std::string* error = nullptr);
+    void stop();
+    bool running() const;
+
+    int port() const { return port_; }
+    std::string baseUrl() const;
+    FaultPlan& faults() { return faults_; }
+    CatalogService& service() { return service_; }
+    const Catalogue& catalogue() const { return service_.catalogue(); }
+
+private:
+    void serve(const httplib::Request& req, httplib::Response& res);
+    std::string baseFor(const httplib::Request& req) const;
+
+    ServerOptions options_;
+    std::shared_ptr<Sleeper> sleeper_;
+    CatalogService service_;
+    FaultPlan faults_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+    int port_ = -1;
+};
+
+}  // namespace catalog

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "catalog/ByteCache.h"
+#include "catalog/Catalogue.h"
+#include "catalog/PictureMaker.h"
+#include "catalog/Replies.h"
+#include "catalog/UpdatePackage.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace catalog {
+
+// A reply before it goes on the wire.
+struct Reply {
+    int status = 200;
+    std::string contentType = "application/json; charset=utf-8";
+    std::string body;
+    std::shared_ptr<const std::string> shared;  // a cached body, used instead of body when set
+
+    const std::string& bytes() const { return shared ? *shared : body; }
+};
+
+// Query values after percent-decoding; several values for one name keep the first.
+using Query = std::multimap<std::string, std::string>;
+
+// Answers every address of the content service. Thread-safe: the catalogue is immutable and
+// the like counts and the picture cache have their own locks.
+class CatalogService {
+public:
+    CatalogService(uint64_t seed, VersionOffer offer);
+
+    // base: scheme and host for the addresses in replies, e.g. "http://127.0.0.1:8080".
+    Reply handle(const std::string& path, const Query& query, const std::string& base);
+
+    const Catalogue& catalogue() const { return cat_; }
+    int likes(int actorId) const;
+    const UpdatePackage& updatePackage() const { return package_; }
+    PictureMaker& pictures() { return pictures_; }
+
+private:
+    Reply api(const std::string& route, const Query& query, const Replies& replies);
+    Reply picture(const std::string& path);
+    Reply media(const std::string& path);
+    int like(int actorId);
+
+    Catalogue cat_;
+    VersionOffer offer_;
+    UpdatePackage package_;
+    PictureMaker pictures_;
+    ByteCache cache_{96u << 20};
+    mutable std::mutex likesMutex_;
+    std::map<int, int> extraLikes_;
+};
+
+}  // namespace catalog

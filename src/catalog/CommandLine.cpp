@@ -1,0 +1,93 @@
+#include "catalog/CommandLine.h"
+
+#include <cstdlib>
+
+namespace catalog {
+
+namespace {
+
+bool number(const std::string& s, long long lo, long long hi, long long* out) {
+    if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    const long long v = std::strtoll(s.c_str(), nullptr, 10);
+    if (v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: portal-catalog [options]\n"
+           "  --port N             port to listen on (default 8080; 0 picks a free one)\n"
+           "  --bind ADDR          address to listen on (default 127.0.0.1)\n"
+           "  --port-file FILE     write the port to FILE once listening\n"
+           "  --seed N             catalogue seed (default 20140601); the same seed, the same catalogue\n"
+           "  --threads N          worker threads, one per open connection (default 32)\n"
+           "  --public-base URL    scheme and host for picture and media addresses (default: as reached)\n"
+           "  --offer-version V    version that the version address reports (default 1.0.0)\n"
+           "  --force-update       report the offered version as a forced update\n"
+           "  --fault PATTERN=ACTIONS\n"
+           "                       fault on matching addresses; repeatable. PATTERN uses * and\n"
+           "                       matches the path, or path and query when it holds a '?'.\n"
+           "                       ACTIONS, comma-separated: delay:MS status:CODE drop truncate\n"
+           "                       notjson wrongshape stall[:MS] times:N\n"
+           "                       e.g. --fault '/api/android/lists/*=status:503,times:1'\n"
+           "  --help               this text\n";
+}
+
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
+    CommandLine cl;
+    cl.server.port = 8080;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string* v) {
+            if (i + 1 >= args.size()) {
+                *error = a + " needs a value";
+                return false;
+            }
+            *v = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--port") {
+            if (!value(&v)) return false;
+            if (!number(v, 0, 65535, &n)) return *error = "--port needs 0-65535", false;
+            cl.server.port = static_cast<int>(n);
+        } else if (a == "--bind") {
+            if (!value(&cl.server.bind)) return false;
+        } else if (a == "--port-file") {
+            if (!value(&cl.portFile)) return false;
+        } else if (a == "--seed") {
+            if (!value(&v)) return false;
+            if (!number(v, 0, 9223372036854775807LL, &n)) return *error = "--seed needs a whole number", false;
+            cl.server.seed = static_cast<uint64_t>(n);
+        } else if (a == "--threads") {
+            if (!value(&v)) return false;
+            if (!number(v, 1, 256, &n)) return *error = "--threads needs 1-256", false;
+            cl.server.threads = static_cast<int>(n);
+        } else if (a == "--public-base") {
+            if (!value(&cl.server.publicBase)) return false;
+            if (cl.server.publicBase.rfind("http://", 0) != 0) return *error = "--public-base must start with http://", false;
+            while (!cl.server.publicBase.empty() && cl.server.publicBase.back() == '/') cl.server.publicBase.pop_back();
+        } else if (a == "--offer-version") {
+            if (!value(&cl.server.offer.version)) return false;
+        } else if (a == "--force-update") {
+            cl.server.offer.force = true;
+        } else if (a == "--fault") {
+            if (!value(&v)) return false;
+            auto f = parseFault(v, error);
+            if (!f) return false;
+            cl.server.faults.push_back(*f);
+        } else {
+            *error = "unknown option " + a;
+            return false;
+        }
+    }
+    *out = std::move(cl);
+    return true;
+}
+
+}  // namespace catalog

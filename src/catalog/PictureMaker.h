@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace catalog {
+
+// Draws the demo pictures: a coloured card with a caption, encoded as JPEG. The font is
+// found through fontconfig (one that covers Chinese); without one the cards carry no text.
+class PictureMaker {
+public:
+    PictureMaker();
+    ~PictureMaker();
+    PictureMaker(const PictureMaker&) = delete;
+    PictureMaker& operator=(const PictureMaker&) = delete;
+
+    bool hasFont() const { return !fontPath_.empty(); }
+    const std::string& fontPath() const { return fontPath_; }
+
+    // JPEG bytes of a width×height card; the colour follows from colourKey, so different
+    // things get different colours and the same thing always the same. Empty on failure.
+    std::string jpeg(int width, int height, const std::string& caption, const std::string& subtitle,
+                     uint32_t colourKey);
+
+    // The colour that jpeg() fills a card with, as 0xRRGGBB.
+    static uint32_t colourFor(uint32_t colourKey);
+
+private:
+    TTF_Font* font(int size);
+
+    std::mutex mutex_;  // SDL_ttf is not safe for concurrent use
+    std::string fontPath_;
+    std::map<int, TTF_Font*> fonts_;
+    bool ttfUp_ = false;
+};
+
+}  // namespace catalog

@@ -1,0 +1,180 @@
+#include "TestPeer.h"
+
+#include "catalog/PictureMaker.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <archive.h>
+#include <archive_entry.h>
+#include <sodium.h>
+
+#include <set>
+
+namespace catalog {
+namespace {
+
+using nlohmann::json;
+
+struct Decoded {
+    int w = 0, h = 0;
+    uint32_t corner = 0;  // 0xRRGGBB of a pixel near the top left corner
+};
+
+std::optional<Decoded> decodeJpeg(const std::string& bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
+    if (!s) return std::nullopt;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(s);
+    if (!rgb) return std::nullopt;
+    Decoded d{rgb->w, rgb->h, 0};
+    d.corner = static_cast<const uint32_t*>(rgb->pixels)[4 * rgb->pitch / 4 + 4] & 0xffffff;
+    SDL_FreeSurface(rgb);
+    return d;
+}
+
+bool near(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>(a >> shift & 0xff) - static_cast<int>(b >> shift & 0xff)) > 12) return false;
+    return true;
+}
+
+class PicturesAndDownloads : public test::SharedServerTest {
+protected:
+    static void SetUpTestSuite() {
+        ServerOptions options;
+        options.offer.version = "1.0.3";
+        start(options);
+    }
+    httplib::Result fetch(const std::string& address) {
+        const std::string base = server_->baseUrl();
+        EXPECT_EQ(address.rfind(base, 0), 0u) << address << " is not served here";
+        httplib::Client cli("127.0.0.1", server_->port());
+        cli.set_read_timeout(30, 0);
+        return cli.Get(address.substr(base.size()).c_str());
+    }
+};
+
+TEST_F(PicturesAndDownloads, EveryKindOfPictureInTheRepliesIsAJpegOfTheAskedSize) {
+    httplib::Client cli("127.0.0.1", server_->port());
+    const Catalogue& cat = server_->catalogue();
+    const std::string movie = std::to_string(cat.ofClass(ContentClass::Movie)[0]->id);
+    std::vector<std::string> addresses = {
+        test::getJson(cli, "/api/android/recommend/index")["data"][1]["img"],
+        test::getJson(cli, "/api/android/lists/movie?index=0")["data"][0]["VideoImg"],
+        test::getJson(cli, "/api/android/info/movie?id=" + movie)["data"]["img"],
+        test::getJson(cli, "/api/android/info/starList?id=" + movie)["data"][0]["img"],
+        test::getJson(cli, "/api/android/info/star?id=60001")["img"],
+        test::getJson(cli, "/api/android/info/star?id=60001")["data"][0]["img"],
+        test::getJson(cli, "/api/android/info/subject?id=1")["data"]["SubJectImg"],
+        test::getJson(cli, "/api/android/info/subject?id=1")["data"]["VideoItem"][0]["VideoImg"],
+        test::getJson(cli, "/api/android/search/name?key=X&class=0&index=0")["data"][0]["VideoImg"],
+        test::getJson(cli, "/api/android/user/profile")["data"]["img"],
+    };
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address);
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(address.c_str() + address.find("/img/"), "/img/%dx%d/", &w, &h), 2);
+        auto res = fetch(address);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->get_header_value("Content-Type"), "image/jpeg");
+        auto d = decodeJpeg(res->body);
+        ASSERT_TRUE(d) << "not a JPEG";
+        EXPECT_EQ(d->w, w);
+        EXPECT_EQ(d->h, h);
+    }
+}
+
+TEST_F(PicturesAndDownloads, TitlesGetColoursOfTheirOwnAndTheSameBytesEachTime) {
+    httplib::Client cli("127.0.0.1", server_->port());
+    std::set<uint32_t> colours;
+    int n = 0;
+    for (const Title* t : server_->catalogue().ofClass(ContentClass::Series)) {
+        if (++n > 12) break;
+        auto res = cli.Get(imagePath(240, 300, "title", t->id).c_str());
+        ASSERT_TRUE(res);
+        auto d = decodeJpeg(res->body);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(near(d->corner, PictureMaker::colourFor(static_cast<uint32_t>(t->id) * 2654435761u)))
+            << std::hex << d->corner;
+        colours.insert(d->corner >> 4 & 0x0f0f0f);
+        auto again = cli.Get(imagePath(240, 300, "title", t->id).c_str());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->body, res->body);
+    }
+    EXPECT_GE(colours.size(), 10u) << "twelve titles, (nearly) twelve colours";
+}
+
+TEST_F(PicturesAndDownloads, ThePictureFontCoversChinese) {
+    // Without it the captions would be empty boxes; the setup installs WenQuanYi Micro Hei.
+    EXPECT_TRUE(server_->service().pictures().hasFont());
+}
+
+TEST_F(PicturesAndDownloads, PlayAddressesServeAMotionJpegClip) {
+    httplib::Client cli("127.0.0.1", server_->port());
+    const Title* series = server_->catalogue().ofClass(ContentClass::Animation)[2];
+    const json play = test::getJson(cli, "/api/android/play?id=" + std::to_string(series->id) + "&index=2");
+    auto res = fetch(play["data"]["url"]);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    const std::string& avi = res->body;
+    ASSERT_GT(avi.size(), 1000u);
+    EXPECT_EQ(avi.substr(0, 4), "RIFF");
+    EXPECT_EQ(avi.substr(8, 4), "AVI ");
+    uint32_t riffSize = 0, frames = 0, width = 0;
+    std::memcpy(&riffSize, avi.data() + 4, 4);
+    EXPECT_EQ(riffSize + 8, avi.size());
+    const size_t avih = avi.find("avih");
+    ASSERT_NE(avih, std::string::npos);
+    std::memcpy(&frames, avi.data() + avih + 8 + 16, 4);
+    std::memcpy(&width, avi.data() + avih + 8 + 32, 4);
+    EXPECT_EQ(width, 640u);
+    EXPECT_GT(frames, 1u);
+    // The first frame is a JPEG of the clip's size.
+    const size_t frame = avi.find("00dc");
+    ASSERT_NE(frame, std::string::npos);
+    uint32_t frameSize = 0;
+    std::memcpy(&frameSize, avi.data() + frame + 4, 4);
+    auto d = decodeJpeg(avi.substr(frame + 8, frameSize));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->w, 640);
+    EXPECT_EQ(d->h, 360);
+    EXPECT_NE(avi.find("idx1"), std::string::npos);
+}
+
+TEST_F(PicturesAndDownloads, TheOfferedUpdateDownloadsAndMatchesItsDigest) {
+    httplib::Client cli("127.0.0.1", server_->port());
+    const json v = test::getJson(cli, "/api/android/system/version?ver=1.0.0");
+    EXPECT_EQ(v["version"], "1.0.3");
+    auto res = fetch(v["url"]);
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200);
+    EXPECT_EQ(res->body.size(), v["size"].get<size_t>());
+
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(res->body.data()), res->body.size());
+    std::string hex;
+    for (unsigned char b : digest) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    EXPECT_EQ(hex, v["sha256"]);
+
+    archive* a = archive_read_new();
+    archive_read_support_filter_all(a);
+    archive_read_support_format_all(a);
+    ASSERT_EQ(archive_read_open_memory(a, res->body.data(), res->body.size()), ARCHIVE_OK);
+    archive_entry* e = nullptr;
+    ASSERT_EQ(archive_read_next_header(a, &e), ARCHIVE_OK);
+    EXPECT_STREQ(archive_entry_pathname(e), "version");
+    char content[64] = {};
+    archive_read_data(a, content, sizeof content - 1);
+    EXPECT_STREQ(content, "1.0.3\n");
+    archive_read_free(a);
+}
+
+}  // namespace
+}  // namespace catalog
