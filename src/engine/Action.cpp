@@ -41,6 +41,11 @@ public:
 
 protected:
     void update(double t) override {
+        // The last step lands exactly on the target, whatever the rounding on the way.
+        if (t >= 1) {
+            target_->setPosition(to_);
+            return;
+        }
         target_->setPosition(Vec2{static_cast<float>(from_.x + (to_.x - from_.x) * t),
                                   static_cast<float>(from_.y + (to_.y - from_.y) * t)});
     }

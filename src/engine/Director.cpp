@@ -11,7 +11,7 @@
 namespace engine {
 
 Director::Director(Clock& clock, Scheduler& scheduler, ActionManager& actions)
-    : clock_(clock), scheduler_(scheduler), actions_(actions), painter_(kDesignSize) {}
+    : clock_(clock), scheduler_(scheduler), actions_(actions), lastTime_(clock.seconds()), painter_(kDesignSize) {}
 
 void Director::setGraphics(Graphics* graphics) {
     graphics_ = graphics;
@@ -42,7 +42,7 @@ void Director::applyPendingScene() {
 bool Director::tick() {
     applyPendingScene();
     double now = clock_.seconds();
-    double dt = lastTime_ < 0 ? 0 : now - lastTime_;
+    double dt = now - lastTime_;
     lastTime_ = now;
     scheduler_.update(now);
     actions_.update(dt < 0 ? 0 : dt);

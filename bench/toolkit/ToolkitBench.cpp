@@ -1,0 +1,148 @@
+// What one remote key costs in a full grid page: a Normal frame of 160 poster tiles
+// (32 rows of 5, 266 x 400 each, in a 1330 x 800 area), drawn by the headless renderer.
+//
+//   toolkit_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
+//
+// Set TOOLKIT_BENCH_SHOT to a file name to also save a screenshot of the page.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "HeadlessEngine.h"
+#include "shell/Definitions.h"
+#include "toolkit/TVFrame.h"
+
+namespace {
+
+struct Page {
+    testing_support::HeadlessEngine headless;
+    engine::ScenePtr scene = engine::Scene::create("BenchScene");
+    TVFramePtr frame = CreateTVFrame(headless.engine);
+    long events = 0;
+
+    Page() {
+        frame->SetCtlID(FRAME_DIANYING_VIEW);
+        frame->SetCtlType(enFrameType_Normal);
+        frame->SetCtlPos({295, 60});
+        frame->SetCtlSize({1330, 800});
+        frame->SetChildSize({266, 400});
+        frame->SetChildType(enCtlType_Film);
+        frame->SetClickedCallBack([this](int, int, int) { ++events; });
+        for (int i = 1; i <= 160; ++i) {
+            auto ctl = CreateTVCtlBase(headless.engine);
+            ctl->SetCtlID(i);
+            ctl->SetCtlName("影片" + std::to_string(i));
+            ctl->SetCtlGrade("8." + std::to_string(i % 10));
+            frame->AddCtl(ctl);
+            ctl->UpdateCtl();
+            ctl->SetPicture("Common/ImgReady.png");
+        }
+        scene->addChild(frame->GetLayer());
+        headless.engine.director.runWithScene(scene);
+        frame->SetSelect(true);
+        headless.run(0.2);
+        if (const char* shot = std::getenv("TOOLKIT_BENCH_SHOT")) {
+            headless.engine.director.drawFrame();
+            headless.graphics->saveScreenshot(shot);
+        }
+    }
+
+    // Lets every scroll finish, so that the next key starts from a still page (without
+    // drawing the frames in between, which the drawing figures measure on their own).
+    void Settle() {
+        headless.clock.advance(0.2);
+        headless.engine.actions.update(0.2);
+    }
+
+    // Row 2: both rows on screen, no scroll pending.
+    void ToRowTwo() {
+        frame->SetSelectCtl(6);
+        Settle();
+    }
+};
+
+Page& SharedPage() {
+    static Page page; // built once: 160 tiles with posters and labels take a while
+    return page;
+}
+
+// A down key that scrolls, on a still page: from row k to k + 1 with rows k - 1 and k on
+// screen.
+void BM_DownKeyThatScrolls(benchmark::State& state) {
+    Page& page = SharedPage();
+    page.ToRowTwo();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (page.frame->GetCurCIndex() >= Max_CroIndex) page.ToRowTwo();
+        page.Settle();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(page.frame->OnEventArrowDown());
+    }
+    page.Settle();
+}
+BENCHMARK(BM_DownKeyThatScrolls)->Iterations(300);
+
+// The same key held down: each press overtakes the scroll that the last one started.
+void BM_DownKeyHeld(benchmark::State& state) {
+    Page& page = SharedPage();
+    page.ToRowTwo();
+    for (auto _ : state) {
+        if (page.frame->GetCurCIndex() >= Max_CroIndex) {
+            state.PauseTiming();
+            page.ToRowTwo();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(page.frame->OnEventArrowDown());
+        state.PauseTiming();
+        page.headless.clock.advance(1.0 / 60); // one frame passes between repeats
+        page.headless.engine.actions.update(1.0 / 60);
+        state.ResumeTiming();
+    }
+    page.Settle();
+}
+BENCHMARK(BM_DownKeyHeld)->Iterations(600);
+
+// A right key inside a row that is wholly on screen: focus move, looks and events only.
+void BM_RightKeyWithoutScroll(benchmark::State& state) {
+    Page& page = SharedPage();
+    page.ToRowTwo();
+    for (auto _ : state) {
+        if (page.frame->GetCurVIndex() >= 5) {
+            state.PauseTiming();
+            page.frame->SetSelectCtl(6);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(page.frame->OnEventArrowRight());
+    }
+}
+BENCHMARK(BM_RightKeyWithoutScroll);
+
+// Drawing the whole page from nothing, as after a scene change.
+void BM_DrawWholePage(benchmark::State& state) {
+    Page& page = SharedPage();
+    page.ToRowTwo();
+    for (auto _ : state) {
+        page.headless.engine.director.painter().invalidateAll();
+        benchmark::DoNotOptimize(page.headless.engine.director.drawFrame());
+    }
+}
+BENCHMARK(BM_DrawWholePage)->Unit(benchmark::kMillisecond);
+
+// Drawing after a right key: only the two tiles whose looks changed are repainted.
+void BM_DrawAfterRightKey(benchmark::State& state) {
+    Page& page = SharedPage();
+    page.ToRowTwo();
+    page.headless.engine.director.drawFrame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!page.frame->OnEventArrowRight()) page.frame->SetSelectCtl(6);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(page.headless.engine.director.drawFrame());
+    }
+}
+BENCHMARK(BM_DrawAfterRightKey)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,121 @@
+#include "toolkit/TVFrame.h"
+
+#include "shell/Definitions.h"
+#include "toolkit/IdText.h"
+
+TVFramePtr CreateTVFrame(engine::Engine& engine) { return std::make_shared<TVFrame>(engine); }
+
+TVFrame::TVFrame(engine::Engine& engine) : m_engine(engine), m_Layer(engine::ClippingLayer::create()) {}
+
+bool TVFrame::SetCtlType(int type) {
+    m_nCtlType = type;
+    return true;
+}
+
+bool TVFrame::SetCtlType(const std::string& type) {
+    auto value = ParseIdText(type);
+    if (!value) return false;
+    return SetCtlType(*value);
+}
+
+void TVFrame::SetIndexInfo(int croIndex, int verIndex, int croSpace, int verSpace) {
+    m_nCroIndex = croIndex;
+    m_nVerIndex = verIndex;
+    m_nCroSpace = croSpace;
+    m_nVerSpace = verSpace;
+}
+
+bool TVFrame::IncludeIndex(int row, int column) const {
+    return GetMinCroIndex() <= row && row <= GetMaxCroIndex() && GetMinVerIndex() <= column &&
+           column <= GetMaxVerIndex();
+}
+
+int TVFrame::GetMaxVerIndexInCro(int row) const {
+    if (row < 1 || row > Max_CroIndex) return 0;
+    return m_MaxVerIndexInCro[static_cast<std::size_t>(row - 1)];
+}
+
+void TVFrame::SetMaxVerIndexInCro(int row, int value) {
+    // Rows past the table (a list longer than 32 rows) are not recorded: the focus never
+    // goes below row 32.
+    if (row < 1 || row > Max_CroIndex) return;
+    m_MaxVerIndexInCro[static_cast<std::size_t>(row - 1)] = value;
+}
+
+void TVFrame::RaiseMaxVerIndexInCro(int row, int value) {
+    if (value > GetMaxVerIndexInCro(row)) SetMaxVerIndexInCro(row, value);
+}
+
+TVCtlBasePtr TVFrame::GetCtl(int ctlId) const {
+    for (const auto& ctl : m_pChildList)
+        if (ctl->GetCtlID() == ctlId) return ctl;
+    return nullptr;
+}
+
+TVCtlBasePtr TVFrame::FindFocusable(int row, int column) const {
+    for (const auto& ctl : m_pChildList)
+        if (isFocusableCtlType(ctl->GetCtlType()) && ctl->IncludeIndex(row, column)) return ctl;
+    return nullptr;
+}
+
+bool TVFrame::SetSelectCtl(int ctlId) {
+    auto self = shared_from_this();
+    if (ctlId <= 0 && m_pCurSelCtl) {
+        auto old = std::move(m_pCurSelCtl);
+        m_pCurSelCtl.reset();
+        old->SetSelect(false);
+        return true;
+    }
+    TVCtlBasePtr found;
+    for (const auto& ctl : m_pChildList)
+        if (ctl->GetCtlID() == ctlId && isFocusableCtlType(ctl->GetCtlType())) {
+            found = ctl;
+            break;
+        }
+    if (!found) return false;
+    if (m_pCurSelCtl) m_pCurSelCtl->SetSelect(false);
+    m_pCurSelCtl = found;
+    found->SetSelect(true);
+    m_nCurCIndex = found->GetMinCroIndex();
+    m_nCurVIndex = found->GetMinVerIndex();
+    CheckAndMove();
+    return true;
+}
+
+bool TVFrame::SetSelectCtl(const std::string& ctlId) {
+    auto value = ParseIdText(ctlId);
+    if (!value) return false;
+    return SetSelectCtl(*value);
+}
+
+bool TVFrame::SetCheckCtl(int ctlId) {
+    if (ctlId <= 0 && m_pCurCheckCtl) {
+        auto old = std::move(m_pCurCheckCtl);
+        m_pCurCheckCtl.reset();
+        old->SetCheck(false);
+        return true;
+    }
+    TVCtlBasePtr found;
+    for (const auto& ctl : m_pChildList)
+        if (ctl->GetCtlID() == ctlId && isFocusableCtlType(ctl->GetCtlType())) {
+            found = ctl;
+            break;
+        }
+    if (!found) return false;
+    if (m_pCurCheckCtl) m_pCurCheckCtl->SetCheck(false);
+    m_pCurCheckCtl = found;
+    found->SetCheck(true);
+    return true;
+}
+
+void TVFrame::SendKeyEvent(int keyType, int frameId, int ctlId) {
+    // A copy: the callback may replace itself, or drop the last hold on this frame.
+    auto callback = m_KeyEventCallBack;
+    if (callback) callback(keyType, frameId, ctlId);
+}
+
+void TVFrame::SendEndCallBack(int frameId, int ctlId) {
+    if (m_nCtlType != enFrameType_Normal) return;
+    auto callback = m_EndCallBack;
+    if (callback) callback(frameId, ctlId);
+}

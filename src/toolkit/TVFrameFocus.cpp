@@ -1,0 +1,127 @@
+// The frame's focus rules: which control each arrow reaches, and the events it sends.
+#include <algorithm>
+
+#include "shell/Definitions.h"
+#include "toolkit/TVFrame.h"
+
+TVFrame::Gate TVFrame::KeyGate(int keyType) {
+    if (m_pChildList.empty()) return Gate::Refused;
+    if (m_nCtlType == enFrameType_Script) {
+        // A widget behind the frame takes every key; the focus stays here.
+        SendKeyEvent(keyType, m_nCtlID, 1);
+        return Gate::Answered;
+    }
+    return Gate::Open;
+}
+
+void TVFrame::MoveFocusTo(const TVCtlBasePtr& ctl, int keyType, int newRow, int newColumn) {
+    auto self = shared_from_this(); // the event may remove this frame from its screen
+    TVCtlBasePtr target = ctl;
+    if (m_pCurSelCtl) m_pCurSelCtl->SetSelect(false);
+    m_pCurSelCtl = target;
+    target->SetSelect(true);
+    m_nCurCIndex = newRow;
+    m_nCurVIndex = newColumn;
+    SendKeyEvent(keyType, m_nCtlID, target->GetCtlID());
+    CheckAndMove();
+}
+
+// Up (step -1) and down (step +1): the nearest row in that direction holding a focusable
+// control at the current column, lowering the column to fit shorter rows on the way.
+bool TVFrame::OnEventRowKey(int keyType, int step) {
+    const bool down = step > 0;
+    if (down && m_nCurCIndex >= Max_CroIndex) {
+        SendEndCallBack(m_nCtlID, -1);
+        return false;
+    }
+    if (!down && m_nCurCIndex <= 1) return false;
+    if (!m_pCurSelCtl) return false;
+
+    int first = down ? GridSpanEnd(m_pCurSelCtl->GetMaxCroIndex(), 2) : GridSpanEnd(m_pCurSelCtl->GetMinCroIndex(), 0);
+    // Start inside the table, so a control placed beyond row 32 can still move up.
+    first = down ? std::max(first, 1) : std::min(first, Max_CroIndex);
+    for (int r = first; r >= 1 && r <= Max_CroIndex; r += step) {
+        const int widest = GetMaxVerIndexInCro(r);
+        if (widest <= 0) continue;
+        if (m_nCurVIndex > widest) m_nCurVIndex = widest;
+        if (auto found = FindFocusable(r, m_nCurVIndex)) {
+            MoveFocusTo(found, keyType, down ? found->GetMaxCroIndex() : found->GetMinCroIndex(), m_nCurVIndex);
+            return true;
+        }
+    }
+    if (down) SendEndCallBack(m_nCtlID, -1);
+    return false;
+}
+
+// Left (step -1) and right (step +1): only the column next to the current control, on
+// the current row; a gap stops the focus.
+bool TVFrame::OnEventSideKey(int keyType, int step) {
+    const bool right = step > 0;
+    if (right && GetMaxVerIndexInCro(m_nCurCIndex) <= m_nCurVIndex) return false;
+    if (!right && m_nCurVIndex <= 1) return false;
+    if (!m_pCurSelCtl) return false;
+
+    const int column =
+        right ? GridSpanEnd(m_pCurSelCtl->GetMaxVerIndex(), 2) : GridSpanEnd(m_pCurSelCtl->GetMinVerIndex(), 0);
+    auto found = FindFocusable(m_nCurCIndex, column);
+    if (!found) return false;
+    MoveFocusTo(found, keyType, m_nCurCIndex, right ? found->GetMaxVerIndex() : found->GetMinVerIndex());
+    return true;
+}
+
+bool TVFrame::OnEventArrowUp() {
+    auto self = shared_from_this();
+    if (auto gate = KeyGate(kKeyUp); gate != Gate::Open) return gate == Gate::Answered;
+    return OnEventRowKey(kKeyUp, -1);
+}
+
+bool TVFrame::OnEventArrowDown() {
+    auto self = shared_from_this();
+    if (auto gate = KeyGate(kKeyDown); gate != Gate::Open) return gate == Gate::Answered;
+    return OnEventRowKey(kKeyDown, +1);
+}
+
+bool TVFrame::OnEventArrowLeft() {
+    auto self = shared_from_this();
+    if (auto gate = KeyGate(kKeyLeft); gate != Gate::Open) return gate == Gate::Answered;
+    return OnEventSideKey(kKeyLeft, -1);
+}
+
+bool TVFrame::OnEventArrowRight() {
+    auto self = shared_from_this();
+    if (auto gate = KeyGate(kKeyRight); gate != Gate::Open) return gate == Gate::Answered;
+    return OnEventSideKey(kKeyRight, +1);
+}
+
+bool TVFrame::OnEventEnter() {
+    auto self = shared_from_this();
+    if (auto gate = KeyGate(kKeyEnter); gate != Gate::Open) return gate == Gate::Answered;
+    SendKeyEvent(kKeyEnter, m_nCtlID, m_pCurSelCtl ? m_pCurSelCtl->GetCtlID() : -1);
+    return false;
+}
+
+bool TVFrame::OnEventBlack() {
+    auto self = shared_from_this();
+    if (auto gate = KeyGate(kKeyBack); gate != Gate::Open) return gate == Gate::Answered;
+    SendKeyEvent(kKeyBack, m_nCtlID, m_pCurSelCtl ? m_pCurSelCtl->GetCtlID() : -1);
+    return false;
+}
+
+void TVFrame::SetSelect(bool flag) {
+    auto self = shared_from_this();
+    if (flag) {
+        if (!m_pCurSelCtl && !m_pChildList.empty()) m_pCurSelCtl = m_pChildList.front();
+        if (auto ctl = m_pCurSelCtl) {
+            ctl->SetSelect(true);
+            m_nCurCIndex = ctl->GetMinCroIndex();
+            m_nCurVIndex = ctl->GetMinVerIndex();
+            SendKeyEvent(kKeySelection, m_nCtlID, ctl->GetCtlID());
+            CheckAndMove();
+        }
+    } else if (auto ctl = m_pCurSelCtl) {
+        // The control stays current, so the frame shows it again when it regains the focus.
+        ctl->SetSelect(false);
+        SendKeyEvent(kKeySelection, m_nCtlID, ctl->GetCtlID());
+    }
+    m_bSelect = flag;
+}

@@ -1,0 +1,224 @@
+// The frame's placing rules and its scrolling.
+#include <cmath>
+
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "shell/Definitions.h"
+#include "toolkit/TVFrame.h"
+
+namespace {
+constexpr float kClipMargin = 20; // a Normal frame's clip reaches past its area, so grown tiles show whole
+constexpr float kFocusedGrowth = 1.05f;
+constexpr double kScrollSeconds = 0.1;
+} // namespace
+
+void TVFrame::SetCtlPos(engine::Vec2 pos) {
+    m_CtlPos = pos;
+    m_Layer->setClipPosition(pos);
+}
+
+void TVFrame::SetCtlSize(engine::Size size) {
+    m_CtlSize = size;
+    if (m_nCtlType == enFrameType_Normal)
+        m_Layer->setClipSize({size.width + kClipMargin, size.height + kClipMargin});
+    else
+        m_Layer->setClipSize(size);
+}
+
+bool TVFrame::AddCtl(const TVCtlBasePtr& ctl) {
+    if (!ctl) return false;
+    switch (m_nCtlType) {
+    case enFrameType_Normal:
+    case enFrameType_Script: return AddChildForNormal(ctl);
+    case enFrameType_SingleLine: return AddchildForSingleLine(ctl);
+    default: return AddChildForFree(ctl); // Free, Title, and types this toolkit does not know
+    }
+}
+
+void TVFrame::AttachChild(const TVCtlBasePtr& ctl) {
+    const auto& layer = ctl->GetLayer();
+    layer->setAnchorPoint({0, 0});
+    layer->setPosition(ctl->GetCtlPos());
+    m_Layer->addClipped(layer, 0);
+}
+
+void TVFrame::AutoFocus(const TVCtlBasePtr& ctl, bool focusable) {
+    if (!m_bSelect || m_pCurSelCtl || !focusable) return;
+    m_pCurSelCtl = ctl;
+    ctl->SetSelect(true);
+    m_nCurCIndex = ctl->GetMinCroIndex();
+    m_nCurVIndex = ctl->GetMinVerIndex();
+    CheckAndMove();
+}
+
+bool TVFrame::AddChildForNormal(const TVCtlBasePtr& ctl) {
+    if (!ctl) return false;
+    const float W = m_CtlSize.width, H = m_CtlSize.height;
+    const float cw = m_nChildSize.width, ch = m_nChildSize.height;
+    engine::Vec2 pos;
+    int row = 1, column = 1;
+    if (m_pChildList.empty()) {
+        pos = {0, H - ch};
+    } else {
+        // Continue from the last child where it lies now, scrolled or not.
+        pos = m_pChildList.back()->GetCtlPos();
+        pos.x += cw;
+        row = m_nAddCroIndex;
+        column = m_nAddVerIndex;
+        if (pos.x + cw > W) {
+            pos.x = 0;
+            pos.y -= ch;
+            ++row;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    m_AddPos = pos;
+    m_nAddCroIndex = row;
+    m_nAddVerIndex = column;
+
+    const bool focusable = isFocusableCtlType(m_nChildType);
+    if (focusable) {
+        SetMaxVerIndexInCro(row, column);
+        ctl->SetIndexInfo(row, column, 1, 1);
+    }
+    ctl->SetCtlSize({cw, ch});
+    ctl->SetCtlPos(pos);
+    ctl->SetCtlType(m_nChildType);
+    AttachChild(ctl);
+    m_pChildList.push_back(ctl);
+    AutoFocus(ctl, focusable);
+    return true;
+}
+
+bool TVFrame::AddChildForFree(const TVCtlBasePtr& ctl) {
+    if (!ctl) return false;
+    const bool focusable = isFocusableCtlType(ctl->GetCtlType());
+    if (focusable) {
+        const int first = std::max(ctl->GetMinCroIndex(), 1);
+        const int last = std::min(ctl->GetMaxCroIndex(), Max_CroIndex);
+        for (int r = first; r <= last; ++r) RaiseMaxVerIndexInCro(r, ctl->GetMaxVerIndex());
+    }
+    m_pChildList.push_back(ctl);
+    AttachChild(ctl);
+    AutoFocus(ctl, focusable);
+    return true;
+}
+
+bool TVFrame::AddchildForSingleLine(const TVCtlBasePtr& ctl) {
+    if (!ctl) return false;
+    if (m_pChildList.empty()) m_AddPos = {0, 0};
+    const bool focusable = isFocusableCtlType(m_nChildType);
+    if (focusable) {
+        SetMaxVerIndexInCro(m_nAddCroIndex, m_nAddVerIndex);
+        ctl->SetIndexInfo(m_nAddCroIndex, m_nAddVerIndex, 1, 1);
+        ++m_nAddVerIndex;
+    }
+    m_pChildList.push_back(ctl);
+    ctl->SetCtlSize(m_nChildSize);
+    ctl->SetCtlPos(m_AddPos);
+    ctl->SetCtlType(m_nChildType);
+    AttachChild(ctl);
+    m_AddPos.x += m_nChildSize.width;
+    AutoFocus(ctl, focusable);
+    return true;
+}
+
+void TVFrame::CheckAndMove() {
+    if (!m_pCurSelCtl) return;
+    const float W = m_CtlSize.width, H = m_CtlSize.height;
+    engine::Vec2 p = m_pCurSelCtl->GetCtlPos();
+    engine::Size s = m_pCurSelCtl->GetCtlSize();
+    if (m_nCtlType == enFrameType_SingleLine) {
+        // Measured as it is drawn while focused.
+        s.width *= kFocusedGrowth;
+        s.height *= kFocusedGrowth;
+    }
+    if (p.x >= 0 && p.y >= 0 && p.x + s.width <= W && p.y + s.height <= H) return;
+
+    engine::Vec2 shift;
+    if (m_nCtlType == enFrameType_SingleLine) {
+        if (p.x < 0)
+            shift.x = -p.x;
+        else if (p.x + s.width > W)
+            shift.x = -(p.x + s.width - W);
+    } else if (m_nCtlType == enFrameType_Normal) {
+        if (p.y < 0)
+            shift.y = -p.y;
+        else if (p.y + s.height > H)
+            shift.y = -(p.y + s.height - H);
+    }
+    if (shift.x == 0 && shift.y == 0) return;
+
+    // Only a scroll still gliding has moves to overtake. Looking for them costs a pass over
+    // every running action per child, so a still page skips it.
+    const double now = m_engine.clock.seconds();
+    const bool overtaking = now < m_fScrollEnds;
+    m_fScrollEnds = now + kScrollSeconds;
+    for (const auto& ctl : m_pChildList) {
+        engine::Vec2 to = ctl->GetCtlPos() + shift;
+        ctl->SetCtlPos(to);
+        // Absolute targets: a move that overtakes an unfinished one ends where the latest says.
+        const auto& layer = ctl->GetLayer();
+        if (overtaking) m_engine.stopAllActions(*layer);
+        m_engine.runAction(layer, engine::MoveTo(kScrollSeconds, to));
+    }
+}
+
+TVFrame::CroVer TVFrame::GetCroVerCnt() const {
+    if (m_nCtlType != enFrameType_Normal) return {-1, -1};
+    const int count = GetCtlCount();
+    int columns;
+    if (m_nChildSize.width > 0)
+        // A child wider than the frame still takes a row of its own.
+        columns = std::max(1, static_cast<int>(std::floor(m_CtlSize.width / m_nChildSize.width)));
+    else
+        columns = std::max(1, count); // without a child width every child lands in row 1
+    return {(count + columns - 1) / columns, columns};
+}
+
+int TVFrame::GetIndexForList(int ctlId) const {
+    for (std::size_t i = 0; i < m_pChildList.size(); ++i)
+        if (m_pChildList[i]->GetCtlID() == ctlId) return static_cast<int>(i) + 1;
+    return -1;
+}
+
+TVFrame::CroVer TVFrame::GetCroVerIndex(int ctlId) const {
+    if (m_nCtlType != enFrameType_Normal) return {-1, -1};
+    const int p = GetIndexForList(ctlId);
+    if (p < 1) return {-1, -1};
+    const int columns = GetCroVerCnt().column;
+    const int column = p % columns;
+    return {(p + columns - 1) / columns, column == 0 ? columns : column};
+}
+
+void TVFrame::RemoveAll() {
+    const bool gliding = m_engine.clock.seconds() < m_fScrollEnds;
+    for (const auto& ctl : m_pChildList) {
+        // A control that is added elsewhere later must not finish this frame's scroll.
+        if (gliding) m_engine.stopAllActions(*ctl->GetLayer());
+        m_Layer->removeClipped(ctl->GetLayer().get());
+    }
+    m_fScrollEnds = 0;
+    m_nAddCroIndex = 1;
+    m_nAddVerIndex = 1;
+    m_AddPos = {0, 0};
+    m_nCurCIndex = 0;
+    m_nCurVIndex = 0;
+    m_MaxVerIndexInCro.fill(0);
+    m_pChildList.clear();
+    m_pCurSelCtl.reset();
+    m_pCurCheckCtl.reset();
+}
+
+void TVFrame::ShowTest() {
+    if (m_pTestImg) m_Layer->removeChild(m_pTestImg.get());
+    m_pTestImg = engine::Sprite::create(m_engine.textures, "Common/TestImg.png");
+    m_pTestImg->setAnchorPoint({0, 0});
+    m_pTestImg->setPosition(m_CtlPos);
+    engine::Size s = m_pTestImg->contentSize();
+    if (s.width > 0 && s.height > 0)
+        m_pTestImg->setScale(m_CtlSize.width / s.width, m_CtlSize.height / s.height);
+    m_Layer->addChild(m_pTestImg, -1); // behind the clipped content
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Layer.h"
+
+// The `mainFrames` part of the UI dump: every main frame whose layer is in the scene, the
+// scene's own (the one nearest the scene's top) first, each with its frames and controls.
+// Rectangles are [x, y, w, h] in design points as drawn now, after scaling and scrolling.
+nlohmann::json dumpMainFrames(const engine::Scene& scene);
