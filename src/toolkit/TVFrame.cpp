@@ -58,6 +58,12 @@ TVCtlBasePtr TVFrame::FindFocusable(int row, int column) const {
     return nullptr;
 }
 
+TVCtlBasePtr TVFrame::FindFocusableById(int ctlId) const {
+    for (const auto& ctl : m_pChildList)
+        if (ctl->GetCtlID() == ctlId && isFocusableCtlType(ctl->GetCtlType())) return ctl;
+    return nullptr;
+}
+
 bool TVFrame::SetSelectCtl(int ctlId) {
     auto self = shared_from_this();
     if (ctlId <= 0 && m_pCurSelCtl) {
@@ -66,12 +72,7 @@ bool TVFrame::SetSelectCtl(int ctlId) {
         old->SetSelect(false);
         return true;
     }
-    TVCtlBasePtr found;
-    for (const auto& ctl : m_pChildList)
-        if (ctl->GetCtlID() == ctlId && isFocusableCtlType(ctl->GetCtlType())) {
-            found = ctl;
-            break;
-        }
+    TVCtlBasePtr found = FindFocusableById(ctlId);
     if (!found) return false;
     if (m_pCurSelCtl) m_pCurSelCtl->SetSelect(false);
     m_pCurSelCtl = found;
@@ -95,12 +96,7 @@ bool TVFrame::SetCheckCtl(int ctlId) {
         old->SetCheck(false);
         return true;
     }
-    TVCtlBasePtr found;
-    for (const auto& ctl : m_pChildList)
-        if (ctl->GetCtlID() == ctlId && isFocusableCtlType(ctl->GetCtlType())) {
-            found = ctl;
-            break;
-        }
+    TVCtlBasePtr found = FindFocusableById(ctlId);
     if (!found) return false;
     if (m_pCurCheckCtl) m_pCurCheckCtl->SetCheck(false);
     m_pCurCheckCtl = found;

@@ -112,6 +112,7 @@ private:
     void RaiseMaxVerIndexInCro(int row, int value);
 
     TVCtlBasePtr FindFocusable(int row, int column) const;
+    TVCtlBasePtr FindFocusableById(int ctlId) const;
     // Steps shared by every key: an empty frame refuses, a Script frame answers for itself.
     enum class Gate { Refused, Answered, Open };
     Gate KeyGate(int keyType);
