@@ -1,10 +1,13 @@
 #include "app/Portal.h"
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <thread>
 
+#include "app/StartUp.h"
 #include "app/UiDump.h"
+#include "toolkit/UiDump.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/VirtualTime.h"
@@ -18,6 +21,9 @@ std::unique_ptr<engine::Clock> makeClock(bool virtualTime) {
 }
 
 constexpr double kFrame = 1.0 / 60;
+
+// When the program was loaded, for the start-up time in the log.
+const auto kLoaded = std::chrono::steady_clock::now();
 
 } // namespace
 
@@ -51,18 +57,7 @@ Portal::~Portal() {
     store.close();
 }
 
-void Portal::start() {
-    engine.director.setDesignResolution(engine::Director::kDesignSize);
-    engine.director.setDisplayStats(false);
-    auto scene = engine::Scene::create("LoadingScene");
-    auto layer = engine::Layer::create();
-    layer->setRootNode(true);
-    scene->addChild(layer);
-    auto logo = engine::Sprite::create(engine.textures, "Common/logo_window.png");
-    logo->setPosition(960, 540);
-    layer->addChild(logo);
-    engine.director.runWithScene(scene);
-}
+void Portal::start() { runStartUp(*this); }
 
 bool Portal::step() {
     http.poll();
@@ -89,16 +84,8 @@ void Portal::runFor(double seconds) {
         engine::runVirtual(engine, *manualClock_, seconds, kFrame, [this] { finishNetwork(); });
         return;
     }
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until && !ended()) {
-        if (!options.headless) {
-            auto input = engine::sdl::pollInput();
-            for (auto k : input.keys) pressKey(k);
-            if (input.quit) engine.director.end();
-        }
-        step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    auto span = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    runRealTime(std::chrono::steady_clock::now() + span);
 }
 
 bool Portal::isIdle() const { return http.inFlight() == 0 && engine.actions.runningCount() == 0; }
@@ -114,7 +101,10 @@ bool Portal::screenshot(const std::string& file) {
     return graphics->saveScreenshot(file);
 }
 
-nlohmann::json Portal::dump() const { return dumpScene(engine.director.runningScene().get(), dumpMainFrames); }
+nlohmann::json Portal::dump() const {
+    return dumpScene(engine.director.runningScene().get(),
+                     [](const engine::Scene& scene) { return dumpMainFrames(scene); });
+}
 
 bool Portal::dumpTo(const std::string& file) {
     std::ofstream out(file, std::ios::trunc);
@@ -123,15 +113,23 @@ bool Portal::dumpTo(const std::string& file) {
 }
 
 int Portal::runMainLoop() {
+    runRealTime(std::chrono::steady_clock::time_point::max());
+    return 0;
+}
+
+void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
     using namespace std::chrono;
-    while (!ended()) {
+    while (!ended() && steady_clock::now() < until) {
         if (!options.headless) {
             auto input = engine::sdl::pollInput();
-            if (input.quit) break;
+            if (input.quit) engine.director.end();
             for (auto k : input.keys) pressKey(k);
             if (input.exposed) graphics->present();
         }
-        step();
+        if (step() && engine.director.framesDrawn() == 1)
+            engine.log.write("first frame drawn " +
+                             std::to_string(duration<double, std::milli>(steady_clock::now() - kLoaded).count()) +
+                             " ms after start");
         if (ended()) break;
         // Sleep until something can change: a frame while actions run, the next timer
         // otherwise, and short naps while the network is busy. An idle portal wakes
@@ -142,11 +140,12 @@ int Portal::runMainLoop() {
         double due = engine.scheduler.nextDueAfter(now);
         if (due > 0) wait = std::min(wait, std::max(0.0, due - now));
         if (http.inFlight() > 0) wait = std::min(wait, 0.01);
-        int ms = static_cast<int>(wait * 1000);
+        if (until != steady_clock::time_point::max())
+            wait = std::min(wait, std::max(0.0, duration<double>(until - steady_clock::now()).count()));
+        int ms = static_cast<int>(std::ceil(wait * 1000));
         if (!options.headless)
             engine::sdl::waitForInput(ms);
         else
             std::this_thread::sleep_for(milliseconds(ms));
     }
-    return 0;
 }

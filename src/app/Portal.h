@@ -1,19 +1,27 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "app/LoadingScene.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "engine/Engine.h"
 #include "engine/sdl/SdlGraphics.h"
+#include "home/HomeScene.h"
+#include "home/HomeScene_TuiJian.h"
+#include "home/Page.h"
 #include "platform/AndroidJNI.h"
 #include "platform/HttpClient.h"
 #include "platform/KeyValueStore.h"
 #include "platform/UserDefault.h"
+#include "service/Request.h"
+#include "service/VlcPlugin.h"
+#include "service/play.h"
 
 // One running portal: the engine and its display, the platform services and every module
 // of the system. Modules reach each other through it; there are no mutable globals, so a
@@ -59,6 +67,19 @@ public:
     platform::UserDefault userDefault;
     std::unique_ptr<platform::AndroidJNI> bridge;
 
+    // --- the system's modules (each holds a Portal& and reaches the others through it) ---
+    VlcPlugin vlcPlugin{*this};
+    Request request{*this};
+    ::play play{*this};
+    LoadingScene loadingScene{*this};
+    HomeScene homeScene{*this};
+    HomeScene_TuiJian homeScene_TuiJian{*this};
+
+    // Opens the detail or topic scene for a tile of the home scene; null while the portal
+    // has no scene for the tile's class.
+    std::function<engine::ScenePtr(const PagePosition& page, int videoID)> openDetail;
+
+
     // The system's shared values.
     std::string REQUEST_HEAD;
     std::string REQUEST_LAYERID;
@@ -68,9 +89,9 @@ public:
     int DEBUG = 0;
     int PLATFORM = 0;
 
-    // The toolkit describes the scene's main frames for the UI dump.
-    std::function<nlohmann::json(const engine::Scene&)> dumpMainFrames;
 
 private:
     void finishNetwork();
+    // The main loop on the real clock until `until`, sleeping whenever nothing can change.
+    void runRealTime(std::chrono::steady_clock::time_point until);
 };

@@ -22,7 +22,8 @@ template <typename BeforeStep>
 void runVirtual(Engine& engine, ManualClock& clock, double seconds, double frame, BeforeStep beforeStep) {
     const double end = clock.seconds() + seconds;
     if (frame <= 0) frame = 1.0 / 60;
-    while (clock.seconds() < end - 1e-7 && !engine.director.isEnded()) {
+    while (clock.seconds() < end - 5e-7 && !engine.director.isEnded()) {
+        // The clock counts whole microseconds: a remainder under half of one would not move it.
         beforeStep();
         double now = clock.seconds();
         double step = std::min(frame, end - now);

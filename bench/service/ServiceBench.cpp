@@ -1,0 +1,99 @@
+// What a screen waits for on the two hot paths of the content services: a request
+// answered from a fresh response-cache entry (hash, store read, JSON decode of a 30 KB
+// reply) and one page of viewing records from a store that holds many entries.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include "app/Portal.h"
+#include "platform/StringHash.h"
+#include "service/QueryTemplates.h"
+#include "service/ResponseCache.h"
+
+namespace {
+
+std::string tempDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "portal-service-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+// A headless portal on virtual time with its store open and a scene running.
+struct BenchPortal {
+    BenchPortal() : portal(options()) {
+        portal.engine.log.setStderr(false);
+        portal.loadingScene.load();
+        engine::FileUtils::createDirectory(portal.WritablePath);
+        portal.store.open(portal.WritablePath + "Ovra.db");
+        portal.engine.director.runWithScene(engine::Scene::create("BenchScene"));
+    }
+    ~BenchPortal() { std::filesystem::remove_all(portal.options.dataDir); }
+    static Options options() {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+        Options o;
+        o.headless = true;
+        o.virtualTime = true;
+        o.serviceUrl = "http://127.0.0.1:1";
+        o.dataDir = tempDataDir();
+        o.resourceDir = PORTAL_BENCH_RES_DIR;
+        o.deviceId = "aa:bb:cc:dd:ee:ff";
+        return o;
+    }
+    Portal portal;
+};
+
+// A list reply of about 30 KB, shaped like the channel pages' replies.
+std::string listReply() {
+    nlohmann::json data = nlohmann::json::array();
+    for (int i = 0; data.dump().size() < 30 * 1024; ++i)
+        data.push_back({{"VideoID", 1000 + i},
+                        {"VideoName", "电影标题" + std::to_string(i)},
+                        {"VideoImg", "http://127.0.0.1:8090/img/poster/" + std::to_string(1000 + i) + ".jpg"},
+                        {"VideoGrade", "8.5"},
+                        {"VideoRemark", "更新至第" + std::to_string(i % 40) + "集"}});
+    return nlohmann::json{{"errorcode", 0}, {"total", data.size()}, {"data", data}}.dump();
+}
+
+void BM_RequestFromFreshCacheEntry(benchmark::State& state) {
+    BenchPortal bench;
+    auto& portal = bench.portal;
+    const std::string address = portal.REQUEST_HEAD + "/api/android/lists/movie?id=3&index=0";
+    const std::string body = listReply();
+    portal.store.set(platform::hashText(address), service::cacheValue(portal.engine.clock.epochSeconds(), body));
+    std::size_t items = 0;
+    for (auto _ : state) {
+        portal.request.HTTPRequest(12, address, [&items](int status, int, const Request::Reply& data, const std::any&) {
+            if (status == Request::kReplyAvailable && data) items += (*data)["data"].size();
+        });
+    }
+    if (items == 0) state.SkipWithError("the cache did not answer");
+    state.counters["reply_bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_RequestFromFreshCacheEntry)->Unit(benchmark::kMicrosecond);
+
+void BM_GetrowsPageFromBusyStore(benchmark::State& state) {
+    BenchPortal bench;
+    auto& portal = bench.portal;
+    // 10,000 history entries with their title records, and 10,000 other entries (cached
+    // replies and image map entries, keyed by hashes).
+    for (int id = 1; id <= 10000; ++id) {
+        portal.play.savecache(id, "标题" + std::to_string(id), "http://img/" + std::to_string(id) + ".jpg", 1, 2);
+        portal.store.set("history:dianying:" + std::to_string(id), std::to_string(1700000000 + id));
+    }
+    for (int i = 0; i < 10000; ++i)
+        portal.store.set(platform::hashText("http://127.0.0.1/api/x?i=" + std::to_string(i)),
+                         service::cacheValue(1700000000, "{\"n\":" + std::to_string(i) + "}"));
+    std::size_t rows = 0;
+    for (auto _ : state) rows += portal.play.getrows(PAGE_QUERY, "history", 0, 10).size();
+    if (rows == 0) state.SkipWithError("no rows");
+}
+BENCHMARK(BM_GetrowsPageFromBusyStore)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

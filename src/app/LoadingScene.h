@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Keys.h"
+#include "engine/Layer.h"
+#include "engine/Scheduler.h"
+
+class Portal;
+
+// The portal's first scene: the logo while start-up prepares the writable storage, loads
+// the modules and fetches the recommendation data; it hands over to the home scene at
+// the first 3-second tick after that data has arrived.
+class LoadingScene {
+public:
+    explicit LoadingScene(Portal& portal);
+
+    // Loading the module: fixes WritablePath and DownPath.
+    void load();
+    engine::ScenePtr create();
+
+    void OnTimerHttp();
+    void OnTimer();
+    void RequestEnd(const std::optional<nlohmann::json>& data);
+    void OnKeyPad(engine::Key key);
+    void FinishUpdate();
+
+    // The main version in a version text: its first digits-character-digits stretch, or
+    // "0" when there is none.
+    static std::string getMainVer(std::string_view versionText);
+    std::string getMainVer() const { return getMainVer(packageVersionText_); }
+    // The package's own version text unless set otherwise (a repackaged build, a test).
+    void setPackageVersionText(std::string text) { packageVersionText_ = std::move(text); }
+    // WritablePath + "/" + main version + "/".
+    std::string versionedFolder() const;
+
+    engine::LayerPtr Layer;
+    engine::TimerId TimeIDHttp = 0;
+    engine::TimerId TimeID = 0;
+    std::optional<nlohmann::json> DataTab;
+
+private:
+    void requestRecommendation();
+
+    Portal& portal_;
+    std::string packageVersionText_;
+    // FinishUpdate has sent the first request: from then on a tick without data asks again.
+    bool requested_ = false;
+};

@@ -1,0 +1,34 @@
+#include "app/StartUp.h"
+
+#include <exception>
+
+#include "app/Portal.h"
+
+void errorTrace(engine::Log& log, const std::string& message, const std::string& traceback) {
+    const std::string rule(40, '-');
+    log.write(rule);
+    log.write("PORTAL ERROR: " + message + "\n");
+    log.write(traceback);
+    log.write(rule);
+}
+
+void runStartUp(Portal& portal) {
+    auto& engine = portal.engine;
+    engine.director.setDisplayStats(false);
+    engine.director.setDesignResolution(engine::Director::kDesignSize);
+
+    // A C++ build has no collector to tune and no debugger to start from inside: a box is
+    // debugged from outside.
+    const char* step = "start-up";
+    try {
+        step = "remote debugger";
+        if (portal.DEBUG == 1)
+            engine.log.write("remote debugging asked for: attach from outside, for example with gdbserver");
+        step = "loading the loading scene";
+        portal.loadingScene.load();
+        step = "running the loading scene";
+        engine.director.runWithScene(portal.loadingScene.create());
+    } catch (const std::exception& error) {
+        errorTrace(engine.log, error.what(), std::string("stack traceback:\n\tin start-up step: ") + step);
+    }
+}

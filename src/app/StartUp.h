@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace engine { class Log; }
+class Portal;
+
+// The error-trace hook: four log entries around an error of a start-up step.
+void errorTrace(engine::Log& log, const std::string& message, const std::string& traceback);
+
+// The start-up routine: fixes the display, then loads and runs the loading scene, with
+// every error of those steps written out by the error-trace hook.
+void runStartUp(Portal& portal);

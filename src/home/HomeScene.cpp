@@ -1,0 +1,297 @@
+#include "home/HomeScene.h"
+
+#include <array>
+
+#include "app/Portal.h"
+#include "engine/Engine.h"
+#include "shell/Definitions.h"
+#include "shell/MyMessageBox.h"
+#include "toolkit/LayoutBuild.h"
+#include "toolkit/TVCallBacks.h"
+
+namespace {
+
+// Where the focus goes when it runs off the left or right edge of a page: the
+// neighbouring page, or nothing (0).
+struct PageEdge {
+    const char* clientName;
+    int left, right;
+};
+constexpr std::array<PageEdge, 8> kPageEdges{{
+    {"TuiJian", 0, DIAN_YING_ID},
+    {"DianYing", TUI_JIAN_ID, DIAN_SHI_JU_ID},
+    {"DianShiJu", DIAN_YING_ID, DONG_MAN_ID},
+    {"ZhiBo", DIAN_SHI_JU_ID, DONG_MAN_ID},
+    {"DongMan", ZHI_BO_ID, ZONG_YI_ID},
+    {"ZongYi", DONG_MAN_ID, GE_REN_ID},
+    {"GeRen", 0, TUI_JIAN_ID},
+    {"SheZhi", GE_REN_ID, 0},
+}};
+
+} // namespace
+
+HomeScene::HomeScene(Portal& portal) : portal_(portal) {}
+
+void HomeScene::init() { pages_ = registerHomePages(portal_); }
+
+const HomePageEntry* HomeScene::pageEntry(int pageId) const {
+    for (const auto& p : pages_)
+        if (p.pageId == pageId) return &p;
+    return nullptr;
+}
+
+const HomePageEntry* HomeScene::pageEntryByName(const std::string& name) const {
+    for (const auto& p : pages_)
+        if (name == p.clientName) return &p;
+    return nullptr;
+}
+
+engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePosition& page) {
+    engine::Engine& e = portal_.engine;
+    engine::Size win = e.director.winSize();
+    auto scene = engine::Scene::create("HomeScene");
+    scene_ = scene;
+    Layer = engine::Layer::create();
+    Layer->setRootNode(true);
+    Layer->setKeyboardEnabled(true);
+    Layer->setKeyHandler([this](engine::Key key) { OnKeyPad(key); });
+    scene->addChild(Layer);
+
+    auto logo = engine::Sprite::create(e.textures, "Common/Logo.png");
+    logo->setAnchorPoint({0, 1});
+    logo->setPosition(0.05f * win.width, 0.97f * win.height);
+    Layer->addChild(logo, 10);
+
+    if (DateTime) DateTime->StopTime();
+    DateTime = CreateDateTime(e);
+    Layer->addChild(DateTime->m_Layer, 30);
+
+    m_NextPage = engine::Sprite::create(e.textures, "Common/arrows.png");
+    m_NextPage->setScale(2);
+    m_NextPage->setPosition(0.55f * win.width, 0.03f * win.height);
+    m_NextPage->setVisible(false);
+    Layer->addChild(m_NextPage, 30);
+
+    tvFrame = CreateTVMainFrame(e);
+    tvFrame->SetBackImage("Common/MainFrameBK.png");
+    tvFrame->SetClickedCallBack([this](int k, int f, int c) { OnCommandForMainFrame(k, f, c); });
+    Layer->addChild(tvFrame->GetLayer());
+
+    frame_title = BuildTitleFrame(
+        e, *tvFrame, [this](int k, int f, int c) { OnCommand(k, f, c); },
+        [this](const std::string& address, int command, int index) {
+            return portal_.request.getResPath(address, command, index).value_or("");
+        });
+
+    clientFram = {ClientEntry{frame_title, nullptr}};
+    ScriptKeyPad = false;
+    ScriptKeyPadResponse = nullptr;
+    lastFrameID = 1;
+    clientName.clear();
+    m_FilterTTF = nullptr;
+
+    addPage(page.titleID, reply, page);
+    return scene;
+}
+
+void HomeScene::ShowNextPage(bool) {
+    // The arrow stays hidden whatever the page asks.
+    if (m_NextPage) m_NextPage->setVisible(false);
+}
+
+void HomeScene::focusPosition(const PagePosition& page) {
+    tvFrame->SetSelectFrame(FRAME_TITLE_ID);
+    frame_title->SetSelectCtl(page.titleID);
+    tvFrame->SetSelectFrame(page.frameID);
+    if (auto frame = tvFrame->GetSelFrame()) frame->SetSelectCtl(page.ctlID);
+}
+
+void HomeScene::addPage(int pageId, const nlohmann::json* reply, const std::optional<PagePosition>& page) {
+    if (pageId == CHA_ZHAO_ID) {
+        addChaZhao();
+        return;
+    }
+    const HomePageEntry* entry = pageEntry(pageId);
+    if (!entry || !tvFrame) return; // an id that names no page adds nothing
+    ShowNextPage(false);
+    frame_title->SetCheckCtl(pageId);
+    frame_title->SetSelectCtl(pageId);
+
+    std::vector<ClientEntry> parts;
+    engine::LabelPtr countLabel;
+    if (entry->countLabel) {
+        countLabel = engine::Label::create(portal_.engine.textures, "", "TrebuchetMS", 32);
+        countLabel->setAnchorPoint({0, 0.5f});
+        countLabel->setPosition(420, 870);
+        Layer->addChild(countLabel, 10);
+        m_FilterTTF = countLabel;
+    }
+    parts = entry->create(reply);
+    if (countLabel) {
+        auto holder = ScriptTVFrame::create();
+        holder->SetRealCtl(countLabel);
+        parts.push_back({nullptr, holder});
+    }
+    for (const auto& part : parts)
+        if (part.frame) tvFrame->AddFrame(part.frame);
+    tvFrame->ResetIndexInfo();
+    if (page) focusPosition(*page);
+    clientFram.insert(clientFram.end(), parts.begin(), parts.end());
+    clientName = entry->clientName;
+}
+
+void HomeScene::removePage() {
+    for (std::size_t i = 1; i < clientFram.size(); ++i) {
+        const ClientEntry& entry = clientFram[i];
+        if (entry.GetCtlID() == NULL_ID) {
+            if (entry.placeholder && entry.placeholder->GetRealCtl()) entry.placeholder->GetRealCtl()->removeFromParent();
+        } else {
+            tvFrame->RemoveFrame(entry.GetCtlID());
+        }
+    }
+    clientFram.resize(std::min<std::size_t>(clientFram.size(), 1));
+}
+
+void HomeScene::addClientFrame(const nlohmann::json* reply, int pageId) {
+    if (pageId != CHA_ZHAO_ID && !pageEntry(pageId)) return;
+    if (pageId == CHA_ZHAO_ID) {
+        addChaZhao();
+        return;
+    }
+    // Keep the parts alive until the switch is done: the event that asked for it may come
+    // from one of the frames that go.
+    auto old = clientFram;
+    removePage();
+    addPage(pageId, reply, std::nullopt);
+}
+
+void HomeScene::nextPage(int pageId) {
+    if (pageId == CHA_ZHAO_ID) {
+        frame_title->SetCheckCtl(CHA_ZHAO_ID);
+        frame_title->SetSelectCtl(CHA_ZHAO_ID);
+        return;
+    }
+    if (pageId == TUI_JIAN_ID) {
+        std::weak_ptr<engine::Scene> scene = scene_;
+        portal_.request.RequestHttp(1, [this, scene](const Request::Reply& reply) {
+            // A reply for a home scene that has since been replaced changes nothing.
+            if (scene.expired() || scene.lock() != portal_.engine.director.runningScene()) return;
+            addClientFrame(reply ? &*reply : nullptr, TUI_JIAN_ID);
+        });
+        return;
+    }
+    if (pageEntry(pageId)) addClientFrame(nullptr, pageId);
+}
+
+void HomeScene::setFocus(int frameId, int ctlId) {
+    ScriptKeyPad = false;
+    ScriptKeyPadResponse = nullptr;
+    tvFrame->SetSelectFrame(frameId);
+    if (auto frame = tvFrame->GetFrame(frameId)) frame->SetSelectCtl(ctlId);
+}
+
+void HomeScene::judgeScriptKeyPad(int, int frameId, int) {
+    if (frameId == -1 || frameId == lastFrameID) return;
+    if (auto it = widgets_.find(frameId); it != widgets_.end()) {
+        if (it->second.begin) it->second.begin();
+        ScriptKeyPad = true;
+        ScriptKeyPadResponse = it->second.handler;
+    } else {
+        ScriptKeyPad = false;
+        ScriptKeyPadResponse = nullptr;
+    }
+    lastFrameID = frameId;
+}
+
+void HomeScene::OnCommand(int keyType, int frameId, int ctlId) {
+    judgeScriptKeyPad(keyType, frameId, ctlId);
+    if (keyType >= kKeyUp && keyType <= kKeyRight) OnArrow(keyType, frameId, ctlId);
+    else if (keyType == kKeyEnter) OnEnter(frameId, ctlId);
+    else if (keyType == kKeyBack) OnBack(frameId, ctlId);
+    if (const HomePageEntry* page = pageEntryByName(clientName); page && page->onCommand) {
+        auto handler = page->onCommand; // the page may switch itself away while it handles this
+        handler(keyType, frameId, ctlId);
+    }
+}
+
+void HomeScene::OnArrow(int keyType, int frameId, int ctlId) {
+    if (frameId == -1 || ctlId == -1) {
+        portal_.engine.log.write("HomeScene:OnArrow error!!!");
+        return;
+    }
+    if (ScriptKeyPad && ScriptKeyPadResponse) {
+        auto handler = ScriptKeyPadResponse;
+        handler(keyType);
+    }
+    if (frameId == FRAME_TITLE_ID)
+        if (auto focused = frame_title->GetSelCtl()) nextPage(focused->GetCtlID());
+}
+
+void HomeScene::OnEnter(int frameId, int ctlId) {
+    if (frameId == -1 || ctlId == -1) {
+        portal_.engine.log.write("HomeScene:OnEnter error!!!");
+        return;
+    }
+    if (ScriptKeyPad && ScriptKeyPadResponse) {
+        auto handler = ScriptKeyPadResponse;
+        handler(kKeyEnter);
+        return;
+    }
+    if (frameId == FRAME_TITLE_ID && ctlId == CHA_ZHAO_ID) addChaZhao();
+}
+
+void HomeScene::OnBack(int frameId, int ctlId) {
+    if (frameId == -1 || ctlId == -1) {
+        portal_.engine.log.write("HomeScene:OnBack error!!!");
+        return;
+    }
+    if (ScriptKeyPad && ScriptKeyPadResponse) {
+        auto handler = ScriptKeyPadResponse;
+        handler(kKeyBack);
+    }
+}
+
+void HomeScene::OnKeyPad(engine::Key key) {
+    if (!tvFrame) return;
+    auto frame = tvFrame; // a key may rebuild the scene around it
+    switch (key) {
+    case engine::Key::Back: frame->OnEventBlack(); break;
+    case engine::Key::Enter: frame->OnEventEnter(); break;
+    case engine::Key::Up: frame->OnEventArrowUp(); break;
+    case engine::Key::Down: frame->OnEventArrowDown(); break;
+    case engine::Key::Left: frame->OnEventArrowLeft(); break;
+    case engine::Key::Right: frame->OnEventArrowRight(); break;
+    case engine::Key::Menu: portal_.engine.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key)); break;
+    }
+}
+
+void HomeScene::OnCommandForMainFrame(int keyType, int frameId, int) {
+    if (frameId != -1 || (keyType != kKeyLeft && keyType != kKeyRight)) return;
+    for (const auto& edge : kPageEdges) {
+        if (clientName != edge.clientName) continue;
+        int target = keyType == kKeyLeft ? edge.left : edge.right;
+        if (target == 0) return;
+        tvFrame->SetSelectFrame(FRAME_TITLE_ID);
+        nextPage(target);
+        return;
+    }
+}
+
+TVFramePtr HomeScene::createScriptFrame(int frameId) {
+    auto frame = CreateScriptFrame(portal_.engine, frameId, [this](int k, int f, int c) { OnCommand(k, f, c); }, 2, 1,
+                                   1, 1);
+    frame->SetCtlPos({50, 0});
+    frame->SetCtlSize({960, 640});
+    return frame;
+}
+
+void HomeScene::addChaZhao() {
+    ShowNextPage(false);
+    // The search scene is not part of the portal yet: the tile stays chosen and nothing opens.
+    portal_.engine.log.write("HomeScene: search is not available");
+}
+
+void HomeScene::leaveFor(const engine::ScenePtr& scene) {
+    if (DateTime) DateTime->StopTime();
+    portal_.engine.director.replaceScene(scene);
+}

@@ -1,0 +1,90 @@
+#include "home/HomeScene_TuiJian.h"
+
+#include "app/Portal.h"
+#include "home/JsonFields.h"
+#include "shell/Definitions.h"
+#include "shell/MyMessageBox.h"
+#include "toolkit/TVCallBacks.h"
+#include "toolkit/TVCtlBase.h"
+
+void HomeScene_TuiJian::Create(const FrameRecord& row, const nlohmann::json* reply) {
+    portal_.REQUEST_LAYERID = "HomeScene_TuiJian";
+    TuiJianTab = reply ? *reply : nlohmann::json();
+    engine::Engine& e = portal_.engine;
+    m_pCenterFrame = CreateTVFrame(e);
+    m_pCenterFrame->SetCtlID(FRAME_TUI_JIAN_ID);
+    m_pCenterFrame->SetCtlName(std::string(row.name));
+    m_pCenterFrame->SetCtlPos({row.left, row.top});
+    m_pCenterFrame->SetCtlSize({row.width, row.height});
+    m_pCenterFrame->SetIndexInfo(row.CroIndex, row.VerIndex, row.CroSpace, row.VerSpace);
+    m_pCenterFrame->SetClickedCallBack(
+        [this](int k, int f, int c) { portal_.homeScene.OnCommand(k, f, c); });
+
+    if (!TuiJianTab.is_object() || !TuiJianTab.contains("data") || !TuiJianTab["data"].is_array()) return;
+    int position = 0;
+    for (const auto& tile : TuiJianTab["data"]) {
+        ++position;
+        if (!tile.is_object()) continue;
+        auto ctl = CreateTVCtlBase(e);
+        ctl->SetCtlID(jsonInt(tile, "id"));
+        ctl->SetCtlType(jsonInt(tile, "type"));
+        ctl->SetCtlKind(jsonInt(tile, "kind"));
+        ctl->SetCtlClass(jsonInt(tile, "class"));
+        ctl->SetCtlPos({jsonFloat(tile, "left"), jsonFloat(tile, "top")});
+        ctl->SetCtlSize({std::max(0.0f, jsonFloat(tile, "width")), std::max(0.0f, jsonFloat(tile, "height"))});
+        if (auto path = portal_.request.getResPath(jsonText(tile, "img"), 1, position, ctl))
+            ctl->SetCtlImagePath(*path);
+        ctl->SetCtlName(jsonText(tile, "name"));
+        ctl->SetCtlTitle(jsonText(tile, "title"));
+        ctl->SetCtlRemark(jsonText(tile, "remark"));
+        ctl->SetIndexInfo(jsonInt(tile, "CroIndex"), jsonInt(tile, "VerIndex"), jsonInt(tile, "CroSpace"),
+                          jsonInt(tile, "VerSpace"));
+        ctl->UpdateCtl();
+        m_pCenterFrame->AddCtl(ctl);
+    }
+}
+
+void HomeScene_TuiJian::OnCommand(int keyType, int frameId, int ctlId) {
+    if (keyType >= kKeyUp && keyType <= kKeyRight) OnArrow(frameId, ctlId);
+    else if (keyType == kKeyEnter) OnEnter(frameId, ctlId);
+    else if (keyType == kKeyBack) OnBack(frameId, ctlId);
+}
+
+void HomeScene_TuiJian::OnArrow(int frameId, int ctlId) {
+    if (frameId == -1 || ctlId == -1) portal_.engine.log.write("HomeScene_TuiJian:OnArrow error!!!");
+}
+
+void HomeScene_TuiJian::OnEnter(int frameId, int ctlId) {
+    if (frameId == -1 || ctlId == -1) {
+        portal_.engine.log.write("HomeScene_TuiJian:OnEnter error!!!");
+        return;
+    }
+    auto& home = portal_.homeScene;
+    auto frame = home.tvFrame ? home.tvFrame->GetFrame(frameId) : nullptr;
+    auto ctl = frame ? frame->GetCtl(ctlId) : nullptr;
+    if (!ctl) {
+        portal_.engine.log.write("HomeScene_TuiJian:OnEnter error!!!");
+        return;
+    }
+    if (frameId != FRAME_TUI_JIAN_ID) return;
+    PagePosition page{TUI_JIAN_ID, frameId, ctlId, ctl->GetCtlClass()};
+    engine::ScenePtr next = portal_.openDetail ? portal_.openDetail(page, ctlId) : nullptr;
+    if (!next) {
+        if (ctl->GetCtlClass() != enCtlClass_NULL)
+            portal_.engine.log.write("HomeScene_TuiJian: nothing opens class " + std::to_string(ctl->GetCtlClass()) +
+                                     " yet");
+        return;
+    }
+    home.leaveFor(next);
+}
+
+void HomeScene_TuiJian::OnBack(int frameId, int ctlId) {
+    std::int64_t now = portal_.engine.clock.epochSeconds();
+    if (now - m_nExitTime > 2) {
+        m_nExitTime = now;
+        ShowMessageBox(portal_.engine, "再按一次退出程序");
+    } else {
+        portal_.engine.director.end();
+    }
+    if (frameId == -1 || ctlId == -1) portal_.engine.log.write("HomeScene_TuiJian:OnBack error!!!");
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "toolkit/LayoutTables.h"
+#include "toolkit/TVFrame.h"
+
+class Portal;
+
+// The recommend page: one full-screen frame laid out by the content service's reply. Enter
+// opens the tile's title or topic; back twice in quick succession ends the program.
+class HomeScene_TuiJian {
+public:
+    explicit HomeScene_TuiJian(Portal& portal) : portal_(portal) {}
+
+    void Create(const FrameRecord& row, const nlohmann::json* reply);
+    const TVFramePtr& GetCenterFrame() const { return m_pCenterFrame; }
+    void OnCommand(int keyType, int frameId, int ctlId);
+
+    nlohmann::json TuiJianTab;
+    // Whole seconds of the back press that showed the exit notice; survives page switches.
+    std::int64_t m_nExitTime = 0;
+
+private:
+    void OnArrow(int frameId, int ctlId);
+    void OnEnter(int frameId, int ctlId);
+    void OnBack(int frameId, int ctlId);
+
+    Portal& portal_;
+    TVFramePtr m_pCenterFrame;
+};

@@ -1,0 +1,271 @@
+#include "service/Request.h"
+
+#include "app/Portal.h"
+#include "engine/FileUtils.h"
+#include "platform/Json.h"
+#include "platform/StringHash.h"
+#include "service/ImageFiles.h"
+#include "service/ResponseCache.h"
+#include "shell/Definitions.h"
+#include "shell/MyMessageBox.h"
+
+namespace {
+
+constexpr int kLoadingZOrder = 99999;
+constexpr float kLoadingFrameSize = 214;
+
+// A body that decodes to a value; JSON null counts as nothing, as the reply carries no data.
+Request::Reply decode(const std::string& body) {
+    auto value = platform::parseJson(body);
+    if (value && value->is_null()) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+Request::Request(Portal& portal) : portal_(portal) {}
+
+Request::~Request() {
+    for (const auto& [id, address] : requests_) portal_.http.cancel(id);
+    for (const auto& [path, entry] : downloads_) portal_.http.cancel(entry.id);
+}
+
+void Request::load() {
+    if (loaded_) return;
+    loaded_ = true;
+    m_szMac = portal_.vlcPlugin.getLocalMacAddress();
+}
+
+const std::string& Request::deviceId() {
+    load();
+    return m_szMac;
+}
+
+std::pair<bool, std::string> Request::cache(const std::optional<std::string>& stored) const {
+    auto body = service::freshBody(stored, portal_.engine.clock.epochSeconds());
+    if (!body) return {false, {}};
+    return {true, std::move(*body)};
+}
+
+bool Request::isRequesting(const std::string& address) const {
+    for (const auto& [id, given] : requests_)
+        if (given == address) return true;
+    return false;
+}
+
+void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler handler, std::any user, bool useCache) {
+    load();
+    const std::string key = service::cacheKey(address);
+    if (useCache) {
+        auto [fresh, body] = cache(portal_.store.get(key));
+        if (fresh) {
+            if (handler) handler(kReplyAvailable, cmd, decode(body), user);
+            return;
+        }
+    }
+
+    std::string wire = address + (address.find('?') == std::string::npos ? "?mac=" : "&mac=") + m_szMac;
+    platform::HttpRequest request;
+    request.url = std::move(wire);
+    // The ids are known only once get() returns; no callback runs before the next poll.
+    auto id = std::make_shared<platform::RequestId>(0);
+    request.onComplete = [this, id, cmd, key, handler, user](long status, const std::string& body) {
+        requests_.erase(*id);
+        if (status != 200) {
+            if (handler) handler(kBadStatus, cmd, std::nullopt, {});
+            return;
+        }
+        Reply data = decode(body);
+        // Only a body that decodes is kept: a broken reply must not stand in for the
+        // service for the next ten minutes.
+        if (data) portal_.store.set(key, service::cacheValue(portal_.engine.clock.epochSeconds(), body));
+        if (handler) handler(kReplyAvailable, cmd, data, user);
+    };
+    request.onFailure = [this, id, cmd, handler](const std::string&) {
+        requests_.erase(*id);
+        if (handler) handler(kRequestFailed, cmd, std::nullopt, {});
+    };
+    *id = portal_.http.get(std::move(request));
+    requests_[*id] = address;
+}
+
+void Request::RequestHttp(int cmd, ScreenCallback callback, bool useCache) {
+    const CmdRow* row = cmdRow(cmd);
+    if (!row) {
+        portal_.engine.log.write("Request: no command " + std::to_string(cmd));
+        return;
+    }
+    RequestHttpFreeUrl(row->ID, cmdIni(*row, portal_.REQUEST_HEAD), std::move(callback), useCache);
+}
+
+void Request::RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache) {
+    loading();
+    HTTPRequest(
+        cmd, address,
+        [this](int status, int command, const Reply& data, const std::any& user) {
+            RequestHttpBack(status, command, data, user);
+        },
+        std::any(std::move(callback)), useCache);
+}
+
+void Request::RequestHttpBack(int status, int /*cmd*/, const Reply& data, const std::any& user) {
+    removeLoading();
+    if (status != kReplyAvailable) {
+        portal_.engine.log.write("HTTPRequest failed !!!");
+        ShowMessageBox(portal_.engine, kNetworkNotice);
+        return;
+    }
+    if (const auto* callback = std::any_cast<ScreenCallback>(&user); callback && *callback) (*callback)(data);
+}
+
+std::vector<engine::AnimationFrame> Request::loadingFrames() {
+    std::vector<engine::AnimationFrame> frames;
+    for (int i = 1; i <= 12; ++i)
+        frames.push_back({"loading/loading_0" + std::to_string(i) + ".png",
+                          engine::Rect{0, 0, kLoadingFrameSize, kLoadingFrameSize}});
+    return frames;
+}
+
+void Request::loading() {
+    removeLoading();
+    auto scene = portal_.engine.director.runningScene();
+    if (!scene) return;
+    auto frames = loadingFrames();
+    auto indicator = engine::Sprite::create(portal_.engine.textures, frames.front().image, frames.front().rect);
+    engine::Size win = portal_.engine.director.winSize();
+    indicator->setPosition(win.width / 2, win.height / 2);
+    scene->addChild(indicator, kLoadingZOrder);
+    portal_.engine.runAction(indicator, engine::RepeatForever(engine::Animate(std::move(frames), 0.1)));
+    m_pLoading = indicator;
+}
+
+void Request::removeLoading() {
+    if (!m_pLoading) return;
+    portal_.engine.stopAllActions(*m_pLoading);
+    m_pLoading->removeFromParent();
+    m_pLoading.reset();
+}
+
+std::optional<std::string> Request::imagePath(int cmd, const std::string& index) const {
+    const CmdRow* row = cmdRow(cmd);
+    if (!row) return std::nullopt;
+    return service::imageFilePath(portal_.DownPath, row->DB, index);
+}
+
+std::optional<std::string> Request::getResPath(const std::string& address, int cmd, const std::string& index,
+                                               DownloadTarget target) {
+    if (address.empty()) return std::nullopt;
+    if (!service::isRemoteImageAddress(address)) return address;
+    if (auto mapped = portal_.store.get(platform::hashText(address));
+        mapped && !mapped->empty() && engine::FileUtils::isFileExist(*mapped))
+        return *mapped;
+    // An index that cannot be a file name leaves the target on its placeholder.
+    if (!imagePath(cmd, index)) return std::nullopt;
+    HTTPDownload(
+        cmd, index, address,
+        [this](int status, int command, const std::string& idx, const DownloadTarget& to, const std::string& from) {
+            httpDownloadCallBack(status, command, idx, to, from);
+        },
+        std::move(target));
+    return std::nullopt;
+}
+
+void Request::HTTPDownload(int cmd, const std::string& index, const std::string& address, DownloadHandler handler,
+                           DownloadTarget target) {
+    auto path = imagePath(cmd, index);
+    if (!path || address.empty()) {
+        portal_.engine.log.write("Request: picture for command " + std::to_string(cmd) + " index \"" + index +
+                                 "\" refused");
+        if (handler) handler(kRequestFailed, cmd, index, {}, {});
+        return;
+    }
+    DownloadWaiter waiter{cmd, index, std::move(handler), std::move(target)};
+    auto found = downloads_.find(*path);
+    if (found != downloads_.end()) {
+        // The same file is on its way: join that download when it is the same picture,
+        // else fetch this one after it, so two writers never share the file.
+        FileDownloads& entry = found->second;
+        if (entry.running.address == address) {
+            entry.running.waiters.push_back(std::move(waiter));
+            return;
+        }
+        for (auto& queued : entry.queued) {
+            if (queued.address == address) {
+                queued.waiters.push_back(std::move(waiter));
+                return;
+            }
+        }
+        entry.queued.push_back(Download{address, {}});
+        entry.queued.back().waiters.push_back(std::move(waiter));
+        return;
+    }
+    FileDownloads& entry = downloads_[*path];
+    entry.running.address = address;
+    entry.running.waiters.push_back(std::move(waiter));
+    startDownload(*path, entry);
+}
+
+void Request::startDownload(const std::string& path, FileDownloads& entry) {
+    platform::HttpRequest request;
+    request.url = entry.running.address;
+    request.filePath = path;
+    request.onComplete = [this, path](long status, const std::string&) {
+        finishDownload(path, status == 200 ? kReplyAvailable : kBadStatus);
+    };
+    request.onFailure = [this, path](const std::string&) { finishDownload(path, kRequestFailed); };
+    entry.id = portal_.http.get(std::move(request));
+}
+
+void Request::finishDownload(const std::string& path, int status) {
+    auto found = downloads_.find(path);
+    if (found == downloads_.end()) return;
+    Download done = std::move(found->second.running);
+    if (found->second.queued.empty()) {
+        downloads_.erase(found);
+    } else {
+        // The next download renames its file into place only when it completes, after the
+        // handlers below have run.
+        found->second.running = std::move(found->second.queued.front());
+        found->second.queued.pop_front();
+        startDownload(path, found->second);
+    }
+    for (auto& waiter : done.waiters) {
+        if (!waiter.handler) continue;
+        if (status == kReplyAvailable)
+            waiter.handler(status, waiter.cmd, waiter.index, waiter.target, done.address);
+        else
+            waiter.handler(status, waiter.cmd, waiter.index, {}, {});
+    }
+}
+
+void Request::httpDownloadCallBack(int status, int cmd, const std::string& index, const DownloadTarget& target,
+                                   const std::string& address) {
+    auto path = imagePath(cmd, index);
+    if (status != kReplyAvailable) {
+        portal_.engine.log.write("HTTPDownload failed !!!");
+        if (path) engine::FileUtils::removeFile(*path);
+        return;
+    }
+    if (!path) return;
+    portal_.engine.log.write(*path + "下载成功");
+    portal_.store.set(platform::hashText(address), *path);
+    // A picture shown earlier under this path may have been replaced on disk.
+    portal_.engine.textures.forget(*path);
+
+    if (target.empty()) return;
+    const CmdRow* row = cmdRow(cmd);
+    if (row->CTL) {
+        if (!target.isControl())
+            portal_.engine.log.write("Request: command " + std::to_string(cmd) + " delivers to a control, not a picture");
+        target.deliverToControl(*path);
+        return;
+    }
+    if (!target.isPicture()) {
+        portal_.engine.log.write("Request: command " + std::to_string(cmd) + " delivers to a picture, not a control");
+        return;
+    }
+    auto picture = target.picture();
+    if (!picture) return;
+    if (auto logo = picture->childByTag(SP_LOGO)) logo->setVisible(false);
+    picture->setTexture(*path);
+}

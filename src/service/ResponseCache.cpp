@@ -1,0 +1,37 @@
+#include "service/ResponseCache.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "platform/StringHash.h"
+
+namespace service {
+
+std::string cacheKey(const std::string& address) { return platform::hashText(address); }
+
+std::string cacheValue(std::int64_t nowEpochSeconds, const std::string& body) {
+    return std::to_string(nowEpochSeconds) + ":" + body;
+}
+
+std::optional<std::string> freshBody(const std::optional<std::string>& stored, std::int64_t nowEpochSeconds) {
+    if (!stored) return std::nullopt;
+    const std::string& text = *stored;
+    auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        if (!isDigit(text[start])) continue;
+        std::size_t end = start;
+        while (end < text.size() && isDigit(text[end])) ++end;
+        if (end < text.size() && text[end] == ':') {
+            std::int64_t storedAt = 0;
+            auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + end, storedAt);
+            if (ec != std::errc() || ptr != text.data() + end) return std::nullopt;
+            if (nowEpochSeconds - storedAt >= kCacheLifetimeSeconds) return std::nullopt;
+            return text.substr(end + 1);
+        }
+        // No colon right after this run of digits: a later run may still match.
+        start = end;
+    }
+    return std::nullopt;
+}
+
+} // namespace service

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+class Portal;
+
+// The portal's only caller of the native bridge: playback and the device identity.
+class VlcPlugin {
+public:
+    // What a box of platform 3 reports instead of asking the bridge.
+    static constexpr const char* kPlatform3Mac = "00:00:00:00:00:00";
+
+    explicit VlcPlugin(Portal& portal);
+
+    void playVod(const std::string& playText);
+    void playLive(const std::string& playText, const std::string& listText);
+    std::string getLocalMacAddress();
+
+private:
+    Portal& portal_;
+};

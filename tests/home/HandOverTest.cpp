@@ -1,0 +1,39 @@
+#include "HomePortal.h"
+
+#include "shell/Definitions.h"
+
+// The loading scene gives way to the home scene at the first 3-second tick after the
+// recommendation reply arrived, never earlier.
+TEST(HandOver, HomeSceneAppearsAtThreeSecondsAndNotBefore) {
+    HomePortal h;
+    h.portal->start();
+    h.portal->runFor(2.99);
+    EXPECT_EQ(h.sceneName(), "LoadingScene");
+    EXPECT_TRUE(h.portal->loadingScene.DataTab.has_value()) << "the reply is in long before the tick";
+    h.portal->runFor(0.02);
+    EXPECT_EQ(h.sceneName(), "HomeScene");
+    // The recommend page, with the focus on its title-bar tile.
+    EXPECT_EQ(h.portal->homeScene.clientName, "TuiJian");
+    EXPECT_EQ(h.focusedFrame(), FRAME_TITLE_ID);
+    EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), TUI_JIAN_ID);
+    EXPECT_EQ(h.frame(FRAME_TITLE_ID)["chosen"], TUI_JIAN_ID);
+}
+
+TEST(HandOver, AReplyArrivingAfterTheFirstTickIsHandedOverAtTheNext) {
+    HomePortal h({*catalog::parseFault("/api/android/recommend/index=status:503,times:1", nullptr)});
+    h.portal->start();
+    h.portal->runFor(3.1);
+    EXPECT_EQ(h.sceneName(), "LoadingScene");
+    EXPECT_TRUE(h.portal->engine.log.contains("HTTPRequest failed !!!"));
+    // The reply comes in at 3.1 s, after the start-up request failed.
+    std::optional<nlohmann::json> reply;
+    h.portal->request.RequestHttpFreeUrl(1, h.portal->REQUEST_HEAD + "/api/android/recommend/index",
+                                         [&](const Request::Reply& r) { reply = r; });
+    h.portal->runFor(0.01);
+    ASSERT_TRUE(reply.has_value());
+    h.portal->loadingScene.RequestEnd(*reply);
+    h.portal->runFor(2.85); // 5.96 s
+    EXPECT_EQ(h.sceneName(), "LoadingScene");
+    h.portal->runFor(0.05); // past 6 s
+    EXPECT_EQ(h.sceneName(), "HomeScene");
+}

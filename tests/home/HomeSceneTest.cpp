@@ -1,0 +1,142 @@
+#include "HomePortal.h"
+
+#include <filesystem>
+
+#include "shell/Definitions.h"
+
+using engine::Key;
+
+namespace {
+
+std::vector<std::pair<int, std::string>> titleTilesByColumn(const nlohmann::json& titleFrame) {
+    std::vector<std::pair<int, std::string>> tiles;
+    for (const auto& c : titleFrame["controls"])
+        if (c["type"] == enCtlType_Title) tiles.push_back({c["grid"][1].get<int>(), c["name"].get<std::string>()});
+    std::sort(tiles.begin(), tiles.end());
+    return tiles;
+}
+
+nlohmann::json control(const nlohmann::json& frame, int id) {
+    for (const auto& c : frame["controls"])
+        if (c["id"] == id) return c;
+    return {};
+}
+
+} // namespace
+
+TEST(HomeScene, TitleBarListsThePagesInOrderAndShowsFocusAndChoice) {
+    HomePortal h;
+    h.startToHome();
+    auto title = h.frame(FRAME_TITLE_ID);
+    std::vector<std::pair<int, std::string>> expected = {{1, "个人"}, {2, "推荐"}, {3, "电影"}, {4, "电视剧"},
+                                                         {5, "动漫"}, {6, "综艺"}, {7, "设置"}, {8, "查找"}};
+    EXPECT_EQ(titleTilesByColumn(title), expected);
+    // The focused tile grows by 20 points both ways; the others keep 197 x 86.
+    auto focused = control(title, TUI_JIAN_ID);
+    EXPECT_TRUE(focused["focused"]);
+    EXPECT_TRUE(focused["chosen"]);
+    EXPECT_NEAR(focused["rect"][2].get<double>(), 217, 0.01);
+    EXPECT_NEAR(focused["rect"][3].get<double>(), 106, 0.01);
+    auto other = control(title, DIAN_YING_ID);
+    EXPECT_FALSE(other["focused"]);
+    EXPECT_NEAR(other["rect"][2].get<double>(), 197, 0.01);
+    // The clock and the logo are up.
+    auto d = h.dump();
+    bool logo = false;
+    for (const auto& s : d["sprites"]) logo |= s["image"] == "Common/Logo.png";
+    EXPECT_TRUE(logo);
+    EXPECT_GT(h.portal->engine.scheduler.count(), 0u);
+}
+
+TEST(HomeScene, MovingAlongTheTitleBarChoosesTheSearchTileWithoutOpeningIt) {
+    HomePortal h;
+    h.startToHome();
+    for (int i = 0; i < 6; ++i) h.press(Key::Right);
+    EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), CHA_ZHAO_ID);
+    EXPECT_EQ(h.frame(FRAME_TITLE_ID)["chosen"], CHA_ZHAO_ID);
+    EXPECT_EQ(h.sceneName(), "HomeScene");
+    h.press(Key::Right); // the bar's right end
+    EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), CHA_ZHAO_ID);
+    // Back along the bar to 推荐 rebuilds the recommend page from the cached reply, once.
+    for (int i = 0; i < 6; ++i) h.press(Key::Left);
+    h.portal->runUntilIdle();
+    EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), TUI_JIAN_ID);
+    EXPECT_EQ(h.portal->homeScene.clientName, "TuiJian");
+    auto frames = h.mainFrame()["frames"];
+    int recommend = 0;
+    for (const auto& f : frames) recommend += f["id"] == FRAME_TUI_JIAN_ID;
+    EXPECT_EQ(recommend, 1) << "nothing of the earlier page may stay";
+    EXPECT_EQ(h.portal->homeScene.clientFram.size(), 2u);
+    // The page's tiles are there once each.
+    auto tiles = h.frame(FRAME_TUI_JIAN_ID)["controls"];
+    auto reply = h.portal->homeScene_TuiJian.TuiJianTab["data"];
+    EXPECT_EQ(tiles.size(), reply.size());
+}
+
+TEST(HomeScene, LeftAtTheRecommendPagesLeftEdgeDoesNothing) {
+    HomePortal h;
+    h.startToHome();
+    h.press(Key::Down);
+    ASSERT_EQ(h.focusedFrame(), FRAME_TUI_JIAN_ID);
+    int tile = h.focusedControl(FRAME_TUI_JIAN_ID);
+    h.press(Key::Left);
+    h.press(Key::Left);
+    EXPECT_EQ(h.focusedFrame(), FRAME_TUI_JIAN_ID);
+    EXPECT_EQ(h.focusedControl(FRAME_TUI_JIAN_ID), tile);
+    EXPECT_EQ(h.portal->homeScene.clientName, "TuiJian");
+    EXPECT_EQ(h.sceneName(), "HomeScene");
+}
+
+TEST(HomeScene, BackTwiceEndsTheProgramOnlyWithinTwoWholeSeconds) {
+    struct Case {
+        double gap;
+        bool ends;
+    } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}};
+    for (const auto& c : cases) {
+        HomePortal h;
+        h.startToHome();
+        h.press(Key::Down); // back works the same from the grid and from the title bar
+        h.press(Key::Back);
+        EXPECT_FALSE(h.portal->ended());
+        bool notice = false;
+        auto labels = h.dump()["labels"];
+        for (const auto& l : labels) notice |= l["text"] == "再按一次退出程序";
+        EXPECT_TRUE(notice);
+        h.portal->runFor(c.gap);
+        h.press(Key::Back);
+        EXPECT_EQ(h.portal->ended(), c.ends) << "second back after " << c.gap << " s";
+    }
+}
+
+TEST(HomeScene, RecommendPicturesAreStoredByListPosition) {
+    HomePortal h;
+    h.startToHome();
+    auto reply = h.portal->homeScene_TuiJian.TuiJianTab["data"];
+    ASSERT_FALSE(reply.empty());
+    for (std::size_t i = 1; i <= reply.size(); ++i) {
+        std::string file = h.portal->DownPath + "TuiJian_" + std::to_string(i) + ".jpg";
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
+    // Each tile shows its own downloaded picture.
+    auto d = h.dump();
+    int shown = 0;
+    for (const auto& s : d["sprites"])
+        shown += s["image"].get<std::string>().find("Ovra_Download/TuiJian_") != std::string::npos;
+    EXPECT_EQ(shown, static_cast<int>(reply.size()));
+}
+
+TEST(HomeScene, PositionOfAPageThePortalDoesNotHaveYetAddsNothing) {
+    HomePortal h;
+    h.startToHome();
+    auto& home = h.portal->homeScene;
+    auto scene = home.create(&h.portal->homeScene_TuiJian.TuiJianTab, HomeScene::Page(SHE_ZHI_ID, 1, SHE_ZHI_ID));
+    h.portal->engine.director.replaceScene(scene);
+    h.portal->runFor(0.1);
+    EXPECT_EQ(home.clientFram.size(), 1u);
+    EXPECT_EQ(h.mainFrame()["frames"].size(), 1u);
+    // The title bar still works.
+    h.press(Key::Right);
+    h.press(Key::Down);
+    h.press(Key::Enter);
+    EXPECT_EQ(h.sceneName(), "HomeScene");
+}

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CannedServer.h"
+#include "ServicePortal.h"
+#include "app/StartUp.h"
+#include "platform/StringHash.h"
+#include "service/ResponseCache.h"
+
+namespace {
+
+constexpr const char* kRecommend = "/api/android/recommend/index";
+constexpr const char* kRecommendReply = R"({"errorcode":0,"data":[{"id":1,"name":"推荐一"}]})";
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A whole portal from its start-up routine on.
+class StartUpTest : public ::testing::Test {
+protected:
+    void start() {
+        box.portal.start();
+        // The first tick prepares the storage and sends the first request; the network
+        // finishes before the next one.
+        box.settle();
+        box.settle();
+    }
+    std::string sceneName() const { return box.portal.dump()["scene"]; }
+    void runUntil(double seconds) { box.runUntil(seconds); }
+
+    CannedServer server;
+    ServicePortal box{server.base()};
+};
+
+TEST_F(StartUpTest, PreparesStorageAndHandsOverAtTheThreeSecondTick) {
+    server.reply(kRecommend, kRecommendReply);
+    start();
+    const std::string& writable = box.portal.WritablePath;
+    EXPECT_EQ(writable, box.portal.options.dataDir + "/");
+    EXPECT_TRUE(std::filesystem::is_regular_file(writable + "Ovra.db"));
+    EXPECT_TRUE(std::filesystem::is_directory(box.portal.DownPath));
+    EXPECT_EQ(box.portal.DownPath, writable + "/Ovra_Download/");
+    EXPECT_EQ(server.hits(kRecommend), 1);
+    EXPECT_TRUE(box.portal.loadingScene.DataTab.has_value());
+    EXPECT_EQ(sceneName(), "LoadingScene");
+    const auto dump = box.portal.dump();
+    ASSERT_FALSE(dump["sprites"].empty());
+    EXPECT_EQ(dump["sprites"][0]["image"], "Common/logo_window.png");
+
+    runUntil(2.97);
+    EXPECT_EQ(sceneName(), "LoadingScene") << "never before the 3-second tick";
+    runUntil(3.05);
+    EXPECT_EQ(sceneName(), "HomeScene");
+    // The home scene got the reply and the position (recommend page, title bar, its tile).
+    const auto& handed = box.portal.homeScene_TuiJian.TuiJianTab;
+    EXPECT_EQ(handed["data"][0]["name"], "推荐一");
+    EXPECT_EQ(box.portal.homeScene.clientName, "TuiJian");
+    ASSERT_TRUE(box.portal.homeScene.tvFrame->GetSelFrame());
+    EXPECT_EQ(box.portal.homeScene.tvFrame->GetSelFrame()->GetCtlID(), 1);
+    ASSERT_TRUE(box.portal.homeScene.frame_title->GetSelCtl());
+    EXPECT_EQ(box.portal.homeScene.frame_title->GetSelCtl()->GetCtlID(), TUI_JIAN_ID);
+    runUntil(9.1);
+    EXPECT_EQ(server.hits(kRecommend), 1);
+}
+
+TEST_F(StartUpTest, VersionedPatchFolderComesFirstOnTheSearchPath) {
+    struct Case {
+        std::string version;
+        std::string folder;
+    } cases[] = {{"1.0.0", "1.0"}, {"10.2.3", "10.2"}, {"2", "0"}, {"beta", "0"},
+                 {"123", "123"},   {"1-2", "1-2"},    {"v2.10-rc1", "2.10"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(LoadingScene::getMainVer(c.version), c.folder) << c.version;
+        ServicePortal one{server.base()};
+        one.portal.loadingScene.setPackageVersionText(c.version);
+        one.portal.start();
+        one.settle();
+        const std::string folder = one.portal.WritablePath + "/" + c.folder + "/";
+        EXPECT_TRUE(std::filesystem::is_directory(folder)) << c.version;
+        const auto& paths = one.portal.engine.files.searchPaths();
+        ASSERT_GE(paths.size(), 3u);
+        EXPECT_EQ(paths[0], folder + "/Scripts/") << c.version;
+        EXPECT_EQ(paths[1], folder) << c.version;
+    }
+
+    // A file in the patch folder wins over the shipped one of the same name.
+    ServicePortal patched{server.base()};
+    std::filesystem::create_directories(patched.portal.options.dataDir + "/1.0/Common");
+    std::filesystem::copy_file(testing_support::resourceDir() + "/Common/Logo.png",
+                               patched.portal.options.dataDir + "/1.0/Common/Box.png");
+    patched.portal.start();
+    patched.settle();
+    EXPECT_EQ(std::filesystem::path(patched.portal.engine.files.fullPathForFilename("Common/Box.png")),
+              std::filesystem::path(patched.portal.options.dataDir + "/1.0/Common/Box.png"));
+}
+
+TEST_F(StartUpTest, FreshCachedReplySetsTheDataDuringStartUpButTheHandOverWaits) {
+    // What an earlier run stored two minutes ago.
+    box.portal.loadingScene.load();
+    std::filesystem::create_directories(box.portal.options.dataDir);
+    ASSERT_TRUE(box.portal.store.open(box.portal.WritablePath + "Ovra.db"));
+    const auto now = box.portal.engine.clock.epochSeconds();
+    box.portal.store.set(platform::hashText(server.url(kRecommend)), service::cacheValue(now - 120, kRecommendReply));
+    box.portal.store.close();
+
+    box.portal.start();
+    box.settle();
+    EXPECT_TRUE(box.portal.loadingScene.DataTab.has_value());
+    EXPECT_FALSE(box.portal.request.loadingIndicator());
+    EXPECT_EQ(server.hits(kRecommend), 0);
+    runUntil(2.97);
+    EXPECT_EQ(sceneName(), "LoadingScene");
+    runUntil(3.1);
+    EXPECT_EQ(sceneName(), "HomeScene");
+}
+
+TEST_F(StartUpTest, FailedFirstRequestIsSentAgainAtTheNextTickUntilTheServiceAnswers) {
+    int answered = 0;
+    server.on(kRecommend, [&answered](const httplib::Request&, httplib::Response& res) {
+        // The network comes up with the second attempt.
+        if (++answered == 1) {
+            res.status = 503;
+            return;
+        }
+        res.set_content(kRecommendReply, "application/json");
+    });
+    start();
+    EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 1);
+    EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
+    EXPECT_FALSE(box.portal.loadingScene.DataTab);
+    EXPECT_FALSE(box.portal.request.loadingIndicator());
+
+    runUntil(3.05); // the first tick finds no data and asks again
+    EXPECT_EQ(server.hits(kRecommend), 2);
+    EXPECT_TRUE(box.portal.loadingScene.DataTab);
+    EXPECT_EQ(sceneName(), "LoadingScene");
+    runUntil(6.05);
+    EXPECT_EQ(sceneName(), "HomeScene");
+    EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 1);
+}
+
+TEST_F(StartUpTest, UnusableRepliesKeepTheLogoAndNeverCrash) {
+    // Nobody listening, a body that is not JSON, JSON of the wrong shape.
+    for (const std::string& body : {std::string("<html>oops</html>"), std::string("[1,2,3]"), std::string("\"x\""),
+                                    std::string("null"), std::string("{\"data\":")}) {
+        ServicePortal one{server.base()};
+        server.reply(kRecommend, body);
+        one.portal.start();
+        one.runUntil(9.1);
+        EXPECT_EQ(one.portal.dump()["scene"], "LoadingScene") << body;
+        EXPECT_FALSE(one.portal.loadingScene.DataTab) << body;
+        EXPECT_FALSE(one.logged("HTTPRequest failed !!!")) << "a 200 reply is no network failure: " << body;
+    }
+    ServicePortal offline{"http://127.0.0.1:1"};
+    offline.portal.start();
+    offline.runUntil(9.1);
+    EXPECT_EQ(offline.portal.dump()["scene"], "LoadingScene");
+    EXPECT_EQ(offline.countLogged("HTTPRequest failed !!!"), 4) << "the first request and one a tick at 3, 6, 9 s";
+}
+
+TEST_F(StartUpTest, CorruptStoreIsSetAsideAndReplaced) {
+    std::filesystem::create_directories(box.portal.options.dataDir);
+    const std::string file = box.portal.options.dataDir + "/Ovra.db";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << std::string(8192, '\x5a');
+    }
+    server.reply(kRecommend, kRecommendReply);
+    start();
+    EXPECT_TRUE(box.portal.store.isOpen());
+    EXPECT_TRUE(box.portal.loadingScene.DataTab);
+    EXPECT_TRUE(box.portal.store.get(platform::hashText(server.url(kRecommend))).has_value())
+        << "the fresh store keeps the reply";
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(box.portal.options.dataDir))
+        if (entry.path().filename().string().starts_with("Ovra.db.broken-")) {
+            ++kept;
+            EXPECT_EQ(std::filesystem::file_size(entry.path()), 8192u);
+        }
+    EXPECT_EQ(kept, 1);
+    bool reported = false;
+    for (const auto& line : box.log()) reported = reported || line.find("cannot be used") != std::string::npos;
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(StartUpTest, KeysOnTheLoadingScreenAreOnlyLogged) {
+    start();
+    using engine::Key;
+    for (Key key : {Key::Back, Key::Menu, Key::Enter, Key::Up, Key::Down, Key::Left, Key::Right})
+        box.portal.pressKey(key);
+    for (const char* name : {"back", "menu", "enter", "up", "down", "left", "right"})
+        EXPECT_TRUE(box.logged(name)) << name;
+    EXPECT_EQ(sceneName(), "LoadingScene");
+}
+
+TEST(StartUpDebug, OnlyLevelOneAsksForRemoteDebugging) {
+    const std::string line = "remote debugging asked for: attach from outside, for example with gdbserver";
+    for (int level : {0, 1, 2}) {
+        ServicePortal box{"http://127.0.0.1:1", 0, level};
+        box.portal.start();
+        EXPECT_EQ(box.logged(line), level == 1) << level;
+    }
+}
+
+TEST(ErrorTrace, WritesFourEntries) {
+    engine::Log log;
+    log.setStderr(false);
+    log.startCapture();
+    errorTrace(log, "bad thing", "stack traceback:\n\tin start-up step: x");
+    ASSERT_EQ(log.captured().size(), 4u);
+    EXPECT_EQ(log.captured()[0], std::string(40, '-'));
+    EXPECT_TRUE(log.captured()[1].ends_with("ERROR: bad thing\n"));
+    EXPECT_EQ(log.captured()[2], "stack traceback:\n\tin start-up step: x");
+    EXPECT_EQ(log.captured()[3], std::string(40, '-'));
+    EXPECT_TRUE(contains(log.captured(), std::string(40, '-')));
+}
+
+} // namespace

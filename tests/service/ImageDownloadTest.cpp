@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CannedServer.h"
+#include "ServicePortal.h"
+#include "platform/StringHash.h"
+#include "shell/Definitions.h"
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A picture the renderer can decode, as a service would send it.
+std::string shippedPng() { return fileText(testing_support::resourceDir() + "/Common/ImgReadyLogo.png"); }
+
+class ImageDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        box.prepareStorage();
+        server.reply("/img/poster.jpg", png, "image/png");
+    }
+    std::optional<std::string> getResPath(const std::string& address, int cmd, const std::string& index,
+                                          DownloadTarget target = {}) {
+        return box.portal.request.getResPath(address, cmd, index, std::move(target));
+    }
+    std::string downPath(const std::string& name) const { return box.portal.DownPath + name; }
+    std::optional<std::string> mapped(const std::string& address) {
+        return box.portal.store.get(platform::hashText(address));
+    }
+    // A plain picture with its placeholder logo, as the detail scenes make it.
+    std::shared_ptr<engine::Sprite> placeholderPicture() {
+        auto picture = engine::Sprite::create(box.portal.engine.textures, "Common/ImgReady.png");
+        picture->addChild(engine::Sprite::create(box.portal.engine.textures, "Common/ImgReadyLogo.png"), 0, SP_LOGO);
+        box.portal.engine.director.runningScene()->addChild(picture);
+        return picture;
+    }
+
+    std::string png = shippedPng();
+    CannedServer server;
+    ServicePortal box{server.base()};
+};
+
+TEST_F(ImageDownloadTest, LocalAndUnfetchableAddressesComeBackWithoutADownload) {
+    struct Case {
+        std::string address;
+        std::optional<std::string> result;
+    } cases[] = {
+        {"", std::nullopt},
+        {"Common/ImgReady.png", "Common/ImgReady.png"},
+        {"/data/Ovra_Download/DianYing_3.jpg", "/data/Ovra_Download/DianYing_3.jpg"},
+        {"HTTP://127.0.0.1/img/poster.jpg", "HTTP://127.0.0.1/img/poster.jpg"},
+        {"ftp://127.0.0.1/img/poster.jpg", "ftp://127.0.0.1/img/poster.jpg"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(getResPath(c.address, 12, "3"), c.result) << c.address;
+    box.settle();
+    EXPECT_TRUE(server.seen().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(box.portal.DownPath));
+}
+
+TEST_F(ImageDownloadTest, ControlGetsTheFileAndTheNextLookupIsLocal) {
+    auto control = std::make_shared<RecordingControl>();
+    const std::string address = server.url("/img/poster.jpg");
+    const std::string file = downPath("DianYing_7.jpg");
+
+    EXPECT_EQ(getResPath(address, 12, "7", control), std::nullopt);
+    box.settle();
+    EXPECT_EQ(control->pictures, std::vector<std::string>{file});
+    EXPECT_EQ(fileText(file), png);
+    EXPECT_EQ(mapped(address), file);
+    EXPECT_TRUE(box.logged(file + "下载成功"));
+    EXPECT_TRUE(server.seen().back().params.empty()) << "no mac parameter on pictures";
+
+    EXPECT_EQ(getResPath(address, 12, "7", control), file);
+    box.settle();
+    EXPECT_EQ(server.hits("/img/poster.jpg"), 1);
+    EXPECT_EQ(control->pictures.size(), 1u) << "a local path is the caller's to use";
+
+    // The file went away: the picture is fetched again into the same place.
+    std::filesystem::remove(file);
+    EXPECT_EQ(getResPath(address, 12, "7", control), std::nullopt);
+    box.settle();
+    EXPECT_EQ(server.hits("/img/poster.jpg"), 2);
+    EXPECT_EQ(control->pictures, (std::vector<std::string>{file, file}));
+    EXPECT_EQ(fileText(file), png);
+}
+
+TEST_F(ImageDownloadTest, PlainPictureHidesItsLogoAndShowsTheFile) {
+    auto picture = placeholderPicture();
+    const std::string address = server.url("/img/poster.jpg");
+    EXPECT_EQ(getResPath(address, 19, "5", picture), std::nullopt);
+    EXPECT_TRUE(picture->childByTag(SP_LOGO)->isVisible());
+    box.settle();
+    EXPECT_FALSE(picture->childByTag(SP_LOGO)->isVisible());
+    EXPECT_EQ(picture->imageName(), downPath("GeRenBG_5.jpg"));
+    EXPECT_TRUE(picture->hasTexture());
+}
+
+TEST_F(ImageDownloadTest, HttpsAddressIsFetchedLikeHttp) {
+    // The loopback service speaks plain HTTP, so the TLS handshake fails: what matters is
+    // that a download was tried rather than the address being taken as a local path.
+    auto control = std::make_shared<RecordingControl>();
+    const std::string address = "https://127.0.0.1:" + std::to_string(server.port()) + "/img/poster.jpg";
+    EXPECT_EQ(getResPath(address, 12, "8", control), std::nullopt);
+    box.settle();
+    EXPECT_TRUE(box.logged("HTTPDownload failed !!!"));
+    EXPECT_TRUE(control->pictures.empty());
+    EXPECT_FALSE(std::filesystem::exists(downPath("DianYing_8.jpg")));
+}
+
+TEST_F(ImageDownloadTest, FailedDownloadsLeaveNoFileNoEntryAndThePlaceholder) {
+    server.on("/img/missing.jpg", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("not here", "text/plain");
+    });
+    const std::string pngBytes = png;
+    server.on("/img/cut.jpg", [pngBytes](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(pngBytes.size() * 2, "image/png", [pngBytes](size_t, size_t, httplib::DataSink& sink) {
+            sink.write(pngBytes.data(), pngBytes.size() / 2);
+            return false;
+        });
+    });
+    for (const std::string path : {"/img/missing.jpg", "/img/cut.jpg"}) {
+        auto picture = placeholderPicture();
+        const std::string address = server.url(path);
+        EXPECT_EQ(getResPath(address, 2, "11", picture), std::nullopt);
+        box.settle();
+        EXPECT_FALSE(std::filesystem::exists(downPath("DianYingBG_11.jpg"))) << path;
+        EXPECT_TRUE(std::filesystem::is_empty(box.portal.DownPath)) << "no temporary left behind: " << path;
+        EXPECT_FALSE(mapped(address).has_value()) << path;
+        EXPECT_TRUE(picture->childByTag(SP_LOGO)->isVisible()) << path;
+        EXPECT_EQ(picture->imageName(), "Common/ImgReady.png") << path;
+    }
+    EXPECT_EQ(box.countLogged("HTTPDownload failed !!!"), 2);
+
+    // The next lookup tries again.
+    getResPath(server.url("/img/missing.jpg"), 2, "11");
+    box.settle();
+    EXPECT_EQ(server.hits("/img/missing.jpg"), 2);
+}
+
+TEST_F(ImageDownloadTest, TargetThatHasGoneIsSkipped) {
+    const std::string address = server.url("/img/poster.jpg");
+    {
+        auto picture = placeholderPicture();
+        auto control = std::make_shared<RecordingControl>();
+        getResPath(address, 15, "21", picture);
+        getResPath(server.url("/img/poster.jpg?for=control"), 14, "21", control);
+        picture->removeFromParent();
+    } // both receivers are gone before their pictures arrive
+    box.settle();
+    EXPECT_EQ(fileText(downPath("XiangGuanBG_21.jpg")), png);
+    EXPECT_EQ(fileText(downPath("XiangGuan_21.jpg")), png);
+    EXPECT_EQ(mapped(address), downPath("XiangGuanBG_21.jpg"));
+}
+
+TEST_F(ImageDownloadTest, IndexThatIsNotDigitsMinusOrUnderscoreNeverBecomesAFileName) {
+    const std::string address = server.url("/img/poster.jpg");
+    for (const std::string index : {"../../etc/x", "1/2", "abc", "", "3 4", "1.5"}) {
+        auto control = std::make_shared<RecordingControl>();
+        EXPECT_EQ(getResPath(address, 12, index, control), std::nullopt) << index;
+        box.settle();
+        EXPECT_TRUE(control->pictures.empty()) << index;
+    }
+    EXPECT_EQ(server.hits("/img/poster.jpg"), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(box.portal.DownPath));
+
+    // Topic tiles and missing indexes are fine.
+    for (const std::string index : {"4_17", "-1"}) {
+        auto control = std::make_shared<RecordingControl>();
+        getResPath(server.url("/img/poster.jpg?i=" + index), 3, index, control);
+        box.settle();
+        EXPECT_EQ(control->pictures, std::vector<std::string>{downPath("SubJect_" + index + ".jpg")});
+    }
+}
+
+TEST_F(ImageDownloadTest, SameFileAskedForTwiceAtOnceIsFetchedOnceOrInTurn) {
+    const std::string address = server.url("/img/poster.jpg");
+    auto first = std::make_shared<RecordingControl>();
+    auto second = std::make_shared<RecordingControl>();
+    getResPath(address, 13, "2", first);
+    getResPath(address, 13, "2", second);
+    box.settle();
+    EXPECT_EQ(server.hits("/img/poster.jpg"), 1) << "the second joined the first";
+    EXPECT_EQ(first->pictures, std::vector<std::string>{downPath("DianShiJu_2.jpg")});
+    EXPECT_EQ(second->pictures, first->pictures);
+
+    // A different picture for the same file waits for the first and then replaces it whole.
+    const std::string other(200000, 'x');
+    server.reply("/img/a.jpg", png, "image/png");
+    server.reply("/img/b.jpg", other, "image/jpeg");
+    auto a = std::make_shared<RecordingControl>();
+    auto b = std::make_shared<RecordingControl>();
+    getResPath(server.url("/img/a.jpg"), 13, "9", a);
+    getResPath(server.url("/img/b.jpg"), 13, "9", b);
+    box.settle();
+    EXPECT_EQ(a->pictures.size(), 1u);
+    EXPECT_EQ(b->pictures.size(), 1u);
+    EXPECT_EQ(fileText(downPath("DianShiJu_9.jpg")), other);
+    EXPECT_EQ(mapped(server.url("/img/b.jpg")), downPath("DianShiJu_9.jpg"));
+}
+
+TEST_F(ImageDownloadTest, TargetOfTheWrongKindForItsCommandIsNotHandedThePicture) {
+    auto picture = placeholderPicture();
+    auto control = std::make_shared<RecordingControl>();
+    getResPath(server.url("/img/poster.jpg"), 12, "1", picture); // 12 delivers to controls
+    getResPath(server.url("/img/poster.jpg?2"), 19, "1", control); // 19 to plain pictures
+    box.settle();
+    EXPECT_TRUE(control->pictures.empty());
+    EXPECT_EQ(picture->imageName(), "Common/ImgReady.png");
+    EXPECT_TRUE(std::filesystem::exists(downPath("DianYing_1.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(downPath("GeRenBG_1.jpg")));
+}
+
+} // namespace
