@@ -117,6 +117,23 @@ TEST_F(Drawing, NineSliceTakesItsPreferredSizeAndLabelsWrapInTheirBox) {
                                  "TrebuchetMS", 50);
     EXPECT_GT(natural->contentSize().width, 700);
     EXPECT_FALSE(h.engine.log.contains("cannot render text in font TrebuchetMS"));
+
+    // The boxed text breaks into lines that hang from the box's top: ink in the first and
+    // the second line, none below the box's area.
+    box->setVisible(false);
+    wrapped->setAnchorPoint({0, 0});
+    wrapped->setPosition(100, 300);
+    scene->addChild(wrapped);
+    h.tick();
+    auto inkInRows = [&](float top, float bottom) {
+        int ink = 0;
+        for (float y = bottom; y < top; y += 1)
+            for (float x = 100; x < 800; x += 1) ink += pixelAt(x, y) != rgb(0, 0, 0);
+        return ink;
+    };
+    EXPECT_GT(inkInRows(500, 450), 100) << "first line";
+    EXPECT_GT(inkInRows(440, 390), 100) << "second line";
+    EXPECT_EQ(inkInRows(299, 250), 0) << "nothing below the box";
 }
 
 TEST_F(Drawing, MissingOrCorruptPictureIsLoggedOnceAndDrawsNothing) {
