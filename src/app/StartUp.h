@@ -5,6 +5,10 @@
 namespace engine { class Log; }
 class Portal;
 
+// The portal's own version text, which the version check reports to the content service.
+// It is not the package version text, from which the patch folder takes its name.
+inline constexpr const char* version() { return "1.0.0"; }
+
 // The error-trace hook: four log entries around an error of a start-up step.
 void errorTrace(engine::Log& log, const std::string& message, const std::string& traceback);
 

@@ -16,24 +16,38 @@ nlohmann::json rectJson(const engine::Rect& r) {
 }
 
 void walk(const engine::Node& node, const engine::DrawState& parent, nlohmann::json& labels,
+          nlohmann::json& sprites);
+
+// Lists what a node itself shows, if it shows anything inside its clip.
+void listSelf(const engine::Node& node, const engine::DrawState& s, nlohmann::json& labels, nlohmann::json& sprites) {
+    if (!node.drawsSelf()) return;
+    engine::Size size = node.contentSize();
+    engine::Rect rect = s.world.apply(engine::Rect{0, 0, size.width, size.height});
+    if (!rect.intersects(s.clip)) return;
+    if (auto* label = dynamic_cast<const engine::Label*>(&node)) {
+        engine::Color3B c = label->color();
+        labels.push_back({{"text", label->string()},
+                          {"color", nlohmann::json::array({c.r, c.g, c.b})},
+                          {"rect", rectJson(rect)}});
+    } else if (auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) {
+        sprites.push_back({{"image", sprite->imageName()}, {"rect", rectJson(rect)}});
+    }
+}
+
+// In drawing order: children below z 0, the node, the other children.
+void walk(const engine::Node& node, const engine::DrawState& parent, nlohmann::json& labels,
           nlohmann::json& sprites) {
     engine::DrawState s = engine::DrawState::of(node, parent);
     if (!s.visible || s.clip.empty()) return;
-    if (node.drawsSelf()) {
-        engine::Size size = node.contentSize();
-        engine::Rect rect = s.world.apply(engine::Rect{0, 0, size.width, size.height});
-        if (rect.intersects(s.clip)) {
-            if (auto* label = dynamic_cast<const engine::Label*>(&node)) {
-                engine::Color3B c = label->color();
-                labels.push_back({{"text", label->string()},
-                                  {"color", nlohmann::json::array({c.r, c.g, c.b})},
-                                  {"rect", rectJson(rect)}});
-            } else if (auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) {
-                sprites.push_back({{"image", sprite->imageName()}, {"rect", rectJson(rect)}});
-            }
+    bool selfListed = false;
+    for (const auto& child : node.children()) {
+        if (!selfListed && child->localZOrder() >= 0) {
+            listSelf(node, s, labels, sprites);
+            selfListed = true;
         }
+        walk(*child, s, labels, sprites);
     }
-    for (const auto& child : node.children()) walk(*child, s, labels, sprites);
+    if (!selfListed) listSelf(node, s, labels, sprites);
 }
 
 } // namespace

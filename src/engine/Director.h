@@ -35,6 +35,8 @@ public:
     void replaceScene(const ScenePtr& scene);
     const ScenePtr& runningScene() const { return running_; }
     bool hasPendingScene() const { return pending_ != nullptr; }
+    // The scene that shows from the next frame on: the replacement if one waits, else the running one.
+    const ScenePtr& nextScene() const { return pending_ ? pending_ : running_; }
 
     void end() { ended_ = true; }
     bool isEnded() const { return ended_; }

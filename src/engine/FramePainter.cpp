@@ -1,5 +1,6 @@
 #include "engine/FramePainter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/DrawState.h"
@@ -68,6 +69,10 @@ std::vector<Rect> FramePainter::mergedRegions() {
 void FramePainter::drawTree(const Node& node, Graphics& g, const DrawState& parent, const Rect& region) const {
     DrawState s = DrawState::of(node, parent);
     if (!s.visible || s.clip.empty()) return;
+    // Children below z 0 lie behind their parent, the others in front of it.
+    const auto& children = node.children();
+    auto front = std::find_if(children.begin(), children.end(), [](const NodePtr& c) { return c->localZOrder() >= 0; });
+    for (auto it = children.begin(); it != front; ++it) drawTree(**it, g, s, region);
     if (node.drawsSelf()) {
         Size size = node.contentSize();
         Rect onScreen = s.world.apply(Rect{0, 0, size.width, size.height});
@@ -77,7 +82,7 @@ void FramePainter::drawTree(const Node& node, Graphics& g, const DrawState& pare
             node.draw(g, s.world, static_cast<std::uint8_t>(s.opacity));
         }
     }
-    for (const auto& child : node.children()) drawTree(*child, g, s, region);
+    for (auto it = front; it != children.end(); ++it) drawTree(**it, g, s, region);
 }
 
 bool FramePainter::paint(Node& root, Graphics& graphics) {

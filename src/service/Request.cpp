@@ -128,7 +128,9 @@ std::vector<engine::AnimationFrame> Request::loadingFrames() {
 
 void Request::loading() {
     removeLoading();
-    auto scene = portal_.engine.director.runningScene();
+    // A scene that is about to take over (a detail scene asking for its data while it is
+    // built) gets the indicator, not the scene that is on its way out.
+    auto scene = portal_.engine.director.nextScene();
     if (!scene) return;
     auto frames = loadingFrames();
     auto indicator = engine::Sprite::create(portal_.engine.textures, frames.front().image, frames.front().rect);
@@ -238,6 +240,25 @@ void Request::finishDownload(const std::string& path, int status) {
     }
 }
 
+void Request::forgetOtherPictures(const std::string& address, const std::string& path) {
+    // Files are named by command and index, not by address: a recommend tile's file is
+    // named by its place in the grid, so when the service puts another picture there the
+    // file is overwritten, and an address that was mapped to it must be fetched again
+    // rather than be shown the newcomer's picture. An empty entry counts as no entry.
+    std::string quoted;
+    for (char c : path) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    auto rows = platform::parseJson(portal_.store.query("SELECT key FROM data WHERE value = '" + quoted + "'"));
+    if (!rows || !rows->is_object() || !rows->contains("data") || !(*rows)["data"].is_array()) return;
+    const std::string own = platform::hashText(address);
+    for (const auto& row : (*rows)["data"]) {
+        if (!row.is_object() || !row.contains("key") || !row["key"].is_string()) continue;
+        const std::string key = row["key"].get<std::string>();
+        // Only image map entries: their keys are the decimal digits of a hash.
+        if (key == own || key.empty() || key.find_first_not_of("0123456789") != std::string::npos) continue;
+        portal_.store.set(key, "");
+    }
+}
+
 void Request::httpDownloadCallBack(int status, int cmd, const std::string& index, const DownloadTarget& target,
                                    const std::string& address) {
     auto path = imagePath(cmd, index);
@@ -248,6 +269,7 @@ void Request::httpDownloadCallBack(int status, int cmd, const std::string& index
     }
     if (!path) return;
     portal_.engine.log.write(*path + "下载成功");
+    forgetOtherPictures(address, *path);
     portal_.store.set(platform::hashText(address), *path);
     // A picture shown earlier under this path may have been replaced on disk.
     portal_.engine.textures.forget(*path);

@@ -105,6 +105,9 @@ private:
     void startDownload(const std::string& path, FileDownloads& entry);
     void finishDownload(const std::string& path, int status);
     std::optional<std::string> imagePath(int cmd, const std::string& index) const;
+    // Unmaps every other picture address whose entry names `path`, now that the file
+    // holds the picture of `address`.
+    void forgetOtherPictures(const std::string& address, const std::string& path);
 
     Portal& portal_;
     bool loaded_ = false;

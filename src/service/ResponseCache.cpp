@@ -25,7 +25,11 @@ std::optional<std::string> freshBody(const std::optional<std::string>& stored, s
             std::int64_t storedAt = 0;
             auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + end, storedAt);
             if (ec != std::errc() || ptr != text.data() + end) return std::nullopt;
-            if (nowEpochSeconds - storedAt >= kCacheLifetimeSeconds) return std::nullopt;
+            // An entry from the future was stored by a clock that has since been set back
+            // (a box that booted with a wrong date): taken as fresh it would stand in for
+            // the service until the clock caught up, so it is as good as stale.
+            const std::int64_t age = nowEpochSeconds - storedAt;
+            if (age < 0 || age >= kCacheLifetimeSeconds) return std::nullopt;
             return text.substr(end + 1);
         }
         // No colon right after this run of digits: a later run may still match.

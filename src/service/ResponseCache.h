@@ -5,7 +5,8 @@
 #include <string>
 
 // The response cache's stored form: "<epoch seconds>:<body>" under the hash of the address
-// as the caller gave it. An entry lives for 600 seconds; at exactly 600 it is stale.
+// as the caller gave it. An entry lives for 600 seconds; at exactly 600 it is stale, and
+// one stored later than now (the clock was set back since) is stale too.
 namespace service {
 
 inline constexpr std::int64_t kCacheLifetimeSeconds = 600;

@@ -8,10 +8,11 @@ namespace platform { class KeyValueStore; }
 
 namespace service {
 
-// Opens the store file. A file that SQLite cannot use (corrupt, not a database, a folder
-// in its place) is logged, moved aside under a name that tells when and why, and replaced
-// by a fresh store, so that the portal still starts. Returns false only when even the
-// fresh store cannot be opened.
+// Opens the store file. A file that can never serve (corrupt, not a database, a table
+// `data` of another shape, a folder in its place) is logged, moved aside under a name that
+// tells when and why, and replaced by a fresh store, so that the portal still starts. A
+// sound file that cannot be opened just now (locked, disk full) is left as it is. Returns
+// false when no store could be opened.
 bool openStoreFile(platform::KeyValueStore& store, const std::string& path, engine::Log& log, std::int64_t nowEpoch);
 
 } // namespace service

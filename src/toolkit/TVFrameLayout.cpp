@@ -150,6 +150,9 @@ void TVFrame::CheckAndMove() {
             shift.y = -(p.y + s.height - H);
     }
     if (shift.x == 0 && shift.y == 0) return;
+    // The placing position moves with the content, so that a child added later joins the
+    // row where it now lies rather than where it lay before the scroll.
+    m_AddPos = m_AddPos + shift;
 
     // Only a scroll still gliding has moves to overtake. Looking for them costs a pass over
     // every running action per child, so a still page skips it.

@@ -81,6 +81,28 @@ TEST_F(Drawing, ScreenshotShowsPicturesAtTheirPlacesWithBottomLeftOrigin) {
     SDL_FreeSurface(png);
 }
 
+TEST_F(Drawing, ChildrenBelowZeroLieBehindTheirParentTheOthersInFront) {
+    ASSERT_TRUE(writeTestPicture(dir + "/red.png", 10, 10, [](int, int) { return rgb(255, 0, 0); }));
+    ASSERT_TRUE(writeTestPicture(dir + "/green.png", 10, 10, [](int, int) { return rgb(0, 255, 0); }));
+    ASSERT_TRUE(writeTestPicture(dir + "/blue.png", 10, 10, [](int, int) { return rgb(0, 0, 255); }));
+    auto parent = Sprite::create(h.engine.textures, "green.png");
+    parent->setAnchorPoint({0, 0});
+    parent->setPosition(100, 100);
+    auto behind = Sprite::create(h.engine.textures, "red.png");
+    behind->setAnchorPoint({0, 0});
+    behind->setPosition(5, 0); // half under the parent, half beside it
+    parent->addChild(behind, -1);
+    auto front = Sprite::create(h.engine.textures, "blue.png");
+    front->setAnchorPoint({0, 0});
+    front->setPosition(-5, 0);
+    parent->addChild(front, 0);
+    scene->addChild(parent);
+    h.tick();
+    EXPECT_EQ(pixelAt(103, 105), rgb(0, 0, 255)); // the front child covers the parent
+    EXPECT_EQ(pixelAt(107, 105), rgb(0, 255, 0)); // the parent covers the child behind it
+    EXPECT_EQ(pixelAt(112, 105), rgb(255, 0, 0)); // which shows where the parent does not reach
+}
+
 TEST_F(Drawing, ClippingLayerHidesWhatLiesOutsideItsRectangle) {
     auto clip = ClippingLayer::create();
     clip->setClipPosition({200, 200});

@@ -207,6 +207,31 @@ TEST_F(ImageDownloadTest, SameFileAskedForTwiceAtOnceIsFetchedOnceOrInTurn) {
     EXPECT_EQ(mapped(server.url("/img/b.jpg")), downPath("DianShiJu_9.jpg"));
 }
 
+TEST_F(ImageDownloadTest, PictureOverwrittenByAnotherAddressIsNotHandedOutForTheFirst) {
+    // Recommend tiles are named by their place in the grid: when the service moves a
+    // picture from place 1 to place 3, place 1's file gets a new picture.
+    const std::string other(5000, 'b');
+    server.reply("/img/a.jpg", png, "image/png");
+    server.reply("/img/b.jpg", other, "image/jpeg");
+    const std::string a = server.url("/img/a.jpg");
+    const std::string b = server.url("/img/b.jpg");
+    auto first = std::make_shared<RecordingControl>();
+    getResPath(a, 1, "1", first);
+    box.settle();
+    getResPath(b, 1, "1", std::make_shared<RecordingControl>());
+    box.settle();
+    ASSERT_TRUE(fileText(downPath("TuiJian_1.jpg")) == other);
+
+    auto moved = std::make_shared<RecordingControl>();
+    EXPECT_EQ(getResPath(a, 1, "3", moved), std::nullopt) << "place 1's file no longer holds a";
+    box.settle();
+    EXPECT_EQ(moved->pictures, std::vector<std::string>{downPath("TuiJian_3.jpg")});
+    EXPECT_TRUE(fileText(downPath("TuiJian_3.jpg")) == png);
+    EXPECT_EQ(getResPath(b, 1, "1"), downPath("TuiJian_1.jpg"));
+    EXPECT_EQ(getResPath(a, 1, "3"), downPath("TuiJian_3.jpg"));
+    EXPECT_EQ(server.hits("/img/a.jpg"), 2);
+}
+
 TEST_F(ImageDownloadTest, TargetOfTheWrongKindForItsCommandIsNotHandedThePicture) {
     auto picture = placeholderPicture();
     auto control = std::make_shared<RecordingControl>();

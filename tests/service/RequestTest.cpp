@@ -110,6 +110,23 @@ TEST_F(RequestTest, FreshEntryAnswersAtOnceUntil600Seconds) {
     EXPECT_EQ(server.hits("/api/a"), 2);
 }
 
+TEST_F(RequestTest, EntryStoredAheadOfTheClockIsFetchedAgainAndRestamped) {
+    // Stored a day ahead, by a clock that was then set right: the service is asked, and the
+    // new entry carries today's time, so the ten minutes run from now.
+    server.reply("/api/android/recommend/index", "{\"v\":2}");
+    const std::string address = server.url("/api/android/recommend/index");
+    const auto now = box.portal.engine.clock.epochSeconds();
+    box.portal.store.set(platform::hashText(address), service::cacheValue(now + 86400, "{\"v\":1}"));
+
+    Outcome out;
+    send(address, out);
+    EXPECT_EQ(out.calls, 0) << "not answered from the entry";
+    box.settle();
+    ASSERT_EQ(out.calls, 1);
+    EXPECT_EQ((*out.data)["v"], 2);
+    EXPECT_EQ(stored(address), service::cacheValue(now, "{\"v\":2}"));
+}
+
 TEST_F(RequestTest, UseCacheFalseAlwaysAsksAndRefreshesTheEntry) {
     int version = 0;
     server.on("/api/like", [&version](const httplib::Request&, httplib::Response& res) {
@@ -296,6 +313,15 @@ TEST_F(RequestTest, ScreenRequestsShowOneIndicatorThatTheFirstCompletionRemoves)
     EXPECT_FALSE(request.isRequesting(server.url("/slow")));
 }
 
+TEST_F(RequestTest, IndicatorGoesOntoTheSceneThatIsAboutToShow) {
+    // A scene that asks for its data while it is being built, before it replaces the running one.
+    auto next = engine::Scene::create("DetailScene");
+    box.portal.engine.director.replaceScene(next);
+    box.portal.request.loading();
+    ASSERT_TRUE(box.portal.request.loadingIndicator());
+    EXPECT_EQ(box.portal.request.loadingIndicator()->parent(), next.get());
+}
+
 TEST_F(RequestTest, CachedScreenRequestShowsAndRemovesTheIndicatorInOneCall) {
     server.reply("/api/android/recommend/index", "{\"data\":[1]}");
     int calls = 0;
@@ -352,6 +378,9 @@ TEST(ResponseCacheEntry, FreshnessReadsTheFirstDigitsBeforeAColon) {
         {"no time here", std::nullopt},
         {":1000", std::nullopt},
         {"99999999999999999999999:big", std::nullopt}, // a time that does not fit
+        {"1500:now", "now"},
+        {"1501:ahead", std::nullopt}, // stored by a clock that ran ahead and was set back
+        {"99999999999:far", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(service::freshBody(c.stored, 1500), c.body) << c.stored.value_or("<none>");
     EXPECT_EQ(service::freshBody("901:b", 1500), "b");

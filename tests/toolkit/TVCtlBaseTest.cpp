@@ -159,5 +159,58 @@ TEST_F(CtlModelTest, OnlyTypesWithALookTakeTheFocusAndChosenFlags) {
     }
 }
 
+// The frame as drawn, as a block of pixels of a screen region (x, y from the bottom-left).
+std::vector<std::uint32_t> DrawnPixels(testing_support::HeadlessEngine& headless, const engine::ScenePtr& scene, int x,
+                                       int y, int side) {
+    headless.engine.director.runWithScene(scene);
+    headless.tick();
+    const auto& canvas = headless.graphics->canvas();
+    std::vector<std::uint32_t> out;
+    for (int row = 0; row < side; ++row)
+        for (int col = 0; col < side; ++col) out.push_back(canvas.pixel(x + col, 1079 - (y + row)));
+    return out;
+}
+
+// What the viewer sees of the placeholder: the logo drawn over the empty poster, as if the two
+// were separate pictures stacked in that order.
+TEST_F(CtlModelTest, PlaceholderShowsTheLogoOverTheEmptyPoster) {
+    constexpr int kX = 200, kY = 150, kSide = 300;
+    auto ctl = CreateTVCtlBase(engine);
+    ctl->SetCtlSize({kSide, kSide});
+    ctl->UpdateCtl();
+    ctl->GetLayer()->setPosition({kX, kY});
+    auto withTile = engine::Scene::create("Tile");
+    withTile->addChild(ctl->GetLayer());
+    const auto drawn = DrawnPixels(headless, withTile, kX, kY, kSide);
+
+    // Separate pictures, each stretched over the same square, later ones over earlier ones.
+    auto stackedScene = [&](std::initializer_list<const char*> paths) {
+        auto scene = engine::Scene::create("Stacked");
+        for (const char* path : paths) {
+            auto picture = engine::Sprite::create(engine.textures, path);
+            EXPECT_TRUE(picture->hasTexture()) << "shipped pictures missing: " << path;
+            picture->setAnchorPoint({0, 0});
+            picture->setPosition({kX, kY});
+            picture->setScale(kSide / picture->contentSize().width, kSide / picture->contentSize().height);
+            scene->addChild(picture);
+        }
+        return scene;
+    };
+    const auto expected =
+        DrawnPixels(headless, stackedScene({"Common/ImgReady.png", "Common/ImgReadyLogo.png"}), kX, kY, kSide);
+    const auto posterOnly = DrawnPixels(headless, stackedScene({"Common/ImgReady.png"}), kX, kY, kSide);
+
+    // Where the logo lies over the poster, the tile must show the logo. Sampling through a
+    // two-step scale may differ by a pixel at edges, so the bulk must agree, not every pixel.
+    std::size_t logoPixels = 0, shown = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (expected[i] == posterOnly[i]) continue;
+        ++logoPixels;
+        shown += drawn[i] == expected[i];
+    }
+    ASSERT_GT(logoPixels, 0u) << "the logo must make a difference for this check to mean anything";
+    EXPECT_GT(shown, logoPixels * 9 / 10) << shown << " of " << logoPixels << " logo pixels shown";
+}
+
 } // namespace
 } // namespace toolkit_testing

@@ -95,8 +95,13 @@ TEST_F(FrameLayoutTest, SingleLineScrollsByTheFocusedTilesGrownWidth) {
     EXPECT_TRUE(Press(*frame, 'R'));
     EXPECT_NEAR(Pos(*frame, 1).x, -367.5, 1e-3);
     EXPECT_FLOAT_EQ(Pos(*frame, 1).y, 0); // never vertically
+    auto ninth = CreateTVCtlBase(engine);
+    ninth->SetCtlID(9);
+    frame->AddCtl(ninth); // joins the row where the scrolled row now ends, without a gap
+    EXPECT_NEAR(Pos(*frame, 9).x, Pos(*frame, 8).x + 350, 1e-3);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(Press(*frame, 'L'));
     EXPECT_NEAR(Pos(*frame, 1).x, 0, 1e-3);
+    EXPECT_NEAR(Pos(*frame, 9).x, 8 * 350, 1e-3);
 }
 
 TEST_F(FrameLayoutTest, OnlyTheDirectionOfTheFrameTypeEverScrolls) {
