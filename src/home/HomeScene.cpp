@@ -141,6 +141,17 @@ void HomeScene::addPage(int pageId, const nlohmann::json* reply, const std::opti
 }
 
 void HomeScene::removePage() {
+    // A switch that completes later (the recommend reply) may find the focus inside the
+    // page that goes: hand it to the title bar first, or the keys would move a focus
+    // nobody can see in a frame that is no longer on screen.
+    if (auto current = tvFrame->GetSelFrame()) {
+        for (std::size_t i = 1; i < clientFram.size(); ++i) {
+            if (clientFram[i].frame == current) {
+                tvFrame->SetSelectFrame(FRAME_TITLE_ID);
+                break;
+            }
+        }
+    }
     for (std::size_t i = 1; i < clientFram.size(); ++i) {
         const ClientEntry& entry = clientFram[i];
         if (entry.GetCtlID() == NULL_ID) {
@@ -174,8 +185,11 @@ void HomeScene::nextPage(int pageId) {
     if (pageId == TUI_JIAN_ID) {
         std::weak_ptr<engine::Scene> scene = scene_;
         portal_.request.RequestHttp(1, [this, scene](const Request::Reply& reply) {
-            // A reply for a home scene that has since been replaced changes nothing.
-            if (scene.expired() || scene.lock() != portal_.engine.director.runningScene()) return;
+            // A reply for a home scene that has since been replaced changes nothing. A newer
+            // home scene takes over this module's state as soon as it is built, before it
+            // runs, so the reply must also belong to the latest one.
+            auto asked = scene.lock();
+            if (!asked || asked != scene_.lock() || asked != portal_.engine.director.runningScene()) return;
             addClientFrame(reply ? &*reply : nullptr, TUI_JIAN_ID);
         });
         return;

@@ -67,12 +67,14 @@ void HomeScene_TuiJian::OnEnter(int frameId, int ctlId) {
         return;
     }
     if (frameId != FRAME_TUI_JIAN_ID) return;
-    PagePosition page{TUI_JIAN_ID, frameId, ctlId, ctl->GetCtlClass()};
+    // Titles open their detail scene, topics the topic scene; any other class the service
+    // sends opens nothing, and the clock keeps running.
+    const int ctlClass = ctl->GetCtlClass();
+    if (ctlClass < enCtlClass_DY || ctlClass > enCtlClass_ZT) return;
+    PagePosition page{TUI_JIAN_ID, frameId, ctlId, ctlClass};
     engine::ScenePtr next = portal_.openDetail ? portal_.openDetail(page, ctlId) : nullptr;
     if (!next) {
-        if (ctl->GetCtlClass() != enCtlClass_NULL)
-            portal_.engine.log.write("HomeScene_TuiJian: nothing opens class " + std::to_string(ctl->GetCtlClass()) +
-                                     " yet");
+        portal_.engine.log.write("HomeScene_TuiJian: nothing opens class " + std::to_string(ctlClass) + " yet");
         return;
     }
     home.leaveFor(next);

@@ -35,6 +35,10 @@ float jsonFloat(const nlohmann::json& record, const char* key, float fallback) {
 int jsonInt(const nlohmann::json& record, const char* key, int fallback) {
     const nlohmann::json* v = member(record, key);
     if (!v) return fallback;
+    if (v->is_number_unsigned()) {
+        auto u = v->get<unsigned long long>();
+        return u > static_cast<unsigned long long>(std::numeric_limits<int>::max()) ? fallback : static_cast<int>(u);
+    }
     if (v->is_number_integer()) {
         auto n = v->get<long long>();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return fallback;

@@ -1,4 +1,4 @@
-#include "HomePortal.h"
+#include "RecommendFixture.h"
 
 #include "shell/Definitions.h"
 
@@ -45,4 +45,50 @@ TEST(BadReplies, NoReplyAtAllKeepsTheLoadingScene) {
     h.portal->runFor(9.5);
     EXPECT_EQ(h.sceneName(), "LoadingScene");
     EXPECT_FALSE(h.portal->engine.log.contains("HTTPRequest failed !!!")) << "a bad body is not a network failure";
+}
+
+// A recommendation reply asked for by a home scene that has since been replaced by a new
+// one changes nothing on the new scene, even when it arrives before the new scene runs.
+TEST(BadReplies, AReplyForAReplacedHomeSceneChangesNothing) {
+    HomePortal h;
+    h.startToHome();
+    h.portal->manualClock()->advance(601); // the cached reply has gone stale
+    h.portal->runFor(0.05);
+    auto& director = h.portal->engine.director;
+    director.dispatchKey(Key::Left);
+    director.dispatchKey(Key::Right); // 推荐: asks for the recommendation again
+    ASSERT_GT(h.portal->http.inFlight(), 0u);
+
+    showHome(h, recommendRow({enCtlClass_DY}), HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, 101));
+    h.portal->runFor(0.1);
+    EXPECT_EQ(h.portal->http.inFlight(), 0u);
+    const auto tiles = h.frame(FRAME_TUI_JIAN_ID)["controls"];
+    ASSERT_EQ(tiles.size(), 1u) << "the late reply rebuilt the new scene's page";
+    EXPECT_EQ(tiles[0]["id"], 101);
+    EXPECT_EQ(h.focusedFrame(), FRAME_TUI_JIAN_ID);
+    EXPECT_EQ(h.focusedControl(FRAME_TUI_JIAN_ID), 101);
+}
+
+// When the recommendation cannot be fetched for a switch, the notice shows and the page
+// that was showing stays, with the focus in the title bar.
+TEST(BadReplies, AFailedSwitchToTheRecommendPageKeepsTheOldPage) {
+    HomePortal h;
+    h.startToHome();
+    auto before = h.portal->homeScene_TuiJian.GetCenterFrame();
+    h.portal->manualClock()->advance(601); // the cached reply has gone stale
+    h.portal->runFor(0.05);
+    h.server->stop();
+    h.press(Key::Left);
+    h.press(Key::Right); // 推荐: the request fails
+    h.portal->runFor(0.1);
+    EXPECT_TRUE(h.portal->engine.log.contains("HTTPRequest failed !!!"));
+    bool notice = false;
+    const auto labels = h.dump()["labels"];
+    for (const auto& l : labels) notice |= l["text"] == "无法连接到网络，请确认网络连接是否正常";
+    EXPECT_TRUE(notice);
+    EXPECT_EQ(h.portal->homeScene_TuiJian.GetCenterFrame().get(), before.get());
+    EXPECT_EQ(h.portal->homeScene.clientName, "TuiJian");
+    EXPECT_FALSE(h.frame(FRAME_TUI_JIAN_ID).is_null());
+    EXPECT_EQ(h.focusedFrame(), FRAME_TITLE_ID);
+    EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), TUI_JIAN_ID);
 }

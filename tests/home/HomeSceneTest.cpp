@@ -43,7 +43,13 @@ TEST(HomeScene, TitleBarListsThePagesInOrderAndShowsFocusAndChoice) {
     // The clock and the logo are up.
     auto d = h.dump();
     bool logo = false;
-    for (const auto& s : d["sprites"]) logo |= s["image"] == "Common/Logo.png";
+    for (const auto& s : d["sprites"]) {
+        if (s["image"] != "Common/Logo.png") continue;
+        logo = true;
+        // Its top-left corner at 5 % of the width and 97 % of the height.
+        EXPECT_NEAR(s["rect"][0].get<double>(), 96, 0.01);
+        EXPECT_NEAR(s["rect"][1].get<double>() + s["rect"][3].get<double>(), 1047.6, 0.01);
+    }
     EXPECT_TRUE(logo);
     EXPECT_GT(h.portal->engine.scheduler.count(), 0u);
 }
@@ -91,11 +97,12 @@ TEST(HomeScene, BackTwiceEndsTheProgramOnlyWithinTwoWholeSeconds) {
     struct Case {
         double gap;
         bool ends;
-    } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}};
+        bool fromGrid; // back works the same from the grid and from the title bar
+    } cases[] = {{0, true, true}, {1, true, true}, {2, true, true}, {3, false, true}, {1, true, false}, {3, false, false}};
     for (const auto& c : cases) {
         HomePortal h;
         h.startToHome();
-        h.press(Key::Down); // back works the same from the grid and from the title bar
+        if (c.fromGrid) h.press(Key::Down);
         h.press(Key::Back);
         EXPECT_FALSE(h.portal->ended());
         bool notice = false;
@@ -104,8 +111,24 @@ TEST(HomeScene, BackTwiceEndsTheProgramOnlyWithinTwoWholeSeconds) {
         EXPECT_TRUE(notice);
         h.portal->runFor(c.gap);
         h.press(Key::Back);
-        EXPECT_EQ(h.portal->ended(), c.ends) << "second back after " << c.gap << " s";
+        EXPECT_EQ(h.portal->ended(), c.ends) << "second back after " << c.gap << " s, from the "
+                                             << (c.fromGrid ? "grid" : "title bar");
     }
+}
+
+// The exit clock belongs to the page's module: rebuilding the page from a new reply
+// between the two presses does not reset it.
+TEST(HomeScene, TheExitClockSurvivesARebuiltRecommendPage) {
+    HomePortal h;
+    h.startToHome();
+    h.press(Key::Back);
+    auto before = h.portal->homeScene_TuiJian.GetCenterFrame();
+    h.press(Key::Left);  // 个人: not part of the portal yet
+    h.press(Key::Right); // 推荐 again: the page is built anew
+    ASSERT_NE(h.portal->homeScene_TuiJian.GetCenterFrame(), before);
+    h.portal->runFor(1);
+    h.press(Key::Back);
+    EXPECT_TRUE(h.portal->ended());
 }
 
 TEST(HomeScene, RecommendPicturesAreStoredByListPosition) {
