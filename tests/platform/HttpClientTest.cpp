@@ -1,10 +1,10 @@
+#include "Gzip.h"
 #include "platform/HttpClient.h"
 
 #include "LoopbackServer.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -16,20 +16,6 @@ using platform::HttpClient;
 using platform::HttpRequest;
 
 namespace {
-
-std::string gzipped(const std::string& text) {
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(compressBound(text.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // What one request ended with.
 struct Outcome {
@@ -93,7 +79,7 @@ protected:
                 return;
             }
             res.set_header("Content-Encoding", "gzip");
-            res.set_content(gzipped(R"({"data":"推荐"})"), "application/x-portal-test");
+            res.set_content(testing_support::gzipped(R"({"data":"推荐"})"), "application/x-portal-test");
         });
         server_.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;

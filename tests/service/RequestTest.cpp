@@ -2,28 +2,14 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <zlib.h>
 
+#include "Gzip.h"
 #include "CannedServer.h"
 #include "ServicePortal.h"
 #include "platform/StringHash.h"
 #include "service/ResponseCache.h"
 
 namespace {
-
-std::string gzipped(const std::string& text) {
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(compressBound(static_cast<uLong>(text.size())) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // Holds a server thread back until the test lets it go (at most ten seconds).
 class Gate {
@@ -193,7 +179,7 @@ TEST_F(RequestTest, RepliesThatAreNotUsableDataNeverReachTheCache) {
     // Each reply reaches the caller as the status it earned; only a body that decodes is kept.
     server.on("/gz", [](const httplib::Request&, httplib::Response& res) {
         res.set_header("Content-Encoding", "gzip");
-        res.set_content(gzipped("{\"name\":\"压缩\"}"), "application/json");
+        res.set_content(testing_support::gzipped("{\"name\":\"压缩\"}"), "application/json");
     });
     server.reply("/html", "<html>502 Bad Gateway</html>", "text/html");
     server.reply("/truncated", "{\"data\":[1,2,");
