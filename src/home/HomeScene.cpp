@@ -228,41 +228,35 @@ void HomeScene::OnCommand(int keyType, int frameId, int ctlId) {
     }
 }
 
+bool HomeScene::refuseMissing(const char* handler, int frameId, int ctlId) {
+    if (frameId != -1 && ctlId != -1) return false;
+    portal_.engine.log.write(std::string("HomeScene:") + handler + " error!!!");
+    return true;
+}
+
+bool HomeScene::passToWidget(int keyType) {
+    if (!ScriptKeyPad || !ScriptKeyPadResponse) return false;
+    auto handler = ScriptKeyPadResponse; // the widget may hand the focus back and clear it
+    handler(keyType);
+    return true;
+}
+
 void HomeScene::OnArrow(int keyType, int frameId, int ctlId) {
-    if (frameId == -1 || ctlId == -1) {
-        portal_.engine.log.write("HomeScene:OnArrow error!!!");
-        return;
-    }
-    if (ScriptKeyPad && ScriptKeyPadResponse) {
-        auto handler = ScriptKeyPadResponse;
-        handler(keyType);
-    }
+    if (refuseMissing("OnArrow", frameId, ctlId)) return;
+    passToWidget(keyType);
     if (frameId == FRAME_TITLE_ID)
         if (auto focused = frame_title->GetSelCtl()) nextPage(focused->GetCtlID());
 }
 
 void HomeScene::OnEnter(int frameId, int ctlId) {
-    if (frameId == -1 || ctlId == -1) {
-        portal_.engine.log.write("HomeScene:OnEnter error!!!");
-        return;
-    }
-    if (ScriptKeyPad && ScriptKeyPadResponse) {
-        auto handler = ScriptKeyPadResponse;
-        handler(kKeyEnter);
-        return;
-    }
+    if (refuseMissing("OnEnter", frameId, ctlId)) return;
+    if (passToWidget(kKeyEnter)) return;
     if (frameId == FRAME_TITLE_ID && ctlId == CHA_ZHAO_ID) addChaZhao();
 }
 
 void HomeScene::OnBack(int frameId, int ctlId) {
-    if (frameId == -1 || ctlId == -1) {
-        portal_.engine.log.write("HomeScene:OnBack error!!!");
-        return;
-    }
-    if (ScriptKeyPad && ScriptKeyPadResponse) {
-        auto handler = ScriptKeyPadResponse;
-        handler(kKeyBack);
-    }
+    if (refuseMissing("OnBack", frameId, ctlId)) return;
+    passToWidget(kKeyBack);
 }
 
 void HomeScene::OnKeyPad(engine::Key key) {

@@ -77,6 +77,10 @@ private:
     void addPage(int pageId, const nlohmann::json* reply, const std::optional<PagePosition>& page);
     void focusPosition(const PagePosition& page);
     void removePage();
+    // Logs "HomeScene:<handler> error!!!" for an event without a frame or a control.
+    bool refuseMissing(const char* handler, int frameId, int ctlId);
+    // In widget mode the widget gets the key; false when no widget has the keys.
+    bool passToWidget(int keyType);
 
     Portal& portal_;
     std::vector<HomePageEntry> pages_;
