@@ -78,7 +78,8 @@ void Node::setColor(Color3B c) {
 void Node::setLocalZOrder(int z) {
     if (z == z_) return;
     z_ = z;
-    markContentChanged();
+    // The order changes what covers what everywhere below this node, not just its own picture.
+    markGeometryChanged();
     if (parent_) parent_->sortChildren();
 }
 
