@@ -140,13 +140,14 @@ public:
     }
     double step(double dt) override {
         if (!inner_) return -1;
-        // An inner action without duration would otherwise spin; a few rounds per frame suffice.
+        // A few rounds per frame at most: an inner action without duration would spin.
         for (int rounds = 0; rounds < 64; ++rounds) {
             double rest = inner_->step(dt);
             if (rest < 0) return -1;
             inner_->start(*target_);
+            if (inner_->duration() <= 0) return -1;
+            // The next round begins now, even with no time left: it shows its first state.
             dt = rest;
-            if (dt <= 0) break;
         }
         return -1;
     }
@@ -166,7 +167,8 @@ protected:
         auto* sprite = dynamic_cast<Sprite*>(target_);
         if (!sprite || frames_.empty()) return;
         auto n = frames_.size();
-        auto i = std::min(n - 1, static_cast<std::size_t>(t * static_cast<double>(n)));
+        // A frame starts exactly on its boundary, whatever the rounding of t.
+        auto i = std::min(n - 1, static_cast<std::size_t>(t * static_cast<double>(n) + 1e-9));
         if (i == shown_) return;
         shown_ = i;
         const AnimationFrame& f = frames_[i];

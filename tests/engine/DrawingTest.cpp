@@ -7,6 +7,7 @@
 
 #include "HeadlessEngine.h"
 #include "TestPictures.h"
+#include "engine/Action.h"
 #include "engine/ClippingLayer.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -101,6 +102,47 @@ TEST_F(Drawing, ChildrenBelowZeroLieBehindTheirParentTheOthersInFront) {
     EXPECT_EQ(pixelAt(103, 105), rgb(0, 0, 255)); // the front child covers the parent
     EXPECT_EQ(pixelAt(107, 105), rgb(0, 255, 0)); // the parent covers the child behind it
     EXPECT_EQ(pixelAt(112, 105), rgb(255, 0, 0)); // which shows where the parent does not reach
+}
+
+TEST_F(Drawing, ProgressBarFillsFromTheLeftByItsPercentage) {
+    ASSERT_TRUE(writeTestPicture(dir + "/bar.png", 200, 10, [](int, int) { return rgb(0, 200, 0); }));
+    auto bar = ProgressBar::create(h.engine.textures, "bar.png");
+    bar->setAnchorPoint({0, 0});
+    bar->setPosition(100, 100);
+    scene->addChild(bar);
+    struct Case {
+        float percent;
+        float litUpTo; // design x of the last lit column
+    } cases[] = {{0, 99}, {25, 149}, {50, 199}, {100, 299}, {250, 299}};
+    for (const auto& c : cases) {
+        bar->setPercentage(c.percent);
+        h.tick();
+        if (c.litUpTo >= 100) {
+            EXPECT_EQ(pixelAt(c.litUpTo, 105), rgb(0, 200, 0)) << c.percent;
+        }
+        EXPECT_EQ(pixelAt(c.litUpTo + 1, 105), rgb(0, 0, 0)) << c.percent;
+    }
+    EXPECT_FLOAT_EQ(bar->percentage(), 100); // clamped
+}
+
+TEST_F(Drawing, FrameAnimationShowsEachPictureForItsTimeAndRepeats) {
+    std::vector<AnimationFrame> frames;
+    for (int i = 1; i <= 3; ++i) {
+        std::string name = "frame" + std::to_string(i) + ".png";
+        ASSERT_TRUE(writeTestPicture(dir + "/" + name, 20, 20, [i](int, int) { return rgb(80 * i, 0, 0); }));
+        frames.push_back({name, Rect{0, 0, 10, 10}});
+    }
+    auto sprite = Sprite::create(h.engine.textures, "frame1.png", Rect{0, 0, 10, 10});
+    scene->addChild(sprite);
+    h.engine.runAction(sprite, RepeatForever(Animate(frames, 0.1)));
+    std::vector<std::string> seen;
+    for (int step = 0; step < 8; ++step) {
+        h.run(0.1);
+        seen.push_back(sprite->imageName());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"frame2.png", "frame3.png", "frame1.png", "frame2.png", "frame3.png",
+                                              "frame1.png", "frame2.png", "frame3.png"}));
+    EXPECT_EQ(sprite->contentSize(), (Size{10, 10})); // the region of each picture, not the whole
 }
 
 TEST_F(Drawing, ClippingLayerHidesWhatLiesOutsideItsRectangle) {
