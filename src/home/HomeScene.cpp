@@ -117,7 +117,6 @@ void HomeScene::addPage(int pageId, const nlohmann::json* reply, const std::opti
     frame_title->SetCheckCtl(pageId);
     frame_title->SetSelectCtl(pageId);
 
-    std::vector<ClientEntry> parts;
     engine::LabelPtr countLabel;
     if (entry->countLabel) {
         countLabel = engine::Label::create(portal_.engine.textures, "", "TrebuchetMS", 32);
@@ -126,7 +125,7 @@ void HomeScene::addPage(int pageId, const nlohmann::json* reply, const std::opti
         Layer->addChild(countLabel, 10);
         m_FilterTTF = countLabel;
     }
-    parts = entry->create(reply);
+    std::vector<ClientEntry> parts = entry->create(reply);
     if (countLabel) {
         auto holder = ScriptTVFrame::create();
         holder->SetRealCtl(countLabel);
@@ -164,11 +163,11 @@ void HomeScene::removePage() {
 }
 
 void HomeScene::addClientFrame(const nlohmann::json* reply, int pageId) {
-    if (pageId != CHA_ZHAO_ID && !pageEntry(pageId)) return;
     if (pageId == CHA_ZHAO_ID) {
         addChaZhao();
         return;
     }
+    if (!pageEntry(pageId)) return;
     // Keep the parts alive until the switch is done: the event that asked for it may come
     // from one of the frames that go.
     auto old = clientFram;
@@ -194,7 +193,7 @@ void HomeScene::nextPage(int pageId) {
         });
         return;
     }
-    if (pageEntry(pageId)) addClientFrame(nullptr, pageId);
+    addClientFrame(nullptr, pageId);
 }
 
 void HomeScene::setFocus(int frameId, int ctlId) {

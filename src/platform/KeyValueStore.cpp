@@ -31,7 +31,8 @@ bool KeyValueStore::open(const std::string& path) {
 void KeyValueStore::close() {
     sqlite3_finalize(getStmt_);
     sqlite3_finalize(setStmt_);
-    getStmt_ = setStmt_ = nullptr;
+    sqlite3_finalize(keysStmt_);
+    getStmt_ = setStmt_ = keysStmt_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -40,7 +41,9 @@ bool KeyValueStore::prepareKept() {
     if (sqlite3_prepare_v3(db_, "SELECT value FROM data WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &getStmt_,
                            nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO data(key, value) VALUES(?1, ?2)", -1,
-                           SQLITE_PREPARE_PERSISTENT, &setStmt_, nullptr) != SQLITE_OK) {
+                           SQLITE_PREPARE_PERSISTENT, &setStmt_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db_, "SELECT key FROM data WHERE value = ?1", -1, SQLITE_PREPARE_PERSISTENT, &keysStmt_,
+                           nullptr) != SQLITE_OK) {
         logError("cannot prepare statements");
         return false;
     }
@@ -78,6 +81,21 @@ bool KeyValueStore::set(const std::string& key, const std::string& value) {
         return false;
     }
     return true;
+}
+
+std::vector<std::string> KeyValueStore::keysWithValue(const std::string& value) {
+    std::vector<std::string> keys;
+    if (!db_) return keys;
+    sqlite3_bind_text(keysStmt_, 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    int rc;
+    while ((rc = sqlite3_step(keysStmt_)) == SQLITE_ROW) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(keysStmt_, 0));
+        keys.emplace_back(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(keysStmt_, 0)));
+    }
+    if (rc != SQLITE_DONE) logError("look-up by value failed");
+    sqlite3_reset(keysStmt_);
+    sqlite3_clear_bindings(keysStmt_);
+    return keys;
 }
 
 bool KeyValueStore::exec(const char* sql) {

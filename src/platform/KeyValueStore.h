@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,6 +32,8 @@ public:
     std::optional<std::string> get(const std::string& key);
     // Inserts or replaces; false (and logged) when the store is closed or the write failed.
     bool set(const std::string& key, const std::string& value);
+    // The keys whose value is exactly `value`, in no particular order.
+    std::vector<std::string> keysWithValue(const std::string& value);
 
     // Runs one read-only SQL statement and answers JSON text
     //   {"data":[{"key":...,"value":...}, ...]}
@@ -53,6 +56,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* getStmt_ = nullptr;
     sqlite3_stmt* setStmt_ = nullptr;
+    sqlite3_stmt* keysStmt_ = nullptr;
 };
 
 } // namespace platform

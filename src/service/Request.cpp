@@ -245,14 +245,8 @@ void Request::forgetOtherPictures(const std::string& address, const std::string&
     // named by its place in the grid, so when the service puts another picture there the
     // file is overwritten, and an address that was mapped to it must be fetched again
     // rather than be shown the newcomer's picture. An empty entry counts as no entry.
-    std::string quoted;
-    for (char c : path) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-    auto rows = platform::parseJson(portal_.store.query("SELECT key FROM data WHERE value = '" + quoted + "'"));
-    if (!rows || !rows->is_object() || !rows->contains("data") || !(*rows)["data"].is_array()) return;
     const std::string own = platform::hashText(address);
-    for (const auto& row : (*rows)["data"]) {
-        if (!row.is_object() || !row.contains("key") || !row["key"].is_string()) continue;
-        const std::string key = row["key"].get<std::string>();
+    for (const std::string& key : portal_.store.keysWithValue(path)) {
         // Only image map entries: their keys are the decimal digits of a hash.
         if (key == own || key.empty() || key.find_first_not_of("0123456789") != std::string::npos) continue;
         portal_.store.set(key, "");

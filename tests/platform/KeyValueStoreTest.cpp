@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +39,25 @@ TEST(KeyValueStoreTest, SetGetOverwriteAndSurviveReopen) {
     EXPECT_EQ(store.get("history:dianying:7"), "1700000100");
     EXPECT_EQ(store.get("it's"), "x'); DROP TABLE data; --");
     EXPECT_EQ(store.get("empty"), "");
+}
+
+TEST(KeyValueStoreTest, KeysWithAValueAreFoundByExactValueEvenWithQuotes) {
+    TempDir dir;
+    engine::Log log;
+    log.setStderr(false);
+    KeyValueStore store(log);
+    EXPECT_TRUE(store.keysWithValue("x").empty()) << "a closed store has nothing";
+    ASSERT_TRUE(store.open(dir.file("Ovra.db")));
+    const std::string path = "/data/it's/TuiJian_1.jpg";
+    store.set("111", path);
+    store.set("222", path);
+    store.set("333", "/data/it's/TuiJian_10.jpg");
+    store.set("444", "' OR 1=1 --");
+    auto keys = store.keysWithValue(path);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"111", "222"}));
+    EXPECT_TRUE(store.keysWithValue("' OR 1=1 --").size() == 1);
+    EXPECT_TRUE(store.keysWithValue("nothing").empty());
 }
 
 TEST(KeyValueStoreTest, OpenFailsForAPathThatCannotHoldAFile) {
