@@ -8,8 +8,6 @@
 #include "app/StartUp.h"
 #include "app/UiDump.h"
 #include "toolkit/UiDump.h"
-#include "engine/Layer.h"
-#include "engine/Sprite.h"
 #include "engine/VirtualTime.h"
 #include "engine/sdl/SdlInput.h"
 

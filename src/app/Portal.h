@@ -79,7 +79,6 @@ public:
     // has no scene for the tile's class.
     std::function<engine::ScenePtr(const PagePosition& page, int videoID)> openDetail;
 
-
     // The system's shared values.
     std::string REQUEST_HEAD;
     std::string REQUEST_LAYERID;
@@ -88,7 +87,6 @@ public:
     std::string DownPath;
     int DEBUG = 0;
     int PLATFORM = 0;
-
 
 private:
     void finishNetwork();

@@ -192,7 +192,6 @@ private:
 ActionPtr MoveTo(double duration, Vec2 to) { return std::make_shared<MoveToAction>(duration, to); }
 ActionPtr FadeIn(double duration) { return std::make_shared<FadeToAction>(duration, 255); }
 ActionPtr FadeOut(double duration) { return std::make_shared<FadeToAction>(duration, 0); }
-ActionPtr FadeTo(double duration, std::uint8_t opacity) { return std::make_shared<FadeToAction>(duration, opacity); }
 ActionPtr DelayTime(double duration) { return std::make_shared<DelayAction>(duration); }
 ActionPtr CallFunc(std::function<void()> fn) { return std::make_shared<CallAction>(std::move(fn)); }
 ActionPtr Sequence(std::vector<ActionPtr> actions) { return std::make_shared<SequenceAction>(std::move(actions)); }

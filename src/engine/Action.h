@@ -50,7 +50,6 @@ private:
 ActionPtr MoveTo(double duration, Vec2 to);
 ActionPtr FadeIn(double duration);
 ActionPtr FadeOut(double duration);
-ActionPtr FadeTo(double duration, std::uint8_t opacity);
 ActionPtr DelayTime(double duration);
 ActionPtr CallFunc(std::function<void()> fn);
 ActionPtr Sequence(std::vector<ActionPtr> actions);

@@ -34,7 +34,6 @@ public:
     void runWithScene(const ScenePtr& scene);
     void replaceScene(const ScenePtr& scene);
     const ScenePtr& runningScene() const { return running_; }
-    bool hasPendingScene() const { return pending_ != nullptr; }
     // The scene that shows from the next frame on: the replacement if one waits, else the running one.
     const ScenePtr& nextScene() const { return pending_ ? pending_ : running_; }
 

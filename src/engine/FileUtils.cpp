@@ -30,11 +30,6 @@ std::string FileUtils::withSlash(const std::string& path) {
     return path + "/";
 }
 
-void FileUtils::setSearchPaths(std::vector<std::string> paths) {
-    searchPaths_.clear();
-    for (auto& p : paths) addSearchPath(p);
-}
-
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::string p = withSlash(path);
     auto it = std::find(searchPaths_.begin(), searchPaths_.end(), p);

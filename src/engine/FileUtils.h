@@ -18,7 +18,6 @@ public:
     static bool removeFile(const std::string& path);
 
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
-    void setSearchPaths(std::vector<std::string> paths);
     void addSearchPath(const std::string& path, bool front = false);
 
     // An absolute path is taken as it is; a relative name is looked for along the search

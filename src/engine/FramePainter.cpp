@@ -98,7 +98,7 @@ bool FramePainter::paint(Node& root, Graphics& graphics) {
     } else {
         float area = 0;
         for (const Rect& r : regions) area += r.area();
-        if (!partial_ || area > fullShare_ * screen_.area()) regions = {screen_};
+        if (area > kFullShare * screen_.area()) regions = {screen_};
     }
     fullRedraw_ = false;
     graphics.beginFrame();

@@ -24,8 +24,6 @@ public:
     void invalidateAll() { fullRedraw_ = true; }
     // Repaint regions merged from the last paint (for tests and benchmarks).
     const std::vector<Rect>& lastRegions() const { return lastRegions_; }
-    void setFullRedrawShare(float share) { fullShare_ = share; }
-    void setPartialRedraw(bool on) { partial_ = on; }
 
 private:
     void collect(Node& node, const DrawState& parent, bool force);
@@ -34,8 +32,8 @@ private:
 
     Rect screen_;
     bool fullRedraw_ = true;
-    bool partial_ = true;
-    float fullShare_ = 0.6f;
+    // Above this share of the screen a full redraw is cheaper than many regions.
+    static constexpr float kFullShare = 0.6f;
     std::vector<Rect> damage_;
     std::vector<Rect> lastRegions_;
 };

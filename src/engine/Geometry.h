@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
@@ -61,16 +62,13 @@ struct Affine {
     Rect apply(const Rect& r) const {
         Vec2 a = apply(Vec2{r.x, r.y});
         Vec2 b = apply(Vec2{r.right(), r.top()});
-        return {std::min(a.x, b.x), std::min(a.y, b.y), abs(b.x - a.x), abs(b.y - a.y)};
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     }
     // this ∘ inner: first inner, then this.
     Affine then(const Affine& inner) const {
         return {sx * inner.sx, sy * inner.sy, sx * inner.tx + tx, sy * inner.ty + ty};
     }
     bool operator==(const Affine&) const = default;
-
-private:
-    static float abs(float v) { return v < 0 ? -v : v; }
 };
 
 } // namespace engine
