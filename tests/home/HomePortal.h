@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HeadlessEngine.h"
+#include "PortalOptions.h"
 #include "app/Portal.h"
 #include "catalog/CatalogServer.h"
 
@@ -19,24 +20,11 @@ struct HomePortal {
         server = std::make_unique<catalog::CatalogServer>(serverOptions);
         std::string error;
         if (!server->start(&error)) ADD_FAILURE() << "catalogue did not start: " << error;
-        Options o;
-        o.serviceUrl = server->baseUrl();
-        o.dataDir = testing_support::temporaryDir(testName());
-        o.resourceDir = testing_support::resourceDir();
-        o.headless = true;
-        o.virtualTime = true;
+        Options o = testing_support::headlessPortalOptions(server->baseUrl());
         o.deviceId = "aa:bb:cc:dd:ee:ff";
         portal = std::make_unique<Portal>(o);
         portal->engine.log.setStderr(false);
         portal->engine.log.startCapture();
-    }
-
-    static std::string testName() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        return name;
     }
 
     // Starts the portal and runs it to the home scene (the hand-over at 3 s).

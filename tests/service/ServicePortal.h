@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessEngine.h"
+#include "PortalOptions.h"
 #include "app/Portal.h"
 #include "engine/Sprite.h"
 #include "service/ImageTarget.h"
@@ -46,7 +47,7 @@ public:
 // with its data in a fresh folder and a recording bridge.
 struct ServicePortal {
     explicit ServicePortal(const std::string& serviceUrl, int platform = 0, int debug = 0)
-        : portal(makeOptions(serviceUrl, currentTestName(), platform, debug)) {
+        : portal(makeOptions(serviceUrl, platform, debug)) {
         portal.engine.log.setStderr(false);
         portal.engine.log.startCapture();
         auto recording = std::make_unique<RecordingBridge>(portal.engine.log);
@@ -54,21 +55,8 @@ struct ServicePortal {
         portal.bridge = std::move(recording);
     }
 
-    static std::string currentTestName() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '-';
-        return name;
-    }
-
-    static Options makeOptions(const std::string& serviceUrl, const std::string& name, int platform, int debug) {
-        Options o;
-        o.headless = true;
-        o.virtualTime = true;
-        o.serviceUrl = serviceUrl;
-        o.dataDir = testing_support::temporaryDir(name);
-        o.resourceDir = testing_support::resourceDir();
+    static Options makeOptions(const std::string& serviceUrl, int platform, int debug) {
+        Options o = testing_support::headlessPortalOptions(serviceUrl);
         o.platform = platform;
         o.debug = debug;
         return o;
@@ -87,9 +75,7 @@ struct ServicePortal {
 
     // One main-loop iteration: every request in flight finishes first.
     void settle() { portal.runFor(1.0 / 60); }
-    // Runs the main loop a frame at a time until the engine's clock reads `seconds`. (One
-    // frame per call: a run whose length is not a whole number of frames can leave a
-    // remainder too small for the clock, on which the virtual-time loop never ends.)
+    // Runs the main loop a frame at a time until the engine's clock reads `seconds`.
     void runUntil(double seconds) {
         for (int i = 0; i < 60 * 3600 && portal.engine.clock.seconds() < seconds - 1e-6; ++i) settle();
     }
