@@ -64,11 +64,8 @@ bool Portal::step() {
 }
 
 void Portal::finishNetwork() {
-    // Completions may start further requests (pictures after a list); finish those too.
-    for (int round = 0; round < 64 && http.inFlight() > 0; ++round) {
-        http.drainAll();
-        http.poll();
-    }
+    // Including what the completions start (pictures after a list).
+    http.drainAll();
 }
 
 void Portal::pressKey(engine::Key key) {
