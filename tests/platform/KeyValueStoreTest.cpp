@@ -1,5 +1,6 @@
 #include "platform/KeyValueStore.h"
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "engine/Log.h"
 
@@ -20,27 +21,10 @@ namespace {
 // Runs `check` in a child process as an ordinary user, to whom file permissions apply
 // (root ignores them), and answers what the check reported: empty when all held.
 std::string asOrdinaryUser(const std::function<std::string()>& check) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return "no pipe";
-    pid_t child = ::fork();
-    if (child < 0) return "no fork";
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        std::string report;
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) report = "cannot drop root";
-        if (report.empty()) report = check();
-        (void)!::write(pipeFds[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the check did not finish)";
-    return report;
+    return testing_support::inChildProcess([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
+        return check();
+    });
 }
 
 void makeReadOnly(const std::filesystem::path& folder) {
