@@ -1,0 +1,73 @@
+#include "catalog/HubServer.h"
+
+#include "catalog/SocketStream.h"
+
+#include <sys/socket.h>
+
+namespace catalog {
+
+namespace {
+
+thread_local int answering = -1;
+
+// The library gives each accepted connection to its task queue; this one hands it on to
+// the hub at once, on the accepting thread.
+class HandOver final : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override {}
+};
+
+}  // namespace
+
+HubServer::HubServer(ConnectionHub::Options options)
+    : options_(options), hub_(options, [this](ConnectionHub::Connection& c) { return answer(c); }) {
+    new_task_queue = [] { return new HandOver; };
+}
+
+HubServer::~HubServer() {
+    stop();
+    hub_.stop();
+}
+
+int HubServer::bindAnyPort(const std::string& host) {
+    const int port = bind_to_any_port(host);
+    return port > 0 && widenListenQueue() ? port : -1;
+}
+
+bool HubServer::bindPort(const std::string& host, int port) { return bind_to_port(host, port) && widenListenQueue(); }
+
+bool HubServer::widenListenQueue() {
+    // Calling listen again on a listening socket only changes the length of its queue.
+    return ::listen(svr_sock_, kListenBacklog) == 0;
+}
+
+bool HubServer::serve() {
+    hub_.start();
+    const bool ok = listen_after_bind();
+    hub_.stop();
+    return ok;
+}
+
+int HubServer::currentSocket() { return answering; }
+
+bool HubServer::process_and_close_socket(socket_t sock) {
+    hub_.adopt(sock);
+    return true;
+}
+
+bool HubServer::answer(ConnectionHub::Connection& c) {
+    bool closed = false;
+    bool ok;
+    {
+        const auto writeTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
+        SocketStream stream(c.fd, c.input, ConnectionHub::Clock::now() + options_.requestWait, writeTimeout);
+        answering = c.fd;
+        ok = process_request(stream, c.served + 1 >= kMaxRequestsPerConnection, closed, nullptr);
+        answering = -1;
+    }
+    return ok && !closed;
+}
+
+}  // namespace catalog
