@@ -3,6 +3,7 @@
 #include "platform/HttpClient.h"
 
 #include "LoopbackServer.h"
+#include "RecordedRequest.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,29 +20,6 @@ using platform::HttpClient;
 using platform::HttpRequest;
 
 namespace {
-
-struct Outcome {
-    bool done = false;
-    long status = 0;
-    std::string body;
-    std::optional<std::string> failure;
-};
-
-HttpRequest recording(const std::string& url, Outcome& outcome, const std::string& file = {}) {
-    HttpRequest request;
-    request.url = url;
-    request.filePath = file;
-    request.onComplete = [&outcome](long status, const std::string& body) {
-        outcome.done = true;
-        outcome.status = status;
-        outcome.body = body;
-    };
-    request.onFailure = [&outcome](const std::string& reason) {
-        outcome.done = true;
-        outcome.failure = reason;
-    };
-    return request;
-}
 
 std::size_t sizeOf(const std::string& path) {
     std::error_code ec;

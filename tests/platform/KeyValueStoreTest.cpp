@@ -27,6 +27,22 @@ std::string asOrdinaryUser(const std::function<std::string()>& check) {
     });
 }
 
+// A portal killed right after a set returned: the store still open, nothing checkpointed.
+bool killedAfterASet(const std::string& path, const std::string& key, const std::string& value) {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        engine::Log log;
+        log.setStderr(false);
+        KeyValueStore store(log);
+        if (store.open(path) && store.set(key, value)) ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 void makeReadOnly(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -95,29 +111,7 @@ TEST(KeyValueStoreTest, OpenFailsForAPathThatCannotHoldAFile) {
 TEST(KeyValueStoreTest, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
     TempDir dir;
     const std::string path = dir.file("Ovra.db");
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        engine::Log log;
-        log.setStderr(false);
-        KeyValueStore store(log);
-        bool ok = store.open(path) && store.set("favorit:dianying:42", "1700000042");
-        char byte = ok ? 'y' : 'n';
-        (void)!::write(ready[1], &byte, 1);
-        ::pause(); // killed here, with the store still open and nothing checkpointed
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_EQ(byte, 'y');
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(killedAfterASet(path, "favorit:dianying:42", "1700000042"));
 
     engine::Log log;
     log.setStderr(false);
@@ -142,19 +136,7 @@ TEST(KeyValueStoreTest, AReadOnlyFolderIsServedAsItIsAndSetsFail) {
             ASSERT_TRUE(store.set("history:dianying:7", "1700000000"));
         }
         if (killed) {
-            pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                engine::Log log;
-                log.setStderr(false);
-                KeyValueStore store(log);
-                bool ok = store.open(path) && store.set("favorit:dianying:42", "1700000042");
-                if (ok) ::kill(::getpid(), SIGKILL);
-                ::_exit(1);
-            }
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_TRUE(killedAfterASet(path, "favorit:dianying:42", "1700000042"));
             ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
         }
         makeReadOnly(dir.path());

@@ -22,32 +22,46 @@ constexpr int kMaxJpegScans = 500;
 // the largest size take about 100 MB).
 constexpr long kMaxJpegWorkingMemory = 192L << 20;
 
-bool withinLimits(unsigned long width, unsigned long height) {
-    return width >= 1 && height >= 1 && width <= unsigned(kMaxPictureSide) && height <= unsigned(kMaxPictureSide);
-}
-
-std::string sizeRefusal(unsigned long width, unsigned long height) {
-    const std::string side = std::to_string(kMaxPictureSide);
-    return "picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is outside 1x1 to " +
-           side + "x" + side;
-}
-
-SDL_Surface* newArgbSurface(unsigned long width, unsigned long height) {
-    return SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
-}
-
 std::uint8_t* rowOf(SDL_Surface* surface, unsigned long y) {
     return static_cast<std::uint8_t*>(surface->pixels) + y * static_cast<unsigned long>(surface->pitch);
 }
 
-// Each decoder keeps all its state in a struct that outlives the function calling setjmp,
-// so that nothing the library's error jump skips over is left in doubt.
-struct PngRead {
+// What a decoder ends with: the picture, or why there is none. Each decoder keeps all its
+// state in a struct that outlives the function calling setjmp, so that nothing the
+// library's error jump skips over is left in doubt.
+struct Decoding {
+    SDL_Surface* surface = nullptr;
+    std::string refusal;    // a picture the portal does not show
+    char message[256] = {}; // a damaged file, or no memory
+
+    bool fail(const char* why) {
+        std::snprintf(message, sizeof message, "%s", why);
+        return false;
+    }
+    // Refuses a picture of a size outside the limits before anything is allocated for it.
+    bool fits(unsigned long width, unsigned long height) {
+        if (width >= 1 && height >= 1 && width <= unsigned(kMaxPictureSide) && height <= unsigned(kMaxPictureSide))
+            return true;
+        const std::string side = std::to_string(kMaxPictureSide);
+        refusal = "picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is outside 1x1 to " +
+                  side + "x" + side;
+        return false;
+    }
+    bool allocate(unsigned long width, unsigned long height) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
+        return surface || fail("out of memory");
+    }
+    SDL_Surface* result(bool decoded, std::string& error) {
+        if (decoded) return surface;
+        SDL_FreeSurface(surface);
+        error = !refusal.empty() ? refusal : message;
+        return nullptr;
+    }
+};
+
+struct PngRead : Decoding {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    SDL_Surface* surface = nullptr;
-    std::string refusal;
-    char message[256] = "damaged PNG";
 };
 
 void onPngError(png_structp png, png_const_charp message) {
@@ -65,10 +79,7 @@ bool decodePngInto(PngRead& read, std::FILE* file) {
     png_uint_32 width = 0, height = 0;
     int depth = 0, colour = 0;
     png_get_IHDR(read.png, read.info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
-    if (!withinLimits(width, height)) {
-        read.refusal = sizeRefusal(width, height);
-        return false;
-    }
+    if (!read.fits(width, height)) return false;
     // Whatever the file holds becomes 8-bit blue, green, red, alpha in memory: ARGB words.
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(read.png);
     if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(read.png);
@@ -84,15 +95,8 @@ bool decodePngInto(PngRead& read, std::FILE* file) {
 #endif
     const int passes = png_set_interlace_handling(read.png);
     png_read_update_info(read.png, read.info);
-    if (png_get_rowbytes(read.png, read.info) != width * 4) {
-        std::snprintf(read.message, sizeof read.message, "PNG: unexpected row layout");
-        return false;
-    }
-    read.surface = newArgbSurface(width, height);
-    if (!read.surface) {
-        std::snprintf(read.message, sizeof read.message, "out of memory");
-        return false;
-    }
+    if (png_get_rowbytes(read.png, read.info) != width * 4) return read.fail("PNG: unexpected row layout");
+    if (!read.allocate(width, height)) return false;
     // Interlaced pictures come in passes over the same rows.
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < height; ++y) png_read_row(read.png, rowOf(read.surface, y), nullptr);
@@ -101,15 +105,13 @@ bool decodePngInto(PngRead& read, std::FILE* file) {
 
 SDL_Surface* decodePng(std::FILE* file, std::string& error) {
     PngRead read;
+    read.fail("damaged PNG");
     read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, onPngError, onPngWarning);
     if (read.png) read.info = png_create_info_struct(read.png);
     const bool created = read.info != nullptr;
-    const bool decoded = created && decodePngInto(read, file);
+    const bool decoded = created ? decodePngInto(read, file) : read.fail("out of memory");
     png_destroy_read_struct(&read.png, created ? &read.info : nullptr, nullptr);
-    if (decoded) return read.surface;
-    SDL_FreeSurface(read.surface);
-    error = !read.refusal.empty() ? read.refusal : created ? read.message : "out of memory";
-    return nullptr;
+    return read.result(decoded, error);
 }
 
 struct JpegRead;
@@ -120,15 +122,12 @@ struct JpegErrors {
     JpegRead* read;
 };
 
-struct JpegRead {
+struct JpegRead : Decoding {
     jpeg_decompress_struct info{};
     JpegErrors errors{{}, this};
     jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
     bool created = false;
-    SDL_Surface* surface = nullptr;
-    std::string refusal;
-    char message[JMSG_LENGTH_MAX + 8] = "damaged JPEG";
 };
 
 JpegRead& jpegReadOf(j_common_ptr common) { return *reinterpret_cast<JpegErrors*>(common->err)->read; }
@@ -176,10 +175,7 @@ bool decodeJpegInto(JpegRead& read, std::FILE* file) {
     jpeg_stdio_src(&read.info, file);
     jpeg_read_header(&read.info, TRUE);
     const unsigned long width = read.info.image_width, height = read.info.image_height;
-    if (!withinLimits(width, height)) {
-        read.refusal = sizeRefusal(width, height);
-        return false;
-    }
+    if (!read.fits(width, height)) return false;
     const bool cmyk = read.info.jpeg_color_space == JCS_CMYK || read.info.jpeg_color_space == JCS_YCCK;
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
     read.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
@@ -187,22 +183,13 @@ bool decodeJpegInto(JpegRead& read, std::FILE* file) {
     read.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_ARGB;
 #endif
     jpeg_start_decompress(&read.info);
-    if (read.info.output_width != width || read.info.output_height != height || read.info.output_components != 4) {
-        std::snprintf(read.message, sizeof read.message, "JPEG: unexpected output layout");
-        return false;
-    }
-    read.surface = newArgbSurface(width, height);
-    if (!read.surface) {
-        std::snprintf(read.message, sizeof read.message, "out of memory");
-        return false;
-    }
+    if (read.info.output_width != width || read.info.output_height != height || read.info.output_components != 4)
+        return read.fail("JPEG: unexpected output layout");
+    if (!read.allocate(width, height)) return false;
     while (read.info.output_scanline < height) {
         const unsigned long y = read.info.output_scanline;
         JSAMPROW row = rowOf(read.surface, y);
-        if (jpeg_read_scanlines(&read.info, &row, 1) != 1) {
-            std::snprintf(read.message, sizeof read.message, "JPEG: cut short");
-            return false;
-        }
+        if (jpeg_read_scanlines(&read.info, &row, 1) != 1) return read.fail("JPEG: cut short");
         if (cmyk) cmykToArgb(rowOf(read.surface, y), width, read.info.saw_Adobe_marker);
     }
     return true;
@@ -210,12 +197,10 @@ bool decodeJpegInto(JpegRead& read, std::FILE* file) {
 
 SDL_Surface* decodeJpeg(std::FILE* file, std::string& error) {
     auto read = std::make_unique<JpegRead>();
-    bool decoded = decodeJpegInto(*read, file);
+    read->fail("damaged JPEG");
+    const bool decoded = decodeJpegInto(*read, file);
     if (read->created) jpeg_destroy_decompress(&read->info);
-    if (decoded) return read->surface;
-    SDL_FreeSurface(read->surface);
-    error = !read->refusal.empty() ? read->refusal : read->message;
-    return nullptr;
+    return read->result(decoded, error);
 }
 
 } // namespace
