@@ -4,6 +4,8 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
+
 namespace catalog {
 
 namespace {
@@ -57,6 +59,10 @@ bool HubServer::process_and_close_socket(socket_t sock) {
 }
 
 bool HubServer::answer(ConnectionHub::Connection& c) {
+    // The hub hands over a request only once its header is complete.
+    const size_t crlf = c.input.find("\r\n\r\n"), lf = c.input.find("\n\n");
+    const size_t headerEnd = std::min(crlf == std::string::npos ? crlf : crlf + 4, lf == std::string::npos ? lf : lf + 2);
+    const size_t before = c.input.size();
     bool closed = false;
     bool ok;
     {
@@ -67,7 +73,11 @@ bool HubServer::answer(ConnectionHub::Connection& c) {
         ok = process_request(stream, c.served + 1 >= kMaxRequestsPerConnection, closed, nullptr);
         answering = -1;
     }
-    return ok && !closed;
+    // A request the library gave up on before reading its whole header (a broken request
+    // line) leaves the rest of that header unread: what follows cannot be told apart from
+    // a request of its own, so the connection ends with the error reply.
+    const bool readWhole = before - c.input.size() >= headerEnd;
+    return ok && !closed && readWhole;
 }
 
 }  // namespace catalog

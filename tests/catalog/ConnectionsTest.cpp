@@ -235,6 +235,19 @@ TEST(CatalogueConnections, SlowAndIdleClientsDoNotKeepARequestWaiting) {
     for (int fd : fds) ::close(fd);
 }
 
+TEST(CatalogueConnections, ARequestThatCannotBeReadEndsItsConnectionAfterTheErrorReply) {
+    auto server = test::startServer();
+    const int fd = connectTcp(server->port());
+    // The rest of the broken request, and a request after it, must not be taken for
+    // requests of their own.
+    send(fd, std::string("GET /api/android/") + '\0' + "x HTTP/1.1\r\nHost: a\r\n\r\n" +
+                 "GET /api/android/user/profile HTTP/1.1\r\nHost: a\r\n\r\n");
+    const std::string got = readToEnd(fd);
+    ::close(fd);
+    EXPECT_EQ(got.rfind("HTTP/1.1 400", 0), 0u) << got;
+    EXPECT_EQ(got.find("HTTP/1.1", 1), std::string::npos) << got;
+}
+
 // The kernel's own account of the listening socket: its queue of connections not yet
 // accepted (reported as tcpi_sacked for a listening socket).
 int listenQueueOf(int port) {
