@@ -4,7 +4,10 @@
 
 #include <httplib.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
+
+#include <algorithm>
 
 namespace catalog {
 
@@ -32,6 +35,11 @@ void hangUp() {
 ConnectionHub::Options hubOptions(const ServerOptions& options) {
     ConnectionHub::Options hub;
     hub.workers = options.threads;
+    // Room under the process's limit of open files for the files and sockets besides the
+    // connections, so that a new connection can still be accepted once old ones are closed.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 128)
+        hub.maxConnections = std::min<std::size_t>(hub.maxConnections, files.rlim_cur - 64);
     return hub;
 }
 

@@ -25,6 +25,9 @@ public:
 HubServer::HubServer(ConnectionHub::Options options)
     : options_(options), hub_(options, [this](ConnectionHub::Connection& c) { return answer(c); }) {
     new_task_queue = [] { return new HandOver; };
+    // Only told to clients, in the Keep-Alive header of each reply.
+    set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(options.requestWait).count());
+    set_keep_alive_max_count(kMaxRequestsPerConnection);
 }
 
 HubServer::~HubServer() {
