@@ -8,16 +8,18 @@
 
 #include "engine/Keys.h"
 #include "engine/Layer.h"
-#include "engine/Scheduler.h"
+#include "engine/Timer.h"
 
-class Portal;
+class Box;
+class Request;
+class Scenes;
 
 // The portal's first scene: the logo while start-up prepares the writable storage, loads
 // the modules and fetches the recommendation data; it hands over to the home scene at
 // the first 3-second tick after that data has arrived.
 class LoadingScene {
 public:
-    explicit LoadingScene(Portal& portal);
+    LoadingScene(Box& box, Request& request, Scenes& scenes);
 
     // Loading the module: fixes WritablePath and DownPath.
     void load();
@@ -39,14 +41,16 @@ public:
     std::string versionedFolder() const;
 
     engine::LayerPtr Layer;
-    engine::TimerId TimeIDHttp = 0;
-    engine::TimerId TimeID = 0;
+    engine::Timer TimeIDHttp;
+    engine::Timer TimeID;
     std::optional<nlohmann::json> DataTab;
 
 private:
     void requestRecommendation();
 
-    Portal& portal_;
+    Box& box_;
+    Request& request_;
+    Scenes& scenes_;
     std::string packageVersionText_;
     // FinishUpdate has sent the first request: from then on a tick without data asks again.
     bool requested_ = false;

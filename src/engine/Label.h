@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Forward.h"
 #include "engine/Graphics.h"
 #include "engine/Node.h"
 
@@ -36,7 +37,5 @@ private:
     TextRequest request_;
     std::shared_ptr<Texture> texture_;
 };
-
-using LabelPtr = std::shared_ptr<Label>;
 
 } // namespace engine

@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "engine/Action.h"
-#include "engine/Sprite.h"
 #include "platform/HttpClient.h"
 #include "service/ImageTarget.h"
 
-class Portal;
+namespace engine {
+struct AnimationFrame;
+}
+class Box;
+class VlcPlugin;
 
 // The only road from the screens to the content service and to remote pictures: GET
 // requests with a ten-minute response cache in the store, the device id as the `mac`
@@ -44,7 +46,7 @@ public:
     using DownloadHandler = std::function<void(int status, int cmd, const std::string& index,
                                                const DownloadTarget& target, const std::string& address)>;
 
-    explicit Request(Portal& portal);
+    Request(Box& box, VlcPlugin& vlcPlugin);
     ~Request();
     Request(const Request&) = delete;
     Request& operator=(const Request&) = delete;
@@ -109,7 +111,8 @@ private:
     // holds the picture of `address`.
     void forgetOtherPictures(const std::string& address, const std::string& path);
 
-    Portal& portal_;
+    Box& box_;
+    VlcPlugin& vlcPlugin_;
     bool loaded_ = false;
     std::string m_szMac;
     std::shared_ptr<engine::Sprite> m_pLoading;

@@ -21,9 +21,9 @@ struct Timed {
 TEST(Scheduler, RepeatingTimerFiresOnEachIntervalAndZeroMeansNextTick) {
     Timed t;
     std::vector<double> fired;
-    t.engine.schedule([&] { fired.push_back(t.clock.seconds()); }, 3);
+    Timer every3 = t.engine.schedule([&] { fired.push_back(t.clock.seconds()); }, 3);
     int zero = 0;
-    t.engine.schedule([&] { ++zero; }, 0);
+    Timer everyTick = t.engine.schedule([&] { ++zero; }, 0);
     t.run(9.5);
     ASSERT_EQ(fired.size(), 3u);
     EXPECT_NEAR(fired[0], 3, 1e-6);
@@ -32,19 +32,19 @@ TEST(Scheduler, RepeatingTimerFiresOnEachIntervalAndZeroMeansNextTick) {
     EXPECT_GE(zero, 570); // every frame
 }
 
-TEST(Scheduler, UnschedulingInsideCallbacksIsSafe) {
+TEST(Scheduler, CancellingInsideCallbacksIsSafe) {
     Timed t;
     int self = 0, other = 0, late = 0;
-    TimerId otherId = 0, selfId = 0;
-    selfId = t.engine.schedule(
+    Timer selfTimer, otherTimer, lateTimer;
+    selfTimer = t.engine.schedule(
         [&] {
             ++self;
-            t.engine.unschedule(selfId); // one-shot, like the loading scene's start timer
-            t.engine.unschedule(otherId); // and it stops a timer due in the same tick
-            t.engine.schedule([&] { ++late; }, 0); // scheduled now, fires next tick
+            selfTimer.cancel(); // one-shot, like the loading scene's start timer
+            otherTimer.cancel(); // and it stops a timer due in the same tick
+            lateTimer = t.engine.schedule([&] { ++late; }, 0); // scheduled now, fires next tick
         },
         1);
-    otherId = t.engine.schedule([&] { ++other; }, 1);
+    otherTimer = t.engine.schedule([&] { ++other; }, 1);
     t.run(1.0);
     EXPECT_EQ(self, 1);
     EXPECT_EQ(other, 0);
@@ -53,7 +53,37 @@ TEST(Scheduler, UnschedulingInsideCallbacksIsSafe) {
     EXPECT_EQ(late, 1);
     t.run(3);
     EXPECT_EQ(self, 1);
-    EXPECT_FALSE(t.engine.scheduler.isScheduled(selfId));
+    EXPECT_FALSE(selfTimer.active());
+    EXPECT_TRUE(lateTimer.active());
+}
+
+TEST(Scheduler, ATimerStopsWithItsHandle) {
+    Timed t;
+    int dropped = 0, replaced = 0, moved = 0;
+    {
+        Timer gone = t.engine.schedule([&] { ++dropped; }, 1);
+    }
+    Timer slot = t.engine.schedule([&] { ++replaced; }, 1);
+    slot = t.engine.schedule([&] { ++moved; }, 1); // the timer it held stops
+    Timer kept = std::move(slot); // a moved handle keeps its timer running
+    t.run(2.5);
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(moved, 2);
+    EXPECT_FALSE(slot.active());
+    EXPECT_TRUE(kept.active());
+    EXPECT_EQ(t.engine.scheduler.count(), 1u);
+}
+
+TEST(Scheduler, AHandleOutlivingItsSchedulerDoesNothing) {
+    Timer survivor;
+    {
+        Timed t;
+        survivor = t.engine.schedule([] {}, 1);
+        EXPECT_TRUE(survivor.active());
+    }
+    EXPECT_FALSE(survivor.active());
+    survivor.cancel();
 }
 
 TEST(Actions, SequenceOfFadeDelayAndCallKeepsExactTimes) {

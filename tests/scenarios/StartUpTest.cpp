@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "CannedServer.h"
-#include "ServicePortal.h"
+#include "ScenarioPortal.h"
 #include "app/StartUp.h"
 #include "platform/StringHash.h"
 #include "service/ResponseCache.h"
@@ -32,17 +32,17 @@ protected:
     void runUntil(double seconds) { box.runUntil(seconds); }
 
     CannedServer server;
-    ServicePortal box{server.base()};
+    ScenarioPortal box{server.base()};
 };
 
 TEST_F(StartUpTest, PreparesStorageAndHandsOverAtTheThreeSecondTick) {
     server.reply(kRecommend, kRecommendReply);
     start();
-    const std::string& writable = box.portal.WritablePath;
+    const std::string& writable = box.portal.box.WritablePath;
     EXPECT_EQ(writable, box.portal.options.dataDir + "/");
     EXPECT_TRUE(std::filesystem::is_regular_file(writable + "Ovra.db"));
-    EXPECT_TRUE(std::filesystem::is_directory(box.portal.DownPath));
-    EXPECT_EQ(box.portal.DownPath, writable + "/Ovra_Download/");
+    EXPECT_TRUE(std::filesystem::is_directory(box.portal.box.DownPath));
+    EXPECT_EQ(box.portal.box.DownPath, writable + "/Ovra_Download/");
     EXPECT_EQ(server.hits(kRecommend), 1);
     EXPECT_TRUE(box.portal.loadingScene.DataTab.has_value());
     EXPECT_EQ(sceneName(), "LoadingScene");
@@ -74,26 +74,26 @@ TEST_F(StartUpTest, VersionedPatchFolderComesFirstOnTheSearchPath) {
                  {"123", "123"},   {"1-2", "1-2"},    {"v2.10-rc1", "2.10"}};
     for (const auto& c : cases) {
         EXPECT_EQ(LoadingScene::getMainVer(c.version), c.folder) << c.version;
-        ServicePortal one{server.base()};
+        ScenarioPortal one{server.base()};
         one.portal.loadingScene.setPackageVersionText(c.version);
         one.portal.start();
         one.settle();
-        const std::string folder = one.portal.WritablePath + "/" + c.folder + "/";
+        const std::string folder = one.portal.box.WritablePath + "/" + c.folder + "/";
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << c.version;
-        const auto& paths = one.portal.engine.files.searchPaths();
+        const auto& paths = one.portal.box.engine.files.searchPaths();
         ASSERT_GE(paths.size(), 3u);
         EXPECT_EQ(paths[0], folder + "/Scripts/") << c.version;
         EXPECT_EQ(paths[1], folder) << c.version;
     }
 
     // A file in the patch folder wins over the shipped one of the same name.
-    ServicePortal patched{server.base()};
+    ScenarioPortal patched{server.base()};
     std::filesystem::create_directories(patched.portal.options.dataDir + "/1.0/Common");
     std::filesystem::copy_file(testing_support::resourceDir() + "/Common/Logo.png",
                                patched.portal.options.dataDir + "/1.0/Common/Box.png");
     patched.portal.start();
     patched.settle();
-    EXPECT_EQ(std::filesystem::path(patched.portal.engine.files.fullPathForFilename("Common/Box.png")),
+    EXPECT_EQ(std::filesystem::path(patched.portal.box.engine.files.fullPathForFilename("Common/Box.png")),
               std::filesystem::path(patched.portal.options.dataDir + "/1.0/Common/Box.png"));
 }
 
@@ -101,10 +101,10 @@ TEST_F(StartUpTest, FreshCachedReplySetsTheDataDuringStartUpButTheHandOverWaits)
     // What an earlier run stored two minutes ago.
     box.portal.loadingScene.load();
     std::filesystem::create_directories(box.portal.options.dataDir);
-    ASSERT_TRUE(box.portal.store.open(box.portal.WritablePath + "Ovra.db"));
-    const auto now = box.portal.engine.clock.epochSeconds();
-    box.portal.store.set(platform::hashText(server.url(kRecommend)), service::cacheValue(now - 120, kRecommendReply));
-    box.portal.store.close();
+    ASSERT_TRUE(box.portal.box.store.open(box.portal.box.WritablePath + "Ovra.db"));
+    const auto now = box.portal.box.engine.clock.epochSeconds();
+    box.portal.box.store.set(platform::hashText(server.url(kRecommend)), service::cacheValue(now - 120, kRecommendReply));
+    box.portal.box.store.close();
 
     box.portal.start();
     box.settle();
@@ -146,7 +146,7 @@ TEST_F(StartUpTest, UnusableRepliesKeepTheLogoAndNeverCrash) {
     // Nobody listening, a body that is not JSON, JSON of the wrong shape.
     for (const std::string& body : {std::string("<html>oops</html>"), std::string("[1,2,3]"), std::string("\"x\""),
                                     std::string("null"), std::string("{\"data\":")}) {
-        ServicePortal one{server.base()};
+        ScenarioPortal one{server.base()};
         server.reply(kRecommend, body);
         one.portal.start();
         one.runUntil(9.1);
@@ -154,7 +154,7 @@ TEST_F(StartUpTest, UnusableRepliesKeepTheLogoAndNeverCrash) {
         EXPECT_FALSE(one.portal.loadingScene.DataTab) << body;
         EXPECT_FALSE(one.logged("HTTPRequest failed !!!")) << "a 200 reply is no network failure: " << body;
     }
-    ServicePortal offline{"http://127.0.0.1:1"};
+    ScenarioPortal offline{"http://127.0.0.1:1"};
     offline.portal.start();
     offline.runUntil(9.1);
     EXPECT_EQ(offline.portal.dump()["scene"], "LoadingScene");
@@ -170,9 +170,9 @@ TEST_F(StartUpTest, CorruptStoreIsSetAsideAndReplaced) {
     }
     server.reply(kRecommend, kRecommendReply);
     start();
-    EXPECT_TRUE(box.portal.store.isOpen());
+    EXPECT_TRUE(box.portal.box.store.isOpen());
     EXPECT_TRUE(box.portal.loadingScene.DataTab);
-    EXPECT_TRUE(box.portal.store.get(platform::hashText(server.url(kRecommend))).has_value())
+    EXPECT_TRUE(box.portal.box.store.get(platform::hashText(server.url(kRecommend))).has_value())
         << "the fresh store keeps the reply";
     int kept = 0;
     for (const auto& entry : std::filesystem::directory_iterator(box.portal.options.dataDir))
@@ -199,7 +199,7 @@ TEST_F(StartUpTest, KeysOnTheLoadingScreenAreOnlyLogged) {
 TEST(StartUpDebug, OnlyLevelOneAsksForRemoteDebugging) {
     const std::string line = "remote debugging asked for: attach from outside, for example with gdbserver";
     for (int level : {0, 1, 2}) {
-        ServicePortal box{"http://127.0.0.1:1", 0, level};
+        ScenarioPortal box{"http://127.0.0.1:1", 0, level};
         box.portal.start();
         EXPECT_EQ(box.logged(line), level == 1) << level;
     }

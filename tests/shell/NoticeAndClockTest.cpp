@@ -85,13 +85,21 @@ TEST(DateTime, ShowsTheNewMinuteWithinASecondAndStopsTwiceHarmlessly) {
     EXPECT_EQ(clock->m_DateTTF->anchorPoint(), (engine::Vec2{1, 1}));
     EXPECT_FLOAT_EQ(clock->m_DateTTF->position().x, 1824);
     EXPECT_FLOAT_EQ(clock->m_DateTTF->position().y, 1036.8f);
-    EXPECT_GT(clock->m_TimeID, 0);
+    EXPECT_TRUE(clock->m_TimeID.active());
     h.run(2.0);
     EXPECT_EQ(clock->m_DateTTF->string(), "05.17  星期五  09:06");
     clock->StopTime();
-    EXPECT_EQ(clock->m_TimeID, 0);
+    EXPECT_FALSE(clock->m_TimeID.active());
     clock->StopTime();
     h.run(60);
     EXPECT_EQ(clock->m_DateTTF->string(), "05.17  星期五  09:06");
+    EXPECT_EQ(h.engine.scheduler.count(), 0u);
+}
+
+TEST(DateTime, AClockThatGoesStopsItsTimer) {
+    HeadlessEngine h;
+    auto clock = CreateDateTime(h.engine);
+    EXPECT_EQ(h.engine.scheduler.count(), 1u);
+    clock.reset();
     EXPECT_EQ(h.engine.scheduler.count(), 0u);
 }

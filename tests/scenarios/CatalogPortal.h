@@ -2,19 +2,20 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "HeadlessEngine.h"
+#include "DumpQueries.h"
 #include "PortalOptions.h"
 #include "app/Portal.h"
 #include "catalog/CatalogServer.h"
 
 // A whole portal, headless on virtual time, against the demo catalogue served in-process
 // on a free loopback port, with its data in a fresh folder.
-struct HomePortal {
-    explicit HomePortal(std::vector<catalog::Fault> faults = {}) {
+struct CatalogPortal {
+    explicit CatalogPortal(std::vector<catalog::Fault> faults = {}) {
         catalog::ServerOptions serverOptions;
         serverOptions.faults = std::move(faults);
         server = std::make_unique<catalog::CatalogServer>(serverOptions);
@@ -23,8 +24,8 @@ struct HomePortal {
         Options o = testing_support::headlessPortalOptions(server->baseUrl());
         o.deviceId = "aa:bb:cc:dd:ee:ff";
         portal = std::make_unique<Portal>(o);
-        portal->engine.log.setStderr(false);
-        portal->engine.log.startCapture();
+        portal->box.engine.log.setStderr(false);
+        portal->box.engine.log.startCapture();
     }
 
     // Starts the portal and runs it to the home scene (the hand-over at 3 s).
@@ -35,33 +36,15 @@ struct HomePortal {
     }
 
     std::string sceneName() const {
-        auto scene = portal->engine.director.runningScene();
+        auto scene = portal->box.engine.director.runningScene();
         return scene ? scene->name() : "";
     }
-
+    bool logged(const std::string& line) const { return portal->box.engine.log.contains(line); }
     void press(engine::Key key) { portal->pressKey(key); }
-
     nlohmann::json dump() const { return portal->dump(); }
-
-    // The scene's own main frame, from the UI dump.
-    nlohmann::json mainFrame() const {
-        auto d = dump();
-        return d["mainFrames"].empty() ? nlohmann::json() : d["mainFrames"][0];
-    }
-    nlohmann::json frame(int id) const {
-        nlohmann::json main = mainFrame();
-        for (const auto& f : main["frames"])
-            if (f["id"] == id) return f;
-        return {};
-    }
-    int focusedFrame() const {
-        auto c = mainFrame()["current"];
-        return c.is_number() ? c.get<int>() : -1;
-    }
-    int focusedControl(int frameId) const {
-        auto c = frame(frameId)["current"];
-        return c.is_number() ? c.get<int>() : -1;
-    }
+    nlohmann::json frame(int id) const { return testing_support::frameOf(dump(), id); }
+    int focusedFrame() const { return testing_support::focusedFrameOf(dump()); }
+    int focusedControl(int frameId) const { return testing_support::focusedControlOf(dump(), frameId); }
 
     std::unique_ptr<catalog::CatalogServer> server;
     std::unique_ptr<Portal> portal;

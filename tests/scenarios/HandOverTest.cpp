@@ -1,11 +1,11 @@
-#include "HomePortal.h"
+#include "CatalogPortal.h"
 
 #include "shell/Definitions.h"
 
 // The loading scene gives way to the home scene at the first 3-second tick after the
 // recommendation reply arrived, never earlier.
 TEST(HandOver, HomeSceneAppearsAtThreeSecondsAndNotBefore) {
-    HomePortal h;
+    CatalogPortal h;
     h.portal->start();
     h.portal->runFor(2.99);
     EXPECT_EQ(h.sceneName(), "LoadingScene");
@@ -20,14 +20,14 @@ TEST(HandOver, HomeSceneAppearsAtThreeSecondsAndNotBefore) {
 }
 
 TEST(HandOver, AReplyArrivingAfterTheFirstTickIsHandedOverAtTheNext) {
-    HomePortal h({*catalog::parseFault("/api/android/recommend/index=status:503,times:1", nullptr)});
+    CatalogPortal h({*catalog::parseFault("/api/android/recommend/index=status:503,times:1", nullptr)});
     h.portal->start();
     h.portal->runFor(3.1);
     EXPECT_EQ(h.sceneName(), "LoadingScene");
-    EXPECT_TRUE(h.portal->engine.log.contains("HTTPRequest failed !!!"));
+    EXPECT_TRUE(h.logged("HTTPRequest failed !!!"));
     // The reply comes in at 3.1 s, after the start-up request failed.
     std::optional<nlohmann::json> reply;
-    h.portal->request.RequestHttpFreeUrl(1, h.portal->REQUEST_HEAD + "/api/android/recommend/index",
+    h.portal->request.RequestHttpFreeUrl(1, h.portal->box.REQUEST_HEAD + "/api/android/recommend/index",
                                          [&](const Request::Reply& r) { reply = r; });
     h.portal->runFor(0.01);
     ASSERT_TRUE(reply.has_value());
@@ -36,4 +36,12 @@ TEST(HandOver, AReplyArrivingAfterTheFirstTickIsHandedOverAtTheNext) {
     EXPECT_EQ(h.sceneName(), "LoadingScene");
     h.portal->runFor(0.05); // past 6 s
     EXPECT_EQ(h.sceneName(), "HomeScene");
+}
+
+TEST(HandOver, NoReplyAtAllKeepsTheLoadingScene) {
+    CatalogPortal h({*catalog::parseFault("/api/android/recommend/index=notjson", nullptr)});
+    h.portal->start();
+    h.portal->runFor(9.5);
+    EXPECT_EQ(h.sceneName(), "LoadingScene");
+    EXPECT_FALSE(h.logged("HTTPRequest failed !!!")) << "a bad body is not a network failure";
 }
