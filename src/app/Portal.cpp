@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Modules.h"
 #include "app/StartUp.h"
 #include "engine/VirtualTime.h"
 #include "engine/sdl/SdlGraphics.h"
@@ -47,8 +48,9 @@ Portal::Portal(Options opts)
     box.bridge->setPlayerCommand(options.playerCommand);
     if (!options.deviceId.empty()) box.bridge->setDeviceId(options.deviceId);
 
+    modules_ = std::make_unique<Modules>(box, *this);
     // The page table: one entry per page the home scene can show.
-    homeScene.setPages({homeScene_TuiJian.pageEntry()});
+    modules_->homeScene.setPages({modules_->homeScene_TuiJian.pageEntry()});
 }
 
 Portal::~Portal() {
@@ -57,9 +59,10 @@ Portal::~Portal() {
     box.engine.scheduler.unscheduleAll();
     box.engine.setGraphics(nullptr);
     box.engine.textures.clear();
+    modules_.reset();
 }
 
-void Portal::start() { runStartUp(box, loadingScene); }
+void Portal::start() { runStartUp(box, modules_->loadingScene); }
 
 bool Portal::ended() const { return box.engine.director.isEnded(); }
 

@@ -6,27 +6,19 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/LoadingScene.h"
 #include "app/Options.h"
 #include "app/Script.h"
-#include "home/HomeScene.h"
-#include "home/HomeScene_TuiJian.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
-#include "service/play.h"
 #include "shell/Box.h"
 #include "shell/Scenes.h"
 
 namespace engine::sdl {
 class SdlGraphics;
 }
+struct Modules;
 
-// One running portal: the box with its display, and every module of the system, built in
-// the order they depend on each other. It is the roads between scenes: each scene asks it
-// for the next one. There are no mutable globals, so a test can build a fresh portal, or two.
-//
-// Adding a page or a scene: its module, one member here, and one entry (the page table in
-// the constructor, or the road that creates the scene).
+// One running portal: the box with its display, and every module of the system
+// (app/Modules.h). It is the roads between scenes: each scene asks it for the next one.
+// There are no mutable globals, so a test can build a fresh portal, or two.
 class Portal final : public ScriptTarget, public Scenes {
 public:
     // Throws std::runtime_error when the display cannot be set up.
@@ -78,14 +70,10 @@ public:
 private:
     std::unique_ptr<engine::sdl::SdlGraphics> graphics_;
 
+    std::unique_ptr<Modules> modules_;
+
 public:
-    // --- the system's modules, in the order they depend on each other ---
-    VlcPlugin vlcPlugin{box};
-    Request request{box, vlcPlugin};
-    ::play play{box};
-    LoadingScene loadingScene{box, request, *this};
-    HomeScene homeScene{box, request, *this};
-    HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, *this};
+    Modules& modules() { return *modules_; }
 
 private:
     void finishNetwork();

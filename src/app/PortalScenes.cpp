@@ -3,15 +3,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Modules.h"
+
 Scenes::ScenePtr Portal::createHome(const nlohmann::json* reply, const PagePosition& page) {
-    return homeScene.create(reply, page);
+    return modules_->homeScene.create(reply, page);
 }
 
 void Portal::goHome(const PagePosition& page) {
     // The scene that asks may be replaced before the reply comes (a second back, another
     // road taken meanwhile): then the reply changes nothing.
     std::weak_ptr<engine::Scene> asking = box.engine.director.nextScene();
-    request.RequestHttp(1, [this, asking, page](const Request::Reply& reply) {
+    modules_->request.RequestHttp(1, [this, asking, page](const Request::Reply& reply) {
         auto scene = asking.lock();
         if (!scene || scene != box.engine.director.nextScene()) return;
         box.engine.director.replaceScene(createHome(reply ? &*reply : nullptr, page));

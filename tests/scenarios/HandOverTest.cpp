@@ -1,5 +1,7 @@
 #include "CatalogPortal.h"
 
+#include "app/Modules.h"
+
 #include "shell/Definitions.h"
 
 // The loading scene gives way to the home scene at the first 3-second tick after the
@@ -9,11 +11,11 @@ TEST(HandOver, HomeSceneAppearsAtThreeSecondsAndNotBefore) {
     h.portal->start();
     h.portal->runFor(2.99);
     EXPECT_EQ(h.sceneName(), "LoadingScene");
-    EXPECT_TRUE(h.portal->loadingScene.DataTab.has_value()) << "the reply is in long before the tick";
+    EXPECT_TRUE(h.portal->modules().loadingScene.DataTab.has_value()) << "the reply is in long before the tick";
     h.portal->runFor(0.02);
     EXPECT_EQ(h.sceneName(), "HomeScene");
     // The recommend page, with the focus on its title-bar tile.
-    EXPECT_EQ(h.portal->homeScene.clientName, "TuiJian");
+    EXPECT_EQ(h.portal->modules().homeScene.clientName, "TuiJian");
     EXPECT_EQ(h.focusedFrame(), FRAME_TITLE_ID);
     EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), TUI_JIAN_ID);
     EXPECT_EQ(h.frame(FRAME_TITLE_ID)["chosen"], TUI_JIAN_ID);
@@ -27,11 +29,11 @@ TEST(HandOver, AReplyArrivingAfterTheFirstTickIsHandedOverAtTheNext) {
     EXPECT_TRUE(h.logged("HTTPRequest failed !!!"));
     // The reply comes in at 3.1 s, after the start-up request failed.
     std::optional<nlohmann::json> reply;
-    h.portal->request.RequestHttpFreeUrl(1, h.portal->box.REQUEST_HEAD + "/api/android/recommend/index",
+    h.portal->modules().request.RequestHttpFreeUrl(1, h.portal->box.REQUEST_HEAD + "/api/android/recommend/index",
                                          [&](const Request::Reply& r) { reply = r; });
     h.portal->runFor(0.01);
     ASSERT_TRUE(reply.has_value());
-    h.portal->loadingScene.RequestEnd(*reply);
+    h.portal->modules().loadingScene.RequestEnd(*reply);
     h.portal->runFor(2.85); // 5.96 s
     EXPECT_EQ(h.sceneName(), "LoadingScene");
     h.portal->runFor(0.05); // past 6 s

@@ -5,6 +5,7 @@
 
 #include "CannedServer.h"
 #include "ScenarioPortal.h"
+#include "app/Modules.h"
 #include "app/StartUp.h"
 #include "platform/StringHash.h"
 #include "service/ResponseCache.h"
@@ -44,7 +45,7 @@ TEST_F(StartUpTest, PreparesStorageAndHandsOverAtTheThreeSecondTick) {
     EXPECT_TRUE(std::filesystem::is_directory(box.portal.box.DownPath));
     EXPECT_EQ(box.portal.box.DownPath, writable + "/Ovra_Download/");
     EXPECT_EQ(server.hits(kRecommend), 1);
-    EXPECT_TRUE(box.portal.loadingScene.DataTab.has_value());
+    EXPECT_TRUE(box.portal.modules().loadingScene.DataTab.has_value());
     EXPECT_EQ(sceneName(), "LoadingScene");
     const auto dump = box.portal.dump();
     ASSERT_FALSE(dump["sprites"].empty());
@@ -55,13 +56,13 @@ TEST_F(StartUpTest, PreparesStorageAndHandsOverAtTheThreeSecondTick) {
     runUntil(3.05);
     EXPECT_EQ(sceneName(), "HomeScene");
     // The home scene got the reply and the position (recommend page, title bar, its tile).
-    const auto& handed = box.portal.homeScene_TuiJian.TuiJianTab;
+    const auto& handed = box.portal.modules().homeScene_TuiJian.TuiJianTab;
     EXPECT_EQ(handed["data"][0]["name"], "推荐一");
-    EXPECT_EQ(box.portal.homeScene.clientName, "TuiJian");
-    ASSERT_TRUE(box.portal.homeScene.tvFrame->GetSelFrame());
-    EXPECT_EQ(box.portal.homeScene.tvFrame->GetSelFrame()->GetCtlID(), 1);
-    ASSERT_TRUE(box.portal.homeScene.frame_title->GetSelCtl());
-    EXPECT_EQ(box.portal.homeScene.frame_title->GetSelCtl()->GetCtlID(), TUI_JIAN_ID);
+    EXPECT_EQ(box.portal.modules().homeScene.clientName, "TuiJian");
+    ASSERT_TRUE(box.portal.modules().homeScene.tvFrame->GetSelFrame());
+    EXPECT_EQ(box.portal.modules().homeScene.tvFrame->GetSelFrame()->GetCtlID(), 1);
+    ASSERT_TRUE(box.portal.modules().homeScene.frame_title->GetSelCtl());
+    EXPECT_EQ(box.portal.modules().homeScene.frame_title->GetSelCtl()->GetCtlID(), TUI_JIAN_ID);
     runUntil(9.1);
     EXPECT_EQ(server.hits(kRecommend), 1);
 }
@@ -75,7 +76,7 @@ TEST_F(StartUpTest, VersionedPatchFolderComesFirstOnTheSearchPath) {
     for (const auto& c : cases) {
         EXPECT_EQ(LoadingScene::getMainVer(c.version), c.folder) << c.version;
         ScenarioPortal one{server.base()};
-        one.portal.loadingScene.setPackageVersionText(c.version);
+        one.portal.modules().loadingScene.setPackageVersionText(c.version);
         one.portal.start();
         one.settle();
         const std::string folder = one.portal.box.WritablePath + "/" + c.folder + "/";
@@ -99,7 +100,7 @@ TEST_F(StartUpTest, VersionedPatchFolderComesFirstOnTheSearchPath) {
 
 TEST_F(StartUpTest, FreshCachedReplySetsTheDataDuringStartUpButTheHandOverWaits) {
     // What an earlier run stored two minutes ago.
-    box.portal.loadingScene.load();
+    box.portal.modules().loadingScene.load();
     std::filesystem::create_directories(box.portal.options.dataDir);
     ASSERT_TRUE(box.portal.box.store.open(box.portal.box.WritablePath + "Ovra.db"));
     const auto now = box.portal.box.engine.clock.epochSeconds();
@@ -108,8 +109,8 @@ TEST_F(StartUpTest, FreshCachedReplySetsTheDataDuringStartUpButTheHandOverWaits)
 
     box.portal.start();
     box.settle();
-    EXPECT_TRUE(box.portal.loadingScene.DataTab.has_value());
-    EXPECT_FALSE(box.portal.request.loadingIndicator());
+    EXPECT_TRUE(box.portal.modules().loadingScene.DataTab.has_value());
+    EXPECT_FALSE(box.portal.modules().request.loadingIndicator());
     EXPECT_EQ(server.hits(kRecommend), 0);
     runUntil(2.97);
     EXPECT_EQ(sceneName(), "LoadingScene");
@@ -130,12 +131,12 @@ TEST_F(StartUpTest, FailedFirstRequestIsSentAgainAtTheNextTickUntilTheServiceAns
     start();
     EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 1);
     EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
-    EXPECT_FALSE(box.portal.loadingScene.DataTab);
-    EXPECT_FALSE(box.portal.request.loadingIndicator());
+    EXPECT_FALSE(box.portal.modules().loadingScene.DataTab);
+    EXPECT_FALSE(box.portal.modules().request.loadingIndicator());
 
     runUntil(3.05); // the first tick finds no data and asks again
     EXPECT_EQ(server.hits(kRecommend), 2);
-    EXPECT_TRUE(box.portal.loadingScene.DataTab);
+    EXPECT_TRUE(box.portal.modules().loadingScene.DataTab);
     EXPECT_EQ(sceneName(), "LoadingScene");
     runUntil(6.05);
     EXPECT_EQ(sceneName(), "HomeScene");
@@ -151,7 +152,7 @@ TEST_F(StartUpTest, UnusableRepliesKeepTheLogoAndNeverCrash) {
         one.portal.start();
         one.runUntil(9.1);
         EXPECT_EQ(one.portal.dump()["scene"], "LoadingScene") << body;
-        EXPECT_FALSE(one.portal.loadingScene.DataTab) << body;
+        EXPECT_FALSE(one.portal.modules().loadingScene.DataTab) << body;
         EXPECT_FALSE(one.logged("HTTPRequest failed !!!")) << "a 200 reply is no network failure: " << body;
     }
     ScenarioPortal offline{"http://127.0.0.1:1"};
@@ -171,7 +172,7 @@ TEST_F(StartUpTest, CorruptStoreIsSetAsideAndReplaced) {
     server.reply(kRecommend, kRecommendReply);
     start();
     EXPECT_TRUE(box.portal.box.store.isOpen());
-    EXPECT_TRUE(box.portal.loadingScene.DataTab);
+    EXPECT_TRUE(box.portal.modules().loadingScene.DataTab);
     EXPECT_TRUE(box.portal.box.store.get(platform::hashText(server.url(kRecommend))).has_value())
         << "the fresh store keeps the reply";
     int kept = 0;
