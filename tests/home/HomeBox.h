@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "CatalogService.h"
 #include "DumpQueries.h"
 #include "RecordingScenes.h"
 #include "TestBox.h"
-#include "catalog/CatalogServer.h"
 #include "home/HomeScene.h"
 #include "home/HomeScene_TuiJian.h"
 #include "service/Request.h"
@@ -18,22 +18,9 @@
 #include "shell/Definitions.h"
 #include "toolkit/UiDump.h"
 
-// The demo catalogue served in-process on a free loopback port. As a base listed before
-// the box, it starts first and stops last, after the box has closed its connections.
-struct CatalogService {
-    explicit CatalogService(std::vector<catalog::Fault> faults) {
-        catalog::ServerOptions serverOptions;
-        serverOptions.faults = std::move(faults);
-        server = std::make_unique<catalog::CatalogServer>(serverOptions);
-        std::string error;
-        if (!server->start(&error)) ADD_FAILURE() << "catalogue did not start: " << error;
-    }
-    std::unique_ptr<catalog::CatalogServer> server;
-};
-
 // The home scene and its pages on a headless test box, against the demo catalogue, with
 // the roads to other scenes recorded.
-struct HomeBox : CatalogService, testing_support::TestBox {
+struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
     explicit HomeBox(std::vector<catalog::Fault> faults = {})
         : CatalogService(std::move(faults)), TestBox(Display::Headless, server->baseUrl()) {
         box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
