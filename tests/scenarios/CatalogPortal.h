@@ -7,20 +7,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "CatalogService.h"
 #include "DumpQueries.h"
 #include "PortalOptions.h"
 #include "app/Portal.h"
-#include "catalog/CatalogServer.h"
 
 // A whole portal, headless on virtual time, against the demo catalogue served in-process
 // on a free loopback port, with its data in a fresh folder.
-struct CatalogPortal {
-    explicit CatalogPortal(std::vector<catalog::Fault> faults = {}) {
-        catalog::ServerOptions serverOptions;
-        serverOptions.faults = std::move(faults);
-        server = std::make_unique<catalog::CatalogServer>(serverOptions);
-        std::string error;
-        if (!server->start(&error)) ADD_FAILURE() << "catalogue did not start: " << error;
+struct CatalogPortal : testing_support::CatalogService {
+    explicit CatalogPortal(std::vector<catalog::Fault> faults = {}) : CatalogService(std::move(faults)) {
         Options o = testing_support::headlessPortalOptions(server->baseUrl());
         o.deviceId = "aa:bb:cc:dd:ee:ff";
         portal = std::make_unique<Portal>(o);
@@ -46,6 +41,5 @@ struct CatalogPortal {
     int focusedFrame() const { return testing_support::focusedFrameOf(dump()); }
     int focusedControl(int frameId) const { return testing_support::focusedControlOf(dump(), frameId); }
 
-    std::unique_ptr<catalog::CatalogServer> server;
     std::unique_ptr<Portal> portal;
 };
