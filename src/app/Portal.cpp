@@ -104,7 +104,8 @@ nlohmann::json Portal::dump() const {
 bool Portal::dumpTo(const std::string& file) {
     std::ofstream out(file, std::ios::trunc);
     out << dump().dump(2) << '\n';
-    return static_cast<bool>(out);
+    out.close(); // a full disk shows only when the buffer is written out
+    return !out.fail();
 }
 
 int Portal::runMainLoop() {

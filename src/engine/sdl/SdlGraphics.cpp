@@ -162,7 +162,11 @@ bool SdlGraphics::saveScreenshot(const std::string& path) {
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
     SDL_FreeSurface(surface);
     if (!rgb) return false;
-    bool ok = IMG_SavePNG(rgb, path.c_str()) == 0;
+    // The stream is closed here, not by the encoder, because a write that fails late (a full
+    // disk) shows only when the last buffer is written out at the close.
+    SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
+    bool ok = out && IMG_SavePNG_RW(rgb, out, 0) == 0;
+    if (out && SDL_RWclose(out) != 0) ok = false;
     SDL_FreeSurface(rgb);
     return ok;
 }
