@@ -14,7 +14,12 @@
 namespace {
 
 std::unique_ptr<engine::Clock> makeClock(bool virtualTime) {
-    if (virtualTime) return std::make_unique<engine::ManualClock>(engine::RealClock().epochSeconds());
+    if (virtualTime) {
+        // Starts at the real time and shows it in the machine's zone, as a real clock would.
+        auto clock = std::make_unique<engine::ManualClock>(engine::RealClock().epochSeconds());
+        clock->useMachineZone();
+        return clock;
+    }
     return std::make_unique<engine::RealClock>();
 }
 
