@@ -142,8 +142,8 @@ TEST(PictureLooks, TitleBarTabsAreClearAroundTheCaption) {
 }
 
 // Stretched pictures: the toast box and the filter veil are drawn as nine-slice images at
-// many times their size, so their middle bands must be even, and the veils must let the
-// screen behind show through.
+// many times their size, so their middle bands must be even; the box is opaque, and the
+// veils let the screen behind show through.
 TEST(PictureLooks, StretchedPicturesAreEvenInTheMiddleAndVeilsAreTranslucent) {
     SurfacePtr box = loadBuilt("Common/Box.png");
     ASSERT_NE(box, nullptr);
@@ -153,6 +153,8 @@ TEST(PictureLooks, StretchedPicturesAreEvenInTheMiddleAndVeilsAreTranslucent) {
         const Pixel p = pixelAt(box.get(), x, box->h / 2);
         EXPECT_LE(std::abs(p.r - ref.r) + std::abs(p.g - ref.g) + std::abs(p.b - ref.b) + std::abs(p.a - ref.a), 6) << x;
     }
+    // The notice is read over any screen: nothing under its box may show through.
+    for (int y = 4; y < box->h - 4; ++y) ASSERT_EQ(pixelAt(box.get(), box->w / 2, y).a, 255) << y;
     for (const char* path : {"Common/Gray_BG.png", "Common/LucencyBG.png"}) {
         SCOPED_TRACE(path);
         SurfacePtr s = loadBuilt(path);

@@ -26,7 +26,7 @@ const std::vector<Picture>& pictures() {
         {"Common/displayFrame.png", 250, 39, Kind::Highlight, "", "", Icon::None, false, 1, rgb(0, 124, 224, 0.85f), theme::accentLight},
         {"Common/Episode_1_2.png", 190, 90, Kind::Highlight, "", "", Icon::None, false, 5, theme::deepBlue, theme::accentLight},
         {"Common/Episode_1_1.png", 190, 90, Kind::Panel, "", "", Icon::None, false, 16, theme::plate, theme::rim},
-        {"Common/Box.png", 120, 120, Kind::Panel, "", "", Icon::None, false, 24, theme::panel, theme::accent},
+        {"Common/Box.png", 120, 120, Kind::Panel, "", "", Icon::None, false, 24, withAlpha(theme::panel, 1.0f), theme::accent},
         {"Common/Update/BG.png", 900, 720, Kind::Panel, "发现新版本", "", Icon::None, false, 28, theme::panel, theme::accent},
         {"Common/ClassifyBG.png", 250, 52, Kind::LightField, "", "", Icon::None, false, 12, theme::paper, theme::accent},
         {"Common/Search/SearchBG.png", 290, 76, Kind::LightField, "", "", Icon::None, false, 16, theme::paper, theme::accent},

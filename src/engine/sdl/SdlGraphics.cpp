@@ -7,6 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/LineBreak.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -103,8 +105,17 @@ std::shared_ptr<Texture> SdlGraphics::renderText(const TextRequest& request, std
         TTF_SetFontWrappedAlign(f, request.align == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                    : request.align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                     : TTF_WRAPPED_ALIGN_LEFT);
-        surface = TTF_RenderUTF8_Blended_Wrapped(f, request.text.c_str(), white,
-                                                 static_cast<Uint32>(std::lround(request.boxWidth)));
+        // The lines are chosen here (SDL_ttf would break Chinese text anywhere) and handed
+        // over with their breaks, to be split at those alone (a wrap length of 0) and aligned.
+        auto measure = [f](std::string_view piece) {
+            int w = 0, h = 0;
+            return TTF_SizeUTF8(f, std::string(piece).c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
+        };
+        std::string broken;
+        for (const auto& line : breakLines(request.text, request.boxWidth, measure))
+            broken += line + "\n";
+        if (!broken.empty()) broken.pop_back();
+        surface = TTF_RenderUTF8_Blended_Wrapped(f, broken.c_str(), white, 0);
     } else {
         surface = TTF_RenderUTF8_Blended(f, request.text.c_str(), white);
     }
