@@ -17,7 +17,12 @@
 namespace {
 
 std::unique_ptr<engine::Clock> makeClock(bool virtualTime) {
-    if (virtualTime) return std::make_unique<engine::ManualClock>(engine::RealClock().epochSeconds());
+    if (virtualTime) {
+        // Starts at the real time and shows it in the machine's zone, as a real clock would.
+        auto clock = std::make_unique<engine::ManualClock>(engine::RealClock().epochSeconds());
+        clock->useMachineZone();
+        return clock;
+    }
     return std::make_unique<engine::RealClock>();
 }
 
@@ -106,7 +111,8 @@ nlohmann::json Portal::dump() const {
 bool Portal::dumpTo(const std::string& file) {
     std::ofstream out(file, std::ios::trunc);
     out << dump().dump(2) << '\n';
-    return static_cast<bool>(out);
+    out.close(); // a full disk shows only when the buffer is written out
+    return !out.fail();
 }
 
 int Portal::runMainLoop() {

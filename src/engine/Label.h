@@ -12,7 +12,8 @@ namespace engine {
 class TextureCache;
 
 // UTF-8 text in a named font. Without a box it is one line at its natural width; with a
-// box it wraps inside the box's width, is aligned in it, and what does not fit is cut.
+// box it wraps inside the box's width, is aligned in it (hanging from the box's top unless
+// told otherwise), and what does not fit is cut.
 class Label : public Node {
 public:
     static std::shared_ptr<Label> create(TextureCache& textures, const std::string& text, const std::string& font,
@@ -26,6 +27,9 @@ public:
     float fontSize() const { return request_.size; }
     void setDimensions(Size box);
     void setAlignment(HAlign align);
+    void setVerticalAlignment(VAlign align);
+    // Where the rendered text lies, in the label's own coordinates (bottom-left origin).
+    Rect textRect() const;
 
     bool drawsSelf() const override { return texture_ != nullptr; }
     void draw(Graphics& g, const Affine& world, std::uint8_t opacity) const override;
@@ -35,6 +39,7 @@ private:
 
     TextureCache& textures_;
     TextRequest request_;
+    VAlign verticalAlign_ = VAlign::Top;
     std::shared_ptr<Texture> texture_;
 };
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <vector>
+
+#include "MachineZone.h"
 
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -160,4 +163,31 @@ TEST(Director, ReplacingTheSceneTakesEffectBetweenEvents) {
     t.engine.director.tick();
     EXPECT_EQ(t.engine.director.runningScene()->name(), "Second");
     EXPECT_TRUE(firstAlive.expired());
+}
+
+// Tests keep UTC plus an explicit offset whatever the machine's zone; scripted runs follow
+// the machine's zone, summer time included.
+TEST(ManualClock, LocalTimeIsUtcPlusItsOffsetOrTheMachinesZone) {
+    testing_support::MachineZone zone("EST5EDT,M3.2.0,M11.1.0"); // New York's rules: UTC-4 in May, UTC-5 in December
+    struct Case {
+        std::int64_t epoch;
+        long offset;
+        bool machineZone;
+        int hour, minute, day;
+    } cases[] = {
+        {1715936700, 0, false, 9, 5, 17},      // Friday 17 May 2024, 09:05 UTC
+        {1715936700, 8 * 3600, false, 17, 5, 17},
+        {1715936700, 0, true, 5, 5, 17},       // summer time
+        {1734422700, 0, true, 3, 5, 17},       // Tuesday 17 December 2024, 08:05 UTC
+        {1715913000, 0, true, 22, 30, 16},     // 02:30 UTC is still the day before
+    };
+    for (const auto& c : cases) {
+        ManualClock clock(c.epoch);
+        clock.setUtcOffsetSeconds(c.offset);
+        if (c.machineZone) clock.useMachineZone();
+        std::tm t = clock.localTime();
+        EXPECT_EQ(t.tm_hour, c.hour) << c.epoch;
+        EXPECT_EQ(t.tm_min, c.minute) << c.epoch;
+        EXPECT_EQ(t.tm_mday, c.day) << c.epoch;
+    }
 }
