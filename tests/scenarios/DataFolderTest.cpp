@@ -1,6 +1,7 @@
 #include <filesystem>
 
-#include "HomePortal.h"
+#include "CatalogPortal.h"
+#include "app/Modules.h"
 
 // A data folder named relative to where the portal starts, as a user types it: the options
 // make it absolute once, so the downloaded recommend pictures are found and shown.
@@ -20,13 +21,13 @@ TEST(DataFolder, ARelativeDataFolderStillShowsTheDownloadedPictures) {
     EXPECT_EQ(parsed.options.dataDir, data.string());
 
     Portal portal(parsed.options);
-    portal.engine.log.setStderr(false);
-    portal.engine.log.startCapture();
+    portal.box.engine.log.setStderr(false);
+    portal.box.engine.log.startCapture();
     portal.start();
     portal.runFor(3.05);
     portal.runUntilIdle();
 
-    const auto reply = portal.homeScene_TuiJian.TuiJianTab["data"];
+    const auto reply = portal.modules().homeScene_TuiJian.TuiJianTab["data"];
     ASSERT_FALSE(reply.empty());
     const auto dump = portal.dump();
     int shown = 0;
@@ -37,6 +38,6 @@ TEST(DataFolder, ARelativeDataFolderStillShowsTheDownloadedPictures) {
         EXPECT_EQ(image.rfind(data.string(), 0), 0u) << image << " is not in the data folder";
     }
     EXPECT_EQ(shown, static_cast<int>(reply.size()));
-    for (const auto& line : portal.engine.log.captured())
+    for (const auto& line : portal.box.engine.log.captured())
         EXPECT_EQ(line.find("missing picture"), std::string::npos) << line;
 }
