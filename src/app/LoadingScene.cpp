@@ -1,6 +1,7 @@
 #include "app/LoadingScene.h"
 
 #include <cctype>
+#include <random>
 
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
@@ -21,7 +22,8 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 } // namespace
 
 LoadingScene::LoadingScene(Box& box, Request& request, Scenes& scenes)
-    : box_(box), request_(request), scenes_(scenes), packageVersionText_(engine::packageVersionText()) {}
+    : box_(box), request_(request), scenes_(scenes), packageVersionText_(engine::packageVersionText()),
+      retry_(kRetryBase, kRetryCap, std::random_device{}()) {}
 
 void LoadingScene::load() {
     // The platform's writable folder ends in a separator: the store file is joined to it
@@ -65,7 +67,8 @@ engine::ScenePtr LoadingScene::create() {
     Layer->addChild(logo);
 
     DataTab.reset();
-    requested_ = false;
+    TimeIDRetry.cancel();
+    retry_.reset();
     TimeIDHttp = box_.engine.schedule([this] { OnTimerHttp(); }, 0);
     TimeID = box_.engine.schedule([this] { OnTimer(); }, kHandOverInterval);
     return scene;
@@ -89,12 +92,31 @@ void LoadingScene::FinishUpdate() {
 
     request_.load();
 
-    requested_ = true;
     requestRecommendation();
 }
 
 void LoadingScene::requestRecommendation() {
-    request_.RequestHttp(CMD[0].ID, [this](const std::optional<nlohmann::json>& data) { RequestEnd(data); });
+    TimeIDRetry.cancel();
+    request_.RequestHttp(
+        CMD[0].ID,
+        [this](const std::optional<nlohmann::json>& data) {
+            RequestEnd(data);
+            if (!DataTab) retryLater();
+        },
+        true, [this] { retryLater(); });
+}
+
+void LoadingScene::retryLater() {
+    // A box whose network comes up late, or whose service is down, asks again. Boxes that
+    // failed together (after a power cut, during an outage) must not come back together:
+    // each waits a random time that grows with every failure.
+    if (DataTab || TimeIDRetry.active()) return;
+    TimeIDRetry = box_.engine.schedule(
+        [this] {
+            TimeIDRetry.cancel();
+            requestRecommendation();
+        },
+        retry_.next());
 }
 
 void LoadingScene::RequestEnd(const std::optional<nlohmann::json>& data) {
@@ -103,11 +125,7 @@ void LoadingScene::RequestEnd(const std::optional<nlohmann::json>& data) {
 }
 
 void LoadingScene::OnTimer() {
-    if (!DataTab) {
-        // A box whose network comes up late: ask again once the last request has ended.
-        if (requested_ && !request_.isRequesting(cmdIni(CMD[0], box_.REQUEST_HEAD))) requestRecommendation();
-        return;
-    }
+    if (!DataTab) return;
     TimeID.cancel();
     auto home = scenes_.createHome(&*DataTab, PagePosition{TUI_JIAN_ID, 1, 1, 0});
     if (home) box_.engine.director.replaceScene(home);

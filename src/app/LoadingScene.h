@@ -9,6 +9,7 @@
 #include "engine/Keys.h"
 #include "engine/Layer.h"
 #include "engine/Timer.h"
+#include "service/Backoff.h"
 
 class Box;
 class Request;
@@ -37,21 +38,30 @@ public:
     std::string getMainVer() const { return getMainVer(packageVersionText_); }
     // The package's own version text unless set otherwise (a repackaged build, a test).
     void setPackageVersionText(std::string text) { packageVersionText_ = std::move(text); }
+    // When start-up asks again after a failure; its random source is seeded per box.
+    service::Backoff& retryBackoff() { return retry_; }
     // WritablePath + "/" + main version + "/".
     std::string versionedFolder() const;
 
     engine::LayerPtr Layer;
     engine::Timer TimeIDHttp;
     engine::Timer TimeID;
+    // The next try after a failed or unusable recommendation request.
+    engine::Timer TimeIDRetry;
     std::optional<nlohmann::json> DataTab;
+
+    // Waits before start-up asks again: the first is at most this long, each later one at
+    // most twice the one before, never more than the cap.
+    static constexpr double kRetryBase = 3;
+    static constexpr double kRetryCap = 60;
 
 private:
     void requestRecommendation();
+    void retryLater();
 
     Box& box_;
     Request& request_;
     Scenes& scenes_;
     std::string packageVersionText_;
-    // FinishUpdate has sent the first request: from then on a tick without data asks again.
-    bool requested_ = false;
+    service::Backoff retry_;
 };

@@ -30,7 +30,7 @@ Request::Reply decode(const std::string& body) {
 Request::Request(Box& box, VlcPlugin& vlcPlugin) : box_(box), vlcPlugin_(vlcPlugin) {}
 
 Request::~Request() {
-    for (const auto& [id, address] : requests_) box_.http.cancel(id);
+    for (platform::RequestId id : requests_) box_.http.cancel(id);
     for (const auto& [path, entry] : downloads_) box_.http.cancel(entry.id);
 }
 
@@ -49,12 +49,6 @@ std::pair<bool, std::string> Request::cache(const std::optional<std::string>& st
     auto body = service::freshBody(stored, box_.engine.clock.epochSeconds());
     if (!body) return {false, {}};
     return {true, std::move(*body)};
-}
-
-bool Request::isRequesting(const std::string& address) const {
-    for (const auto& [id, given] : requests_)
-        if (given == address) return true;
-    return false;
 }
 
 void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler handler, std::any user, bool useCache) {
@@ -90,24 +84,26 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
         if (handler) handler(kRequestFailed, cmd, std::nullopt, {});
     };
     *id = box_.http.get(std::move(request));
-    requests_[*id] = address;
+    requests_.insert(*id);
 }
 
-void Request::RequestHttp(int cmd, ScreenCallback callback, bool useCache) {
+void Request::RequestHttp(int cmd, ScreenCallback callback, bool useCache, FailureCallback failed) {
     const CmdRow* row = cmdRow(cmd);
     if (!row) {
         box_.engine.log.write("Request: no command " + std::to_string(cmd));
         return;
     }
-    RequestHttpFreeUrl(row->ID, cmdIni(*row, box_.REQUEST_HEAD), std::move(callback), useCache);
+    RequestHttpFreeUrl(row->ID, cmdIni(*row, box_.REQUEST_HEAD), std::move(callback), useCache, std::move(failed));
 }
 
-void Request::RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache) {
+void Request::RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache,
+                                 FailureCallback failed) {
     loading();
     HTTPRequest(
         cmd, address,
-        [this](int status, int command, const Reply& data, const std::any& user) {
+        [this, failed = std::move(failed)](int status, int command, const Reply& data, const std::any& user) {
             RequestHttpBack(status, command, data, user);
+            if (status != kReplyAvailable && failed) failed();
         },
         std::any(std::move(callback)), useCache);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     using RequestHandler = std::function<void(int status, int cmd, const Reply& data, const std::any& user)>;
     // A screen's callback: gets the decoded reply of a request that succeeded.
     using ScreenCallback = std::function<void(const Reply& data)>;
+    // Runs after a request that failed, once the notice is up (for a caller that retries).
+    using FailureCallback = std::function<void()>;
     // (status, command number, index, target or none, picture address or empty)
     using DownloadHandler = std::function<void(int status, int cmd, const std::string& index,
                                                const DownloadTarget& target, const std::string& address)>;
@@ -58,8 +61,9 @@ public:
 
     void HTTPRequest(int cmd, const std::string& address, RequestHandler handler, std::any user = {},
                      bool useCache = true);
-    void RequestHttp(int cmd, ScreenCallback callback, bool useCache = true);
-    void RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache = true);
+    void RequestHttp(int cmd, ScreenCallback callback, bool useCache = true, FailureCallback failed = nullptr);
+    void RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache = true,
+                            FailureCallback failed = nullptr);
     void RequestHttpBack(int status, int cmd, const Reply& data, const std::any& user);
 
     void HTTPDownload(int cmd, const std::string& index, const std::string& address, DownloadHandler handler,
@@ -80,8 +84,6 @@ public:
 
     // The indicator while one is shown.
     const std::shared_ptr<engine::Sprite>& loadingIndicator() const { return m_pLoading; }
-    // Whether a request for exactly this address (as the caller gave it) is under way.
-    bool isRequesting(const std::string& address) const;
     static std::vector<engine::AnimationFrame> loadingFrames();
 
 private:
@@ -116,6 +118,6 @@ private:
     bool loaded_ = false;
     std::string m_szMac;
     std::shared_ptr<engine::Sprite> m_pLoading;
-    std::map<platform::RequestId, std::string> requests_; // id -> address as given
+    std::set<platform::RequestId> requests_; // under way, cancelled when the client goes
     std::map<std::string, FileDownloads> downloads_; // by file path
 };

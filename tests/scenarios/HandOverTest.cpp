@@ -22,21 +22,16 @@ TEST(HandOver, HomeSceneAppearsAtThreeSecondsAndNotBefore) {
 }
 
 TEST(HandOver, AReplyArrivingAfterTheFirstTickIsHandedOverAtTheNext) {
-    CatalogPortal h({*catalog::parseFault("/api/android/recommend/index=status:503,times:1", nullptr)});
+    CatalogPortal h({*catalog::parseFault("/api/android/recommend/index=status:503", nullptr)});
     h.portal->start();
     h.portal->runFor(3.1);
     EXPECT_EQ(h.sceneName(), "LoadingScene");
     EXPECT_TRUE(h.logged("HTTPRequest failed !!!"));
-    // The reply comes in at 3.1 s, after the start-up request failed.
-    std::optional<nlohmann::json> reply;
-    h.portal->modules().request.RequestHttpFreeUrl(1, h.portal->box.REQUEST_HEAD + "/api/android/recommend/index",
-                                         [&](const Request::Reply& r) { reply = r; });
-    h.portal->runFor(0.01);
-    ASSERT_TRUE(reply.has_value());
-    h.portal->modules().loadingScene.RequestEnd(*reply);
-    h.portal->runFor(2.85); // 5.96 s
+    // The reply comes in at 3.1 s.
+    h.portal->modules().loadingScene.RequestEnd(nlohmann::json{{"data", nlohmann::json::array()}});
+    h.portal->runFor(2.85); // 5.95 s
     EXPECT_EQ(h.sceneName(), "LoadingScene");
-    h.portal->runFor(0.05); // past 6 s
+    h.portal->runFor(0.1); // past 6 s
     EXPECT_EQ(h.sceneName(), "HomeScene");
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +10,7 @@
 #include "app/Modules.h"
 #include "app/StartUp.h"
 #include "platform/StringHash.h"
+#include "service/Backoff.h"
 #include "service/ResponseCache.h"
 
 namespace {
@@ -118,29 +121,60 @@ TEST_F(StartUpTest, FreshCachedReplySetsTheDataDuringStartUpButTheHandOverWaits)
     EXPECT_EQ(sceneName(), "HomeScene");
 }
 
-TEST_F(StartUpTest, FailedFirstRequestIsSentAgainAtTheNextTickUntilTheServiceAnswers) {
-    int answered = 0;
-    server.on(kRecommend, [&answered](const httplib::Request&, httplib::Response& res) {
-        // The network comes up with the second attempt.
-        if (++answered == 1) {
+// The waits start-up will take after failures, read off a copy of the portal's own
+// backoff before it has drawn any.
+std::vector<double> predictedWaits(ScenarioPortal& box, int count) {
+    service::Backoff copy = box.portal.modules().loadingScene.retryBackoff();
+    std::vector<double> waits;
+    for (int i = 0; i < count; ++i) waits.push_back(copy.next());
+    return waits;
+}
+
+// After a failure start-up asks again after a random wait: at most 3 s after the first
+// failure, each later wait at most twice the one before and never above 60 s; one notice
+// per failed attempt. Once a reply is in, the hand-over waits for the next 3-second tick.
+TEST_F(StartUpTest, AFailedRequestIsAskedAgainAfterGrowingRandomWaitsUntilTheServiceAnswers) {
+    std::atomic<bool> up{false};
+    server.on(kRecommend, [&up](const httplib::Request&, httplib::Response& res) {
+        if (!up) {
             res.status = 503;
             return;
         }
         res.set_content(kRecommendReply, "application/json");
     });
+    const std::vector<double> waits = predictedWaits(box, 8);
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_GT(waits[i], 0);
+        EXPECT_LE(waits[i], std::min(60.0, 3.0 * (1 << i))) << "wait " << i;
+    }
     start();
+    const double first = box.portal.box.engine.clock.seconds();
     EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 1);
     EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
-    EXPECT_FALSE(box.portal.modules().loadingScene.DataTab);
     EXPECT_FALSE(box.portal.modules().request.loadingIndicator());
 
-    runUntil(3.05); // the first tick finds no data and asks again
-    EXPECT_EQ(server.hits(kRecommend), 2);
+    // Seven more failures, each asked for when its wait is over and not before.
+    double at = first;
+    for (int i = 0; i < 7; ++i) {
+        at += waits[static_cast<std::size_t>(i)];
+        runUntil(at - 0.05);
+        EXPECT_EQ(server.hits(kRecommend), i + 1) << "not before wait " << i << " is over";
+        runUntil(at + 0.05);
+        EXPECT_EQ(server.hits(kRecommend), i + 2) << "asked again when wait " << i << " is over";
+    }
+    EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 8) << "one notice per attempt, none per tick";
+
+    up = true;
+    at += waits[7];
+    runUntil(at + 0.05);
+    EXPECT_EQ(server.hits(kRecommend), 9);
     EXPECT_TRUE(box.portal.modules().loadingScene.DataTab);
-    EXPECT_EQ(sceneName(), "LoadingScene");
-    runUntil(6.05);
+    const double tick = std::ceil((at + 0.05) / 3) * 3;
+    runUntil(tick - 0.05);
+    EXPECT_EQ(sceneName(), "LoadingScene") << "the hand-over keeps to the 3-second ticks";
+    runUntil(tick + 0.05);
     EXPECT_EQ(sceneName(), "HomeScene");
-    EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 1);
+    EXPECT_EQ(server.hits(kRecommend), 9);
 }
 
 TEST_F(StartUpTest, UnusableRepliesKeepTheLogoAndNeverCrash) {
@@ -156,10 +190,19 @@ TEST_F(StartUpTest, UnusableRepliesKeepTheLogoAndNeverCrash) {
         EXPECT_FALSE(one.logged("HTTPRequest failed !!!")) << "a 200 reply is no network failure: " << body;
     }
     ScenarioPortal offline{"http://127.0.0.1:1"};
+    const std::vector<double> waits = predictedWaits(offline, 8);
     offline.portal.start();
     offline.runUntil(9.1);
     EXPECT_EQ(offline.portal.dump()["scene"], "LoadingScene");
-    EXPECT_EQ(offline.countLogged("HTTPRequest failed !!!"), 4) << "the first request and one a tick at 3, 6, 9 s";
+    // The first attempt at once, then one each time the next wait is over.
+    int attempts = 1;
+    double at = 0;
+    for (double wait : waits) {
+        at += wait;
+        if (at >= 9.1) break;
+        ++attempts;
+    }
+    EXPECT_EQ(offline.countLogged("HTTPRequest failed !!!"), attempts) << "the first request and one per wait";
 }
 
 TEST_F(StartUpTest, CorruptStoreIsSetAsideAndReplaced) {

@@ -290,13 +290,13 @@ TEST_F(RequestTest, ScreenRequestsShowOneIndicatorThatTheFirstCompletionRemoves)
     ASSERT_EQ(arrived, std::vector<int>{1});
     EXPECT_FALSE(request.loadingIndicator());
     EXPECT_EQ(request.loadingIndicator(), nullptr);
-    EXPECT_TRUE(request.isRequesting(server.url("/slow")));
+    EXPECT_EQ(box.box.http.inFlight(), 1u) << "the slow request is still under way";
     EXPECT_EQ(firstIndicator->parent(), nullptr);
 
     gate->open();
     box.settle();
     EXPECT_EQ(arrived, (std::vector<int>{1, 2}));
-    EXPECT_FALSE(request.isRequesting(server.url("/slow")));
+    EXPECT_EQ(box.box.http.inFlight(), 0u);
 }
 
 TEST_F(RequestTest, IndicatorGoesOntoTheSceneThatIsAboutToShow) {
