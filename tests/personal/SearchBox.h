@@ -66,11 +66,16 @@ struct SearchBox : testing_support::CatalogService, testing_support::TestBox {
         for (int i = 0; i < search::kKeyCount && keypad.AtConfirmNum != key; ++i) press(engine::Key::Left);
         ASSERT_EQ(keypad.AtConfirmNum, key);
     }
-    // Types `text` and presses the magnifier; the reply is in when it returns.
-    void searchFor(const std::string& text) {
+    // Types `text` and presses the magnifier without waiting for the reply.
+    void askFor(const std::string& text) {
         type(text);
         goToKey(search::kMagnifier);
-        press(engine::Key::Enter);
+        engine.director.dispatchKey(engine::Key::Enter);
+    }
+    // Types `text` and presses the magnifier; the reply is in when it returns.
+    void searchFor(const std::string& text) {
+        askFor(text);
+        box.http.drainAll();
         settle();
     }
 

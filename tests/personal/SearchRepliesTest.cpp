@@ -97,9 +97,7 @@ TEST(SearchReplies, OvertakenRepliesAreDropped) {
     auto& director = h.engine.director;
 
     // Two searches before either answer: only the second one's results show.
-    h.type("S");
-    h.goToKey(search::kMagnifier);
-    director.dispatchKey(Key::Enter);
+    h.askFor("S");
     ASSERT_GT(h.box.http.inFlight(), 0u);
     for (Key k : {Key::Left, Key::Left, Key::Left, Key::Enter}) director.dispatchKey(k); // 清空
     for (Key k : {Key::Left, Key::Enter, Key::Up}) director.dispatchKey(k);               // 9, X
@@ -152,9 +150,7 @@ TEST(SearchReplies, RepliesForALeftSceneAreDropped) {
     SearchBox h;
     h.open();
     auto& director = h.engine.director;
-    h.type("S");
-    h.goToKey(search::kMagnifier);
-    director.dispatchKey(Key::Enter);
+    h.askFor("S");
     director.replaceScene(engine::Scene::create("HomeScene"));
     h.run(0.1);
     EXPECT_EQ(h.sceneName(), "HomeScene");
@@ -163,9 +159,7 @@ TEST(SearchReplies, RepliesForALeftSceneAreDropped) {
 
     director.replaceScene(h.scene.create());
     h.settle();
-    h.type("X");
-    h.goToKey(search::kMagnifier);
-    director.dispatchKey(Key::Enter);
+    h.askFor("X");
     director.replaceScene(h.scene.create());
     h.run(0.1);
     EXPECT_EQ(h.sceneName(), "HomeScene_ChaZhao");

@@ -33,6 +33,15 @@ struct SearchPortal : CatalogPortal {
         press(Key::Enter);
         press(direction);
     }
+    // Searches for the one letter that `direction` picks on `key`, and moves into the grid.
+    void searchIntoGrid(int key, Key direction) {
+        pick(key, direction);
+        goToKey(search::kMagnifier);
+        press(Key::Enter);
+        portal->runUntilIdle();
+        press(Key::Down);
+        ASSERT_EQ(focusedFrame(), HomeScene_ChaZhao::kCenterFrame);
+    }
     nlohmann::json tiles() const { return frame(HomeScene_ChaZhao::kCenterFrame)["controls"]; }
     catalog::SearchResult expected(const std::string& key, int cls = 0) const {
         return catalog::searchByInitials(server->catalogue(), key, cls);
@@ -115,11 +124,7 @@ TEST(Search, TypeSearchNarrowAndLoadMore) {
 // scene opened again has forgotten the last search.
 TEST(Search, BackGoesHomeAndTheNextSearchStartsAfresh) {
     SearchPortal h;
-    h.pick(9, Key::Up);
-    h.goToKey(search::kMagnifier);
-    h.press(Key::Enter);
-    h.portal->runUntilIdle();
-    h.press(Key::Down); // into the grid
+    h.searchIntoGrid(9, Key::Up);
     h.press(Key::Back);
     h.portal->runFor(0.05);
     EXPECT_EQ(h.sceneName(), "HomeScene");
@@ -140,11 +145,7 @@ TEST(Search, BackGoesHomeAndTheNextSearchStartsAfresh) {
 // A result opens its detail scene, whose way back leads to the recommend page.
 TEST(Search, AResultsWayBackLeadsToTheRecommendPage) {
     SearchPortal h;
-    h.pick(7, Key::Down);
-    h.goToKey(search::kMagnifier);
-    h.press(Key::Enter);
-    h.portal->runUntilIdle();
-    h.press(Key::Down);
+    h.searchIntoGrid(7, Key::Down);
     const auto tiles = h.tiles();
     ASSERT_FALSE(tiles.empty());
     const int ctlClass = tiles[0]["class"];
