@@ -154,6 +154,34 @@ TEST(SearchScene, DownOnTheLastRowLoadsTheNextSlice) {
     EXPECT_EQ(h.focusedTile(), before);
 }
 
+// The same slice asked for again within ten minutes comes from the response cache at
+// once; the focus still ends on the category box, with nothing else lit.
+TEST(SearchScene, ASliceFromTheResponseCacheMovesTheFocusAlike) {
+    SearchBox h;
+    h.open();
+    const auto intoTheNextSlice = [&h] {
+        h.press(Key::Down);
+        for (int row = 1; row <= 4; ++row) h.press(Key::Down);
+        h.run(0.1);
+    };
+    h.searchFor("S");
+    intoTheNextSlice();
+    h.press(Key::Left);
+    h.goToKey(search::kMagnifier);
+    h.press(Key::Enter); // S again: the first slice from the cache too
+    ASSERT_EQ(h.tiles().size(), 20u);
+    intoTheNextSlice();
+    EXPECT_EQ(h.countLogged(address(h, "S", 0, 20)), 2);
+    EXPECT_EQ(h.tiles().size(), expected(h, "S").matches.size());
+    EXPECT_EQ(h.focusedFrame(), kClassify);
+    EXPECT_TRUE(h.scene.ScriptKeyPad);
+    EXPECT_TRUE(h.shows("Common/ClassifySel.png"));
+    for (const auto& tile : h.tiles()) EXPECT_FALSE(tile["focused"]) << tile["id"];
+    h.press(Key::Down);
+    EXPECT_EQ(h.focusedFrame(), kCenter);
+    EXPECT_EQ(h.focusedTile(), expected(h, "S").matches[20]->id);
+}
+
 // Choosing a category starts the same search again from index 0 in that category; the
 // box names it with its count.
 TEST(SearchScene, ChoosingACategoryReloadsFromTheStart) {
