@@ -3,6 +3,10 @@
 #include "app/LoadingScene.h"
 #include "home/HomeScene.h"
 #include "home/HomeScene_TuiJian.h"
+#include "personal/HomeScene_ChaZhao.h"
+#include "personal/ImportAlter.h"
+#include "personal/classify_find.h"
+#include "personal/search.h"
 #include "service/Request.h"
 #include "service/VlcPlugin.h"
 #include "service/play.h"
@@ -28,4 +32,10 @@ struct Modules {
     LoadingScene loadingScene{box, request, scenes};
     HomeScene homeScene{box, request, scenes};
     HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
+    // The search scene and its two widgets call each other; each is only handed the others
+    // here and uses them once they are all built.
+    HomeScene_ChaZhao homeScene_ChaZhao{box, request, scenes, search, classify_find};
+    ::search search{box, homeScene_ChaZhao, importAlter, classify_find};
+    ImportAlter importAlter{search};
+    ::classify_find classify_find{box, homeScene_ChaZhao};
 };

@@ -20,6 +20,8 @@ void Portal::goHome(const PagePosition& page) {
     });
 }
 
+Scenes::ScenePtr Portal::createSearch() { return modules_->homeScene_ChaZhao.create(); }
+
 // The scenes below are not part of the portal yet: their roads lead nowhere, and the
 // screens that would open them stay where they are.
 
@@ -38,4 +40,3 @@ Scenes::ScenePtr Portal::createActorDetail(int, const PagePosition&, const Local
 
 Scenes::ScenePtr Portal::createTopic(const PagePosition&) { return nullptr; }
 
-Scenes::ScenePtr Portal::createSearch() { return nullptr; }
