@@ -10,10 +10,17 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/Portal.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/Clock.h"
+#include "engine/FileUtils.h"
 #include "platform/StringHash.h"
 #include "service/QueryTemplates.h"
+#include "service/Request.h"
 #include "service/ResponseCache.h"
+#include "service/VlcPlugin.h"
+#include "service/play.h"
+#include "shell/Box.h"
 
 namespace {
 
@@ -23,28 +30,24 @@ std::string tempDataDir() {
     return pattern;
 }
 
-// A headless portal on virtual time with its store open and a scene running.
-struct BenchPortal {
-    BenchPortal() : portal(options()) {
-        portal.engine.log.setStderr(false);
-        portal.loadingScene.load();
-        engine::FileUtils::createDirectory(portal.WritablePath);
-        portal.store.open(portal.WritablePath + "Ovra.db");
-        portal.engine.director.runWithScene(engine::Scene::create("BenchScene"));
+// The content services on a box with a manual clock and its store open.
+struct BenchBox {
+    BenchBox() : dataDir(tempDataDir()) {
+        box.engine.log.setStderr(false);
+        box.REQUEST_HEAD = "http://127.0.0.1:1";
+        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+        box.WritablePath = dataDir + "/";
+        engine::FileUtils::createDirectory(box.WritablePath);
+        box.store.open(box.WritablePath + "Ovra.db");
     }
-    ~BenchPortal() { std::filesystem::remove_all(portal.options.dataDir); }
-    static Options options() {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        Options o;
-        o.headless = true;
-        o.virtualTime = true;
-        o.serviceUrl = "http://127.0.0.1:1";
-        o.dataDir = tempDataDir();
-        o.resourceDir = PORTAL_BENCH_RES_DIR;
-        o.deviceId = "aa:bb:cc:dd:ee:ff";
-        return o;
-    }
-    Portal portal;
+    ~BenchBox() { std::filesystem::remove_all(dataDir); }
+
+    std::string dataDir;
+    engine::ManualClock clock;
+    Box box{clock};
+    VlcPlugin vlcPlugin{box};
+    Request request{box, vlcPlugin};
+    ::play play{box};
 };
 
 // A list reply of about 30 KB, shaped like the channel pages' replies.
@@ -60,14 +63,14 @@ std::string listReply() {
 }
 
 void BM_RequestFromFreshCacheEntry(benchmark::State& state) {
-    BenchPortal bench;
-    auto& portal = bench.portal;
-    const std::string address = portal.REQUEST_HEAD + "/api/android/lists/movie?id=3&index=0";
+    BenchBox bench;
+    auto& box = bench.box;
+    const std::string address = box.REQUEST_HEAD + "/api/android/lists/movie?id=3&index=0";
     const std::string body = listReply();
-    portal.store.set(platform::hashText(address), service::cacheValue(portal.engine.clock.epochSeconds(), body));
+    box.store.set(platform::hashText(address), service::cacheValue(box.engine.clock.epochSeconds(), body));
     std::size_t items = 0;
     for (auto _ : state) {
-        portal.request.HTTPRequest(12, address, [&items](int status, int, const Request::Reply& data, const std::any&) {
+        bench.request.HTTPRequest(12, address, [&items](int status, int, const Request::Reply& data, const std::any&) {
             if (status == Request::kReplyAvailable && data) items += (*data)["data"].size();
         });
     }
@@ -77,19 +80,19 @@ void BM_RequestFromFreshCacheEntry(benchmark::State& state) {
 BENCHMARK(BM_RequestFromFreshCacheEntry)->Unit(benchmark::kMicrosecond);
 
 void BM_GetrowsPageFromBusyStore(benchmark::State& state) {
-    BenchPortal bench;
-    auto& portal = bench.portal;
+    BenchBox bench;
+    auto& box = bench.box;
     // 10,000 history entries with their title records, and 10,000 other entries (cached
     // replies and image map entries, keyed by hashes).
     for (int id = 1; id <= 10000; ++id) {
-        portal.play.savecache(id, "标题" + std::to_string(id), "http://img/" + std::to_string(id) + ".jpg", 1, 2);
-        portal.store.set("history:dianying:" + std::to_string(id), std::to_string(1700000000 + id));
+        bench.play.savecache(id, "标题" + std::to_string(id), "http://img/" + std::to_string(id) + ".jpg", 1, 2);
+        box.store.set("history:dianying:" + std::to_string(id), std::to_string(1700000000 + id));
     }
     for (int i = 0; i < 10000; ++i)
-        portal.store.set(platform::hashText("http://127.0.0.1/api/x?i=" + std::to_string(i)),
+        box.store.set(platform::hashText("http://127.0.0.1/api/x?i=" + std::to_string(i)),
                          service::cacheValue(1700000000, "{\"n\":" + std::to_string(i) + "}"));
     std::size_t rows = 0;
-    for (auto _ : state) rows += portal.play.getrows(PAGE_QUERY, "history", 0, 10).size();
+    for (auto _ : state) rows += bench.play.getrows(PAGE_QUERY, "history", 0, 10).size();
     if (rows == 0) state.SkipWithError("no rows");
 }
 BENCHMARK(BM_GetrowsPageFromBusyStore)->Unit(benchmark::kMicrosecond);

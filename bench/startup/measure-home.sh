@@ -9,6 +9,7 @@ cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 portal=$build/src/app/portal
 catalog=$build/src/catalog/portal-catalog
+command -v /usr/bin/time pgrep >/dev/null || { echo "needs /usr/bin/time and pgrep: run scripts/install-deps" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'kill $cat_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -36,6 +37,7 @@ for _ in $(seq 200); do
   [ -n "$pid" ] && break
   sleep 0.01
 done
+[ -n "$pid" ] || { echo "the portal did not start" >&2; exit 1; }
 cpu() { awk '{print $1}' "/proc/$1/schedstat"; } # nanoseconds on a CPU
 sleep 5.5 # the home scene is up and its pictures are in by now
 [ -f "$work/home.json" ] || sleep 1

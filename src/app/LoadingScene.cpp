@@ -1,12 +1,15 @@
 #include "app/LoadingScene.h"
 
 #include <cctype>
+#include <random>
 
-#include "app/Portal.h"
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
+#include "service/Request.h"
 #include "service/StoreFile.h"
+#include "shell/Box.h"
 #include "shell/Definitions.h"
+#include "shell/Scenes.h"
 
 namespace {
 
@@ -18,15 +21,17 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 } // namespace
 
-LoadingScene::LoadingScene(Portal& portal) : portal_(portal), packageVersionText_(engine::packageVersionText()) {}
+LoadingScene::LoadingScene(Box& box, Request& request, Scenes& scenes)
+    : box_(box), request_(request), scenes_(scenes), packageVersionText_(engine::packageVersionText()),
+      retry_(kRetryBase, kRetryCap, std::random_device{}()) {}
 
 void LoadingScene::load() {
     // The platform's writable folder ends in a separator: the store file is joined to it
     // directly, the other folders with a "/" of their own.
-    std::string writable = portal_.engine.files.writablePath();
+    std::string writable = box_.engine.files.writablePath();
     if (writable.empty() || writable.back() != '/') writable += '/';
-    portal_.WritablePath = writable;
-    portal_.DownPath = portal_.WritablePath + kDownloadFolder;
+    box_.WritablePath = writable;
+    box_.DownPath = box_.WritablePath + kDownloadFolder;
 }
 
 std::string LoadingScene::getMainVer(std::string_view text) {
@@ -46,7 +51,7 @@ std::string LoadingScene::getMainVer(std::string_view text) {
     return "0";
 }
 
-std::string LoadingScene::versionedFolder() const { return portal_.WritablePath + "/" + getMainVer() + "/"; }
+std::string LoadingScene::versionedFolder() const { return box_.WritablePath + "/" + getMainVer() + "/"; }
 
 engine::ScenePtr LoadingScene::create() {
     auto scene = engine::Scene::create("LoadingScene");
@@ -56,43 +61,62 @@ engine::ScenePtr LoadingScene::create() {
     Layer->setKeyHandler([this](engine::Key key) { OnKeyPad(key); });
     scene->addChild(Layer);
 
-    auto logo = engine::Sprite::create(portal_.engine.textures, "Common/logo_window.png");
-    engine::Size win = portal_.engine.director.winSize();
+    auto logo = engine::Sprite::create(box_.engine.textures, "Common/logo_window.png");
+    engine::Size win = box_.engine.director.winSize();
     logo->setPosition(win.width / 2, win.height / 2);
     Layer->addChild(logo);
 
     DataTab.reset();
-    requested_ = false;
-    TimeIDHttp = portal_.engine.schedule([this] { OnTimerHttp(); }, 0);
-    TimeID = portal_.engine.schedule([this] { OnTimer(); }, kHandOverInterval);
+    TimeIDRetry.cancel();
+    retry_.reset();
+    TimeIDHttp = box_.engine.schedule([this] { OnTimerHttp(); }, 0);
+    TimeID = box_.engine.schedule([this] { OnTimer(); }, kHandOverInterval);
     return scene;
 }
 
 void LoadingScene::OnTimerHttp() {
-    portal_.engine.unschedule(TimeIDHttp);
+    TimeIDHttp.cancel();
     const std::string folder = versionedFolder();
     engine::FileUtils::createDirectory(folder);
-    portal_.engine.files.addSearchPath(folder, true);
-    portal_.engine.files.addSearchPath(folder + "/Scripts/", true);
+    box_.engine.files.addSearchPath(folder, true);
+    box_.engine.files.addSearchPath(folder + "/Scripts/", true);
     FinishUpdate();
 }
 
 void LoadingScene::FinishUpdate() {
-    engine::FileUtils::createDirectory(portal_.WritablePath);
-    service::openStoreFile(portal_.store, portal_.WritablePath + kStoreFileName, portal_.engine.log,
-                           portal_.engine.clock.epochSeconds());
-    portal_.userDefault.open(portal_.WritablePath + platform::UserDefault::kFileName);
-    engine::FileUtils::createDirectory(portal_.DownPath);
+    engine::FileUtils::createDirectory(box_.WritablePath);
+    service::openStoreFile(box_.store, box_.WritablePath + kStoreFileName, box_.engine.log,
+                           box_.engine.clock.epochSeconds());
+    box_.userDefault.open(box_.WritablePath + platform::UserDefault::kFileName);
+    engine::FileUtils::createDirectory(box_.DownPath);
 
-    portal_.request.load();
-    portal_.homeScene.init();
+    request_.load();
 
-    requested_ = true;
     requestRecommendation();
 }
 
 void LoadingScene::requestRecommendation() {
-    portal_.request.RequestHttp(CMD[0].ID, [this](const std::optional<nlohmann::json>& data) { RequestEnd(data); });
+    TimeIDRetry.cancel();
+    request_.RequestHttp(
+        CMD[0].ID,
+        [this](const std::optional<nlohmann::json>& data) {
+            RequestEnd(data);
+            if (!DataTab) retryLater();
+        },
+        true, [this] { retryLater(); });
+}
+
+void LoadingScene::retryLater() {
+    // A box whose network comes up late, or whose service is down, asks again. Boxes that
+    // failed together (after a power cut, during an outage) must not come back together:
+    // each waits a random time that grows with every failure.
+    if (DataTab || TimeIDRetry.active()) return;
+    TimeIDRetry = box_.engine.schedule(
+        [this] {
+            TimeIDRetry.cancel();
+            requestRecommendation();
+        },
+        retry_.next());
 }
 
 void LoadingScene::RequestEnd(const std::optional<nlohmann::json>& data) {
@@ -101,14 +125,10 @@ void LoadingScene::RequestEnd(const std::optional<nlohmann::json>& data) {
 }
 
 void LoadingScene::OnTimer() {
-    if (!DataTab) {
-        // A box whose network comes up late: ask again once the last request has ended.
-        if (requested_ && !portal_.request.isRequesting(cmdIni(CMD[0], portal_.REQUEST_HEAD))) requestRecommendation();
-        return;
-    }
-    portal_.engine.unschedule(TimeID);
-    auto home = portal_.homeScene.create(&*DataTab, HomeScene::Page(TUI_JIAN_ID, 1, 1));
-    if (home) portal_.engine.director.replaceScene(home);
+    if (!DataTab) return;
+    TimeID.cancel();
+    auto home = scenes_.createHome(&*DataTab, PagePosition{TUI_JIAN_ID, 1, 1, 0});
+    if (home) box_.engine.director.replaceScene(home);
 }
 
-void LoadingScene::OnKeyPad(engine::Key key) { portal_.engine.log.write(engine::keyName(key)); }
+void LoadingScene::OnKeyPad(engine::Key key) { box_.engine.log.write(engine::keyName(key)); }

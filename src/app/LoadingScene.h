@@ -8,16 +8,19 @@
 
 #include "engine/Keys.h"
 #include "engine/Layer.h"
-#include "engine/Scheduler.h"
+#include "engine/Timer.h"
+#include "service/Backoff.h"
 
-class Portal;
+class Box;
+class Request;
+class Scenes;
 
 // The portal's first scene: the logo while start-up prepares the writable storage, loads
 // the modules and fetches the recommendation data; it hands over to the home scene at
 // the first 3-second tick after that data has arrived.
 class LoadingScene {
 public:
-    explicit LoadingScene(Portal& portal);
+    LoadingScene(Box& box, Request& request, Scenes& scenes);
 
     // Loading the module: fixes WritablePath and DownPath.
     void load();
@@ -35,19 +38,30 @@ public:
     std::string getMainVer() const { return getMainVer(packageVersionText_); }
     // The package's own version text unless set otherwise (a repackaged build, a test).
     void setPackageVersionText(std::string text) { packageVersionText_ = std::move(text); }
+    // When start-up asks again after a failure; its random source is seeded per box.
+    service::Backoff& retryBackoff() { return retry_; }
     // WritablePath + "/" + main version + "/".
     std::string versionedFolder() const;
 
     engine::LayerPtr Layer;
-    engine::TimerId TimeIDHttp = 0;
-    engine::TimerId TimeID = 0;
+    engine::Timer TimeIDHttp;
+    engine::Timer TimeID;
+    // The next try after a failed or unusable recommendation request.
+    engine::Timer TimeIDRetry;
     std::optional<nlohmann::json> DataTab;
+
+    // Waits before start-up asks again: the first is at most this long, each later one at
+    // most twice the one before, never more than the cap.
+    static constexpr double kRetryBase = 3;
+    static constexpr double kRetryCap = 60;
 
 private:
     void requestRecommendation();
+    void retryLater();
 
-    Portal& portal_;
+    Box& box_;
+    Request& request_;
+    Scenes& scenes_;
     std::string packageVersionText_;
-    // FinishUpdate has sent the first request: from then on a tick without data asks again.
-    bool requested_ = false;
+    service::Backoff retry_;
 };

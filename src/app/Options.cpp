@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -57,6 +58,15 @@ const OptionInfo kOptionInfos[] = {
     {"--log", "PORTAL_LOG", Kind::Text, "also write the log to this file", "none",
      [](Options& o, const std::string& v) { o.logFile = v; }},
 };
+
+// Taken against the folder the portal was started in, once, so that nothing later (the
+// search paths, a change of folder) reads a relative name differently.
+void makeAbsolute(std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    if (!ec) path = absolute.lexically_normal().string();
+}
 
 } // namespace
 
@@ -114,6 +124,12 @@ OptionsResult parseOptions(const std::vector<std::string>& args,
         info->set(o, value);
     }
     while (!o.serviceUrl.empty() && o.serviceUrl.back() == '/') o.serviceUrl.pop_back();
+    if (o.dataDir.empty() && !o.help) {
+        // An empty folder would put the store and the downloads into the root folder.
+        result.error = "the data folder (--data, PORTAL_DATA) must not be empty";
+        return result;
+    }
+    for (std::string* path : {&o.dataDir, &o.resourceDir, &o.script, &o.logFile}) makeAbsolute(*path);
     return result;
 }
 

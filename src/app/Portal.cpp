@@ -5,16 +5,24 @@
 #include <fstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
+#include "app/Modules.h"
 #include "app/StartUp.h"
-#include "app/UiDump.h"
-#include "toolkit/UiDump.h"
 #include "engine/VirtualTime.h"
+#include "engine/sdl/SdlGraphics.h"
 #include "engine/sdl/SdlInput.h"
+#include "toolkit/UiDump.h"
 
 namespace {
 
 std::unique_ptr<engine::Clock> makeClock(bool virtualTime) {
-    if (virtualTime) return std::make_unique<engine::ManualClock>(engine::RealClock().epochSeconds());
+    if (virtualTime) {
+        // Starts at the real time and shows it in the machine's zone, as a real clock would.
+        auto clock = std::make_unique<engine::ManualClock>(engine::RealClock().epochSeconds());
+        clock->useMachineZone();
+        return clock;
+    }
     return std::make_unique<engine::RealClock>();
 }
 
@@ -27,63 +35,63 @@ const auto kLoaded = std::chrono::steady_clock::now();
 
 Portal::Portal(Options opts)
     : options(std::move(opts)), clock_(makeClock(options.virtualTime)),
-      manualClock_(dynamic_cast<engine::ManualClock*>(clock_.get())), engine(*clock_), store(engine.log),
-      userDefault(engine.log), bridge(std::make_unique<platform::AndroidJNI>(engine.log)) {
+      manualClock_(dynamic_cast<engine::ManualClock*>(clock_.get())), box(*clock_) {
+    auto& engine = box.engine;
     if (!options.logFile.empty() && !engine.log.openFile(options.logFile))
         engine.log.write("cannot open log file " + options.logFile);
     engine::sdl::DisplayOptions display;
     display.headless = options.headless;
     display.fullscreen = options.fullscreen;
-    graphics = std::make_unique<engine::sdl::SdlGraphics>(display);
-    engine.setGraphics(graphics.get());
+    graphics_ = std::make_unique<engine::sdl::SdlGraphics>(display);
+    engine.setGraphics(graphics_.get());
 
-    REQUEST_HEAD = options.serviceUrl;
-    DEBUG = options.debug;
-    PLATFORM = options.platform;
+    box.REQUEST_HEAD = options.serviceUrl;
+    box.DEBUG = options.debug;
+    box.PLATFORM = options.platform;
     engine.files.setWritablePath(options.dataDir);
     if (!options.resourceDir.empty()) engine.files.addSearchPath(options.resourceDir);
-    bridge->setPlayerCommand(options.playerCommand);
-    if (!options.deviceId.empty()) bridge->setDeviceId(options.deviceId);
+    box.bridge->setPlayerCommand(options.playerCommand);
+    if (!options.deviceId.empty()) box.bridge->setDeviceId(options.deviceId);
+
+    modules_ = std::make_unique<Modules>(box, *this);
+    // The page table: one entry per page the home scene can show.
+    modules_->homeScene.setPages({modules_->homeScene_TuiJian.pageEntry()});
 }
 
 Portal::~Portal() {
     // Scenes and their nodes go before the display they were drawn on.
-    engine.actions.stopEverything();
-    engine.scheduler.unscheduleAll();
-    engine.setGraphics(nullptr);
-    engine.textures.clear();
-    store.close();
+    box.engine.actions.stopEverything();
+    box.engine.scheduler.unscheduleAll();
+    box.engine.setGraphics(nullptr);
+    box.engine.textures.clear();
+    modules_.reset();
 }
 
-void Portal::start() { runStartUp(*this); }
+void Portal::start() { runStartUp(box, modules_->loadingScene); }
 
-bool Portal::step() {
-    http.poll();
-    bridge->poll();
-    return engine.director.tick();
-}
+bool Portal::ended() const { return box.engine.director.isEnded(); }
 
 void Portal::finishNetwork() {
     // Including what the completions start (pictures after a list).
-    http.drainAll();
+    box.http.drainAll();
 }
 
 void Portal::pressKey(engine::Key key) {
-    engine.director.dispatchKey(key);
+    box.engine.director.dispatchKey(key);
     if (options.virtualTime) finishNetwork();
     step();
 }
 
 void Portal::runFor(double seconds) {
     if (manualClock_) {
-        engine::runVirtual(engine, *manualClock_, seconds, kFrame, [this] { finishNetwork(); });
+        engine::runVirtual(box.engine, *manualClock_, seconds, kFrame, [this] { finishNetwork(); });
         return;
     }
     auto span = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
     runRealTime(std::chrono::steady_clock::now() + span);
 }
 
-bool Portal::isIdle() const { return http.inFlight() == 0 && engine.actions.runningCount() == 0; }
+bool Portal::isIdle() const { return box.http.inFlight() == 0 && box.engine.actions.runningCount() == 0; }
 
 void Portal::runUntilIdle() {
     // Bounded: a forever animation (the loading indicator of a request that never ends)
@@ -92,19 +100,19 @@ void Portal::runUntilIdle() {
 }
 
 bool Portal::screenshot(const std::string& file) {
-    engine.director.drawFrame();
-    return graphics->saveScreenshot(file);
+    box.engine.director.drawFrame();
+    return graphics_->saveScreenshot(file);
 }
 
 nlohmann::json Portal::dump() const {
-    return dumpScene(engine.director.runningScene().get(),
-                     [](const engine::Scene& scene) { return dumpMainFrames(scene); });
+    return dumpUi(box.engine.director.runningScene().get());
 }
 
 bool Portal::dumpTo(const std::string& file) {
     std::ofstream out(file, std::ios::trunc);
     out << dump().dump(2) << '\n';
-    return static_cast<bool>(out);
+    out.close(); // a full disk shows only when the buffer is written out
+    return !out.fail();
 }
 
 int Portal::runMainLoop() {
@@ -114,12 +122,13 @@ int Portal::runMainLoop() {
 
 void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
     using namespace std::chrono;
+    auto& engine = box.engine;
     while (!ended() && steady_clock::now() < until) {
         if (!options.headless) {
             auto input = engine::sdl::pollInput();
             if (input.quit) engine.director.end();
             for (auto k : input.keys) pressKey(k);
-            if (input.exposed) graphics->present();
+            if (input.exposed) graphics_->present();
         }
         if (step() && engine.director.framesDrawn() == 1)
             engine.log.write("first frame drawn " +
@@ -134,7 +143,7 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
         double now = engine.clock.seconds();
         double due = engine.scheduler.nextDueAfter(now);
         if (due > 0) wait = std::min(wait, std::max(0.0, due - now));
-        if (http.inFlight() > 0) wait = std::min(wait, 0.01);
+        if (box.http.inFlight() > 0) wait = std::min(wait, 0.01);
         if (until != steady_clock::time_point::max())
             wait = std::min(wait, std::max(0.0, duration<double>(until - steady_clock::now()).count()));
         int ms = static_cast<int>(std::ceil(wait * 1000));

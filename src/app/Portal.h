@@ -1,32 +1,25 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "app/LoadingScene.h"
 #include "app/Options.h"
 #include "app/Script.h"
-#include "engine/Engine.h"
-#include "engine/sdl/SdlGraphics.h"
-#include "home/HomeScene.h"
-#include "home/HomeScene_TuiJian.h"
-#include "home/Page.h"
-#include "platform/AndroidJNI.h"
-#include "platform/HttpClient.h"
-#include "platform/KeyValueStore.h"
-#include "platform/UserDefault.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
-#include "service/play.h"
+#include "shell/Box.h"
+#include "shell/Scenes.h"
 
-// One running portal: the engine and its display, the platform services and every module
-// of the system. Modules reach each other through it; there are no mutable globals, so a
-// test can build a fresh portal, or two.
-class Portal final : public ScriptTarget {
+namespace engine::sdl {
+class SdlGraphics;
+}
+struct Modules;
+
+// One running portal: the box with its display, and every module of the system
+// (app/Modules.h). It is the roads between scenes: each scene asks it for the next one.
+// There are no mutable globals, so a test can build a fresh portal, or two.
+class Portal final : public ScriptTarget, public Scenes {
 public:
     // Throws std::runtime_error when the display cannot be set up.
     explicit Portal(Options options);
@@ -37,7 +30,7 @@ public:
     // The start-up routine: fixes the display and runs the first scene.
     void start();
     // One main-loop iteration: network completions, timers, actions, a frame if needed.
-    bool step();
+    bool step() { return box.step(); }
     // Runs the real-time main loop until the program ends; returns the exit status.
     int runMainLoop();
 
@@ -47,46 +40,40 @@ public:
     void runUntilIdle() override;
     bool screenshot(const std::string& file) override;
     bool dumpTo(const std::string& file) override;
-    bool ended() const override { return engine.director.isEnded(); }
+    bool ended() const override;
+
+    // Scenes
+    ScenePtr createHome(const nlohmann::json* reply, const PagePosition& page) override;
+    void goHome(const PagePosition& page) override;
+    ScenePtr createMovieDetail(const PagePosition& page, const VideoRecord& video) override;
+    ScenePtr createSeriesDetail(const PagePosition& page, const VideoRecord& video) override;
+    ScenePtr createActorList(int type, const PagePosition& page, const LocalData& localData,
+                             const VideoRecord& video) override;
+    ScenePtr createActorDetail(int type, const PagePosition& page, const LocalData& localData,
+                               const VideoRecord& video, const PlayerRecord& player) override;
+    ScenePtr createTopic(const PagePosition& page) override;
+    ScenePtr createSearch() override;
 
     nlohmann::json dump() const;
     bool isIdle() const;
     engine::ManualClock* manualClock() const { return manualClock_; }
 
-    Options options;
+    const Options options;
 
 private:
     std::unique_ptr<engine::Clock> clock_;
     engine::ManualClock* manualClock_ = nullptr;
 
 public:
-    engine::Engine engine;
-    std::unique_ptr<engine::sdl::SdlGraphics> graphics;
-    platform::HttpClient http;
-    platform::KeyValueStore store;
-    platform::UserDefault userDefault;
-    std::unique_ptr<platform::AndroidJNI> bridge;
+    Box box;
 
-    // --- the system's modules (each holds a Portal& and reaches the others through it) ---
-    VlcPlugin vlcPlugin{*this};
-    Request request{*this};
-    ::play play{*this};
-    LoadingScene loadingScene{*this};
-    HomeScene homeScene{*this};
-    HomeScene_TuiJian homeScene_TuiJian{*this};
+private:
+    std::unique_ptr<engine::sdl::SdlGraphics> graphics_;
 
-    // Opens the detail or topic scene for a tile of the home scene; null while the portal
-    // has no scene for the tile's class.
-    std::function<engine::ScenePtr(const PagePosition& page, int videoID)> openDetail;
+    std::unique_ptr<Modules> modules_;
 
-    // The system's shared values.
-    std::string REQUEST_HEAD;
-    std::string REQUEST_LAYERID;
-    std::string TVList;
-    std::string WritablePath;
-    std::string DownPath;
-    int DEBUG = 0;
-    int PLATFORM = 0;
+public:
+    Modules& modules() { return *modules_; }
 
 private:
     void finishNetwork();

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -63,6 +65,40 @@ ParsedScript parseScript(const std::string& text, const std::string& name) {
         out.commands.push_back(c);
     }
     return out;
+}
+
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        error = "cannot read script " + path + ": no such file";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = "cannot read script " + path + ": not a regular file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read script " + path;
+        return false;
+    }
+    // Read one byte past the limit, so that a file that grows while it is read is caught too.
+    std::string buffer(kMaxScriptBytes + 1, '\0');
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (in.bad()) {
+        error = "cannot read script " + path;
+        return false;
+    }
+    auto got = static_cast<std::size_t>(in.gcount());
+    if (got > kMaxScriptBytes) {
+        error = "script " + path + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+        return false;
+    }
+    buffer.resize(got);
+    text = std::move(buffer);
+    return true;
 }
 
 std::string runScript(const ParsedScript& script, ScriptTarget& target) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct ParsedScript {
 };
 
 ParsedScript parseScript(const std::string& text, const std::string& name);
+
+// A script is a short list of commands: anything larger is not one.
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+// Reads a script file whole. Only a regular file of at most kMaxScriptBytes is read (a
+// folder, a device or a pipe is refused); on failure `error` says why and false is returned.
+bool readScriptFile(const std::string& path, std::string& text, std::string& error);
 
 // What a script drives.
 class ScriptTarget {

@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "app/Portal.h"
+#include "app/LoadingScene.h"
+#include "shell/Box.h"
 
 void errorTrace(engine::Log& log, const std::string& message, const std::string& traceback) {
     const std::string rule(40, '-');
@@ -12,8 +13,8 @@ void errorTrace(engine::Log& log, const std::string& message, const std::string&
     log.write(rule);
 }
 
-void runStartUp(Portal& portal) {
-    auto& engine = portal.engine;
+void runStartUp(Box& box, LoadingScene& loadingScene) {
+    auto& engine = box.engine;
     engine.director.setDisplayStats(false);
     engine.director.setDesignResolution(engine::Director::kDesignSize);
 
@@ -22,12 +23,12 @@ void runStartUp(Portal& portal) {
     const char* step = "start-up";
     try {
         step = "remote debugger";
-        if (portal.DEBUG == 1)
+        if (box.DEBUG == 1)
             engine.log.write("remote debugging asked for: attach from outside, for example with gdbserver");
         step = "loading the loading scene";
-        portal.loadingScene.load();
+        loadingScene.load();
         step = "running the loading scene";
-        engine.director.runWithScene(portal.loadingScene.create());
+        engine.director.runWithScene(loadingScene.create());
     } catch (const std::exception& error) {
         errorTrace(engine.log, error.what(), std::string("stack traceback:\n\tin start-up step: ") + step);
     }

@@ -3,7 +3,8 @@
 #include <string>
 
 namespace engine { class Log; }
-class Portal;
+class Box;
+class LoadingScene;
 
 // The portal's own version text, which the version check reports to the content service.
 // It is not the package version text, from which the patch folder takes its name.
@@ -14,4 +15,4 @@ void errorTrace(engine::Log& log, const std::string& message, const std::string&
 
 // The start-up routine: fixes the display, then loads and runs the loading scene, with
 // every error of those steps written out by the error-trace hook.
-void runStartUp(Portal& portal);
+void runStartUp(Box& box, LoadingScene& loadingScene);

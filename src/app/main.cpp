@@ -1,7 +1,5 @@
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/Options.h"
 #include "app/Portal.h"
@@ -36,23 +34,21 @@ int main(int argc, char** argv) {
     if (options.resourceDir.empty()) options.resourceDir = PORTAL_DEFAULT_RES_DIR;
     if (!options.headless && !hasDisplay()) options.headless = true;
 
-    ParsedScript script;
-    if (!options.script.empty()) {
-        std::ifstream in(options.script);
-        if (!in) {
-            std::cerr << "portal: cannot read script " << options.script << "\n";
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        script = parseScript(text.str(), options.script);
-        if (!script.error.empty()) {
-            std::cerr << "portal: " << script.error << "\n";
-            return 2;
-        }
-    }
-
     try {
+        ParsedScript script;
+        if (!options.script.empty()) {
+            std::string text, error;
+            if (!readScriptFile(options.script, text, error)) {
+                std::cerr << "portal: " << error << "\n";
+                return 2;
+            }
+            script = parseScript(text, options.script);
+            if (!script.error.empty()) {
+                std::cerr << "portal: " << script.error << "\n";
+                return 2;
+            }
+        }
+
         Portal portal(options);
         portal.start();
         if (!options.script.empty()) {

@@ -32,7 +32,7 @@ class CatalogService {
 public:
     CatalogService(uint64_t seed, VersionOffer offer);
 
-    // base: scheme and host for the addresses in replies, e.g. "http://127.0.0.1:8080".
+    // base: scheme and host for the addresses in replies, e.g. "http://127.0.0.1:8090".
     Reply handle(const std::string& path, const Query& query, const std::string& base);
 
     const Catalogue& catalogue() const { return cat_; }

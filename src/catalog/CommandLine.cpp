@@ -18,7 +18,7 @@ bool number(const std::string& s, long long lo, long long hi, long long* out) {
 
 std::string usage() {
     return "usage: portal-catalog [options]\n"
-           "  --port N             port to listen on (default 8080; 0 picks a free one)\n"
+           "  --port N             port to listen on (default 8090, where the portal looks; 0 picks a free one)\n"
            "  --bind ADDR          address to listen on (default 127.0.0.1)\n"
            "  --port-file FILE     write the port to FILE once listening\n"
            "  --seed N             catalogue seed (default 20140601); the same seed, the same catalogue\n"
@@ -37,7 +37,7 @@ std::string usage() {
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
     CommandLine cl;
-    cl.server.port = 8080;
+    cl.server.port = 8090;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string* v) {

@@ -6,7 +6,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <sys/stat.h>
 
 namespace catalog {
@@ -67,6 +70,50 @@ void drawCentred(SDL_Surface* dst, TTF_Font* f, const std::string& text, int cen
     SDL_FreeSurface(s);
 }
 
+SDL_Color sdlColour(uint32_t rgb) {
+    return SDL_Color{static_cast<Uint8>(rgb >> 16 & 0xff), static_cast<Uint8>(rgb >> 8 & 0xff),
+                     static_cast<Uint8>(rgb & 0xff), 255};
+}
+
+int textWidth(TTF_Font* f, const std::string& text) {
+    int w = 0, h = 0;
+    return f && TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0 ? w : 1 << 20;
+}
+
+// The caption cut in two near its middle: at the space closest to it, else between two
+// characters.
+std::pair<std::string, std::string> halves(const std::string& text) {
+    std::vector<size_t> starts;  // where each character begins
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (const size_t space = text.find(' '); space != std::string::npos) {
+        size_t best = space;
+        for (size_t i = space; i != std::string::npos; i = text.find(' ', i + 1))
+            if (std::abs(static_cast<long>(i) - static_cast<long>(text.size() / 2)) <
+                std::abs(static_cast<long>(best) - static_cast<long>(text.size() / 2)))
+                best = i;
+        return {text.substr(0, best), text.substr(best + 1)};
+    }
+    const size_t cut = starts[(starts.size() + 1) / 2];
+    return {text.substr(0, cut), text.substr(cut)};
+}
+
+size_t characterCount(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// The channel's share of light, as sRGB screens show it.
+double linear(uint32_t channel) {
+    const double c = static_cast<double>(channel) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(uint32_t rgb) {
+    return 0.2126 * linear(rgb >> 16 & 0xff) + 0.7152 * linear(rgb >> 8 & 0xff) + 0.0722 * linear(rgb & 0xff);
+}
+
 }  // namespace
 
 PictureMaker::PictureMaker() {
@@ -90,7 +137,8 @@ TTF_Font* PictureMaker::font(int size) {
 }
 
 uint32_t PictureMaker::colourFor(uint32_t key) {
-    // Spread the key over the hue circle; keep the colours dark enough for white text.
+    // Spread the key over the hue circle, at middling lightness; the text takes whichever of
+    // black and white reads better on the result.
     key ^= key >> 16;
     key *= 0x7feb352du;
     key ^= key >> 15;
@@ -110,6 +158,51 @@ uint32_t PictureMaker::colourFor(uint32_t key) {
     return static_cast<uint32_t>(r << 16 | g << 8 | b);
 }
 
+double PictureMaker::contrast(uint32_t a, uint32_t b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+uint32_t PictureMaker::textColourOn(uint32_t background) {
+    constexpr uint32_t kWhite = 0xffffff, kBlack = 0x000000;
+    return contrast(kWhite, background) >= contrast(kBlack, background) ? kWhite : kBlack;
+}
+
+PictureMaker::CaptionLayout PictureMaker::layoutCaption(int width, int height, const std::string& caption) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return layoutCaptionLocked(width, height, caption);
+}
+
+PictureMaker::CaptionLayout PictureMaker::layoutCaptionLocked(int width, int height, const std::string& caption) {
+    CaptionLayout out;
+    if (caption.empty() || fontPath_.empty()) return out;
+    const int start = std::clamp(std::min(height / 6, width / 4), 8, 160), room = width * 9 / 10;
+    // The largest size, from `start` down, at which every line fits the card's width.
+    auto fit = [&](const std::vector<std::string>& lines) {
+        int size = start;
+        for (;;) {
+            bool fits = true;
+            for (const auto& line : lines) fits = fits && textWidth(font(size), line) <= room;
+            if (fits || size <= 8) return size;
+            size = std::max(8, size * 9 / 10);
+        }
+    };
+    out.lines = {caption};
+    out.size = fit(out.lines);
+    // Too small to read at three metres: two lines of larger text, if they fit the card.
+    if (out.size < start * 3 / 4 && characterCount(caption) >= 2) {
+        auto [first, second] = halves(caption);
+        std::vector<std::string> two = {first, second};
+        const int size = fit(two);
+        TTF_Font* f = font(size);
+        if (size > out.size && f && 2 * TTF_FontLineSkip(f) <= height * 11 / 20) {
+            out.lines = std::move(two);
+            out.size = size;
+        }
+    }
+    return out;
+}
+
 std::string PictureMaker::jpeg(int width, int height, const std::string& caption, const std::string& subtitle,
                                uint32_t colourKey) {
     std::string out;
@@ -120,18 +213,21 @@ std::string PictureMaker::jpeg(int width, int height, const std::string& caption
     const uint32_t rgb = colourFor(colourKey);
     SDL_FillRect(card, nullptr, SDL_MapRGB(card->format, rgb >> 16 & 0xff, rgb >> 8 & 0xff, rgb & 0xff));
     // A darker band along the bottom, as on a printed poster.
+    const uint32_t bandRgb = (rgb >> 1) & 0x7f7f7f;
     SDL_Rect band{0, height - height / 5, width, height / 5};
-    SDL_FillRect(card, &band, SDL_MapRGB(card->format, (rgb >> 16 & 0xff) / 2, (rgb >> 8 & 0xff) / 2, (rgb & 0xff) / 2));
+    SDL_FillRect(card, &band, SDL_MapRGB(card->format, bandRgb >> 16 & 0xff, bandRgb >> 8 & 0xff, bandRgb & 0xff));
 
-    const SDL_Color white{255, 255, 255, 255};
-    int size = std::clamp(std::min(height / 6, width / 4), 8, 160);
-    TTF_Font* f = font(size);
-    for (int w = 0, h = 0; f && size > 8 && TTF_SizeUTF8(f, caption.c_str(), &w, &h) == 0 && w > width * 9 / 10;) {
-        size = size * 9 / 10;
-        f = font(size);
+    const CaptionLayout layout = layoutCaptionLocked(width, height, caption);
+    if (TTF_Font* f = layout.size > 0 ? font(layout.size) : nullptr) {
+        const int skip = TTF_FontLineSkip(f), lines = static_cast<int>(layout.lines.size());
+        for (int i = 0; i < lines; ++i)
+            drawCentred(card, f, layout.lines[static_cast<size_t>(i)], height * 2 / 5 + (2 * i - (lines - 1)) * skip / 2,
+                        sdlColour(textColourOn(rgb)));
     }
-    drawCentred(card, f, caption, height * 2 / 5, white);
-    drawCentred(card, font(std::clamp(std::min(height / 14, width / 10), 8, 40)), subtitle, height - height / 10, white);
+    // The kind of thing, in the band: large enough to read from the sofa, smaller if long.
+    int subSize = std::clamp(std::min(height / 10, width / 6), 8, 44);
+    while (subSize > 16 && textWidth(font(subSize), subtitle) > width * 9 / 10) subSize = subSize * 9 / 10;
+    drawCentred(card, font(subSize), subtitle, height - height / 10, sdlColour(textColourOn(bandRgb)));
 
     if (SDL_RWops* rw = stringWriter(&out)) {
         if (IMG_SaveJPG_RW(card, rw, 1, 85) != 0) out.clear();

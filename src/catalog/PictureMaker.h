@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -13,6 +14,13 @@ namespace catalog {
 // found through fontconfig (one that covers Chinese); without one the cards carry no text.
 class PictureMaker {
 public:
+    // How a caption is set on a card: its size in pixels and its lines (one, or two when a
+    // single line would be too small to read from the sofa).
+    struct CaptionLayout {
+        int size = 0;
+        std::vector<std::string> lines;
+    };
+
     PictureMaker();
     ~PictureMaker();
     PictureMaker(const PictureMaker&) = delete;
@@ -28,9 +36,18 @@ public:
 
     // The colour that jpeg() fills a card with, as 0xRRGGBB.
     static uint32_t colourFor(uint32_t colourKey);
+    // Black or white, whichever reads better on `background` (both 0xRRGGBB): the contrast
+    // is then at least 4.58 : 1.
+    static uint32_t textColourOn(uint32_t background);
+    // The contrast ratio of two colours (0xRRGGBB), from 1 to 21, as screen readability is
+    // commonly measured.
+    static double contrast(uint32_t a, uint32_t b);
+
+    CaptionLayout layoutCaption(int width, int height, const std::string& caption);
 
 private:
     TTF_Font* font(int size);
+    CaptionLayout layoutCaptionLocked(int width, int height, const std::string& caption);
 
     std::mutex mutex_;  // SDL_ttf is not safe for concurrent use
     std::string fontPath_;

@@ -20,7 +20,7 @@ struct VersionOffer {
 std::string imagePath(int width, int height, const std::string& kind, int id);
 
 // Builds the JSON replies of the content service. base is the scheme and host that picture
-// and media addresses start with ("http://127.0.0.1:8080"), as the client reached us.
+// and media addresses start with ("http://127.0.0.1:8090"), as the client reached us.
 class Replies {
 public:
     Replies(const Catalogue& cat, std::string base) : cat_(cat), base_(std::move(base)) {}

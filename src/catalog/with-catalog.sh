@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with the demo content service beside it: starts portal-catalog in the
-# background on a free loopback port, gives the command its address in REQUEST_HEAD (and the
-# service's process id in CATALOG_PID), and stops the service when the command ends,
-# however it ends. The command's exit status is passed on.
+# background on a free loopback port, gives the command its address in PORTAL_SERVICE (which
+# the portal reads) and the service's process id in CATALOG_PID, and stops the service when
+# the command ends, however it ends. The command's exit status is passed on.
 #
 # Usage: with-catalog.sh [--catalog PATH] [--catalog-arg ARG]... [--] COMMAND [ARG]...
 #   --catalog PATH      the portal-catalog executable (default: the one beside this script)
@@ -40,7 +40,7 @@ for _ in $(seq 1 200); do
 done
 [ -s "$portfile" ] || { echo "with-catalog.sh: portal-catalog did not start listening" >&2; exit 1; }
 
-export REQUEST_HEAD="http://127.0.0.1:$(cat "$portfile")"
+export PORTAL_SERVICE="http://127.0.0.1:$(cat "$portfile")"
 export CATALOG_PID="$catalog_pid"
 set +e
 "$@"

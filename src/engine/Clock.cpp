@@ -30,6 +30,7 @@ void ManualClock::advance(double seconds) {
 }
 
 std::tm ManualClock::localTime() const {
+    if (machineZone_) return Clock::localTime();
     std::time_t t = static_cast<std::time_t>(epochSeconds() + utcOffset_);
     std::tm out{};
     gmtime_r(&t, &out);

@@ -40,11 +40,15 @@ public:
     void setEpochStart(std::int64_t epoch) { epochStart_ = epoch; }
     // Local time is computed as UTC plus this offset, so tests do not depend on the machine's zone.
     void setUtcOffsetSeconds(long offset) { utcOffset_ = offset; }
+    // Local time in the machine's own zone, summer time included, as a real clock shows it:
+    // for scripted runs, whose screenshots should show the viewer's time.
+    void useMachineZone() { machineZone_ = true; }
 
 private:
     std::int64_t micros_ = 0;
     std::int64_t epochStart_;
     long utcOffset_ = 0;
+    bool machineZone_ = false;
 };
 
 } // namespace engine

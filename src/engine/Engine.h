@@ -24,10 +24,10 @@ public:
     void setGraphics(Graphics* graphics);
     Graphics* graphics() const { return director.graphics(); }
 
-    TimerId schedule(std::function<void()> callback, double interval) {
-        return scheduler.schedule(std::move(callback), interval, clock.seconds());
+    // A repeating timer on this engine's clock; it runs while the handle is kept.
+    Timer schedule(std::function<void()> callback, double interval) {
+        return scheduler.start(std::move(callback), interval, clock.seconds());
     }
-    void unschedule(TimerId id) { scheduler.unschedule(id); }
     void runAction(const std::shared_ptr<Node>& node, const ActionPtr& action) { actions.run(node, action); }
     void stopAllActions(const Node& node) { actions.stopAll(node); }
 

@@ -21,6 +21,7 @@ private:
 };
 
 enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Center, Bottom };
 
 // What a label asks the backend to render: white text that the label tints.
 struct TextRequest {

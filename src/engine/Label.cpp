@@ -69,10 +69,16 @@ void Label::setAlignment(HAlign align) {
     render();
 }
 
-void Label::draw(Graphics& g, const Affine& world, std::uint8_t opacity) const {
-    if (!texture_) return;
-    // The rendered text fills the box's width (the backend aligned it) and hangs from the
-    // box's top; text taller than the box is cut at the box's bottom.
+void Label::setVerticalAlignment(VAlign align) {
+    if (align == verticalAlign_) return;
+    verticalAlign_ = align;
+    markContentChanged();
+}
+
+Rect Label::textRect() const {
+    if (!texture_) return {};
+    // The rendered text fills the box's width (the backend aligned it); text taller than
+    // the box is cut at the box's bottom.
     Size s = contentSize();
     float tw = static_cast<float>(texture_->width()), th = static_cast<float>(texture_->height());
     float w = std::min(tw, s.width), h = std::min(th, s.height);
@@ -81,8 +87,16 @@ void Label::draw(Graphics& g, const Affine& world, std::uint8_t opacity) const {
         if (request_.align == HAlign::Center) x = (s.width - tw) / 2;
         if (request_.align == HAlign::Right) x = s.width - tw;
     }
-    Rect source{0, 0, w, h};
-    Rect local{x, s.height - h, w, h};
+    float y = s.height - h;
+    if (verticalAlign_ == VAlign::Center) y = (s.height - h) / 2;
+    if (verticalAlign_ == VAlign::Bottom) y = 0;
+    return {x, y, w, h};
+}
+
+void Label::draw(Graphics& g, const Affine& world, std::uint8_t opacity) const {
+    if (!texture_) return;
+    Rect local = textRect();
+    Rect source{0, 0, local.w, local.h};
     g.drawTexture(*texture_, source, world.apply(local), color(), opacity);
 }
 

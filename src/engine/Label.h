@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Forward.h"
 #include "engine/Graphics.h"
 #include "engine/Node.h"
 
@@ -12,7 +13,8 @@ namespace engine {
 class TextureCache;
 
 // UTF-8 text in a named font. Without a box it is one line at its natural width; with a
-// box it wraps inside the box's width, is aligned in it, and what does not fit is cut.
+// box it wraps inside the box's width, is aligned in it (hanging from the box's top unless
+// told otherwise), and what does not fit is cut.
 //
 // A label holds, measures and renders at most kMaxCharacters characters of its text, cut
 // on a character boundary: more than the widest line on screen can show, and few enough
@@ -33,6 +35,9 @@ public:
     float fontSize() const { return request_.size; }
     void setDimensions(Size box);
     void setAlignment(HAlign align);
+    void setVerticalAlignment(VAlign align);
+    // Where the rendered text lies, in the label's own coordinates (bottom-left origin).
+    Rect textRect() const;
 
     bool drawsSelf() const override { return texture_ != nullptr; }
     void draw(Graphics& g, const Affine& world, std::uint8_t opacity) const override;
@@ -42,9 +47,8 @@ private:
 
     TextureCache& textures_;
     TextRequest request_;
+    VAlign verticalAlign_ = VAlign::Top;
     std::shared_ptr<Texture> texture_;
 };
-
-using LabelPtr = std::shared_ptr<Label>;
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Forward.h"
 #include "engine/Keys.h"
 #include "engine/Node.h"
 
@@ -44,8 +45,5 @@ public:
 private:
     std::string name_;
 };
-
-using LayerPtr = std::shared_ptr<Layer>;
-using ScenePtr = std::shared_ptr<Scene>;
 
 } // namespace engine

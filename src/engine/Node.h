@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Forward.h"
 #include "engine/Geometry.h"
 
 namespace engine {
@@ -113,7 +114,5 @@ private:
     std::vector<std::shared_ptr<Node>> children_;
     Tracking tracking_;
 };
-
-using NodePtr = std::shared_ptr<Node>;
 
 } // namespace engine

@@ -20,7 +20,7 @@ void Scheduler::unschedule(TimerId id) {
 }
 
 bool Scheduler::isScheduled(TimerId id) const {
-    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id && t.alive; });
+    return std::any_of(timers_.begin(), timers_.end(), [&](const Entry& t) { return t.id == id && t.alive; });
 }
 
 void Scheduler::update(double now) {
@@ -41,11 +41,11 @@ void Scheduler::update(double now) {
         auto callback = timers_[i].callback; // the callback may unschedule its own timer
         callback();
     }
-    std::erase_if(timers_, [](const Timer& t) { return !t.alive; });
+    std::erase_if(timers_, [](const Entry& t) { return !t.alive; });
 }
 
 std::size_t Scheduler::count() const {
-    return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.alive; }));
+    return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(), [](const Entry& t) { return t.alive; }));
 }
 
 double Scheduler::nextDueAfter(double now) const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Forward.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -66,7 +67,5 @@ public:
 private:
     float percent_ = 0;
 };
-
-using SpritePtr = std::shared_ptr<Sprite>;
 
 } // namespace engine

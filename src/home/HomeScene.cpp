@@ -2,10 +2,17 @@
 
 #include <array>
 
-#include "app/Portal.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/Engine.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "service/Request.h"
+#include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/MyMessageBox.h"
+#include "shell/Scenes.h"
 #include "toolkit/LayoutBuild.h"
 #include "toolkit/TVCallBacks.h"
 
@@ -30,24 +37,29 @@ constexpr std::array<PageEdge, 8> kPageEdges{{
 
 } // namespace
 
-HomeScene::HomeScene(Portal& portal) : portal_(portal) {}
+HomeScene::HomeScene(Box& box, Request& request, Scenes& scenes) : box_(box), request_(request), scenes_(scenes) {}
 
-void HomeScene::init() { pages_ = registerHomePages(portal_); }
+void HomeScene::setPages(std::vector<PageEntry> pages) {
+    pages_ = std::move(pages);
+    widgets_.clear();
+    for (const auto& page : pages_)
+        for (const auto& widget : page.widgets) widgets_[widget.frameId] = widget;
+}
 
-const HomePageEntry* HomeScene::pageEntry(int pageId) const {
+const PageEntry* HomeScene::pageEntry(int pageId) const {
     for (const auto& p : pages_)
         if (p.pageId == pageId) return &p;
     return nullptr;
 }
 
-const HomePageEntry* HomeScene::pageEntryByName(const std::string& name) const {
+const PageEntry* HomeScene::pageEntryByName(const std::string& name) const {
     for (const auto& p : pages_)
         if (name == p.clientName) return &p;
     return nullptr;
 }
 
 engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePosition& page) {
-    engine::Engine& e = portal_.engine;
+    engine::Engine& e = box_.engine;
     engine::Size win = e.director.winSize();
     auto scene = engine::Scene::create("HomeScene");
     scene_ = scene;
@@ -80,7 +92,7 @@ engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePositi
     frame_title = BuildTitleFrame(
         e, *tvFrame, [this](int k, int f, int c) { OnCommand(k, f, c); },
         [this](const std::string& address, int command, int index) {
-            return portal_.request.getResPath(address, command, index).value_or("");
+            return request_.getResPath(address, command, index).value_or("");
         });
 
     clientFram = {ClientEntry{frame_title, nullptr}};
@@ -111,15 +123,15 @@ void HomeScene::addPage(int pageId, const nlohmann::json* reply, const std::opti
         addChaZhao();
         return;
     }
-    const HomePageEntry* entry = pageEntry(pageId);
-    if (!entry || !tvFrame) return; // an id that names no page adds nothing
+    const PageEntry* entry = pageEntry(pageId);
+    if (!entry || !entry->create || !tvFrame) return; // an id that names no page adds nothing
     ShowNextPage(false);
     frame_title->SetCheckCtl(pageId);
     frame_title->SetSelectCtl(pageId);
 
     engine::LabelPtr countLabel;
     if (entry->countLabel) {
-        countLabel = engine::Label::create(portal_.engine.textures, "", "TrebuchetMS", 32);
+        countLabel = engine::Label::create(box_.engine.textures, "", "TrebuchetMS", 32);
         countLabel->setAnchorPoint({0, 0.5f});
         countLabel->setPosition(420, 870);
         Layer->addChild(countLabel, 10);
@@ -167,7 +179,7 @@ void HomeScene::addClientFrame(const nlohmann::json* reply, int pageId) {
         addChaZhao();
         return;
     }
-    if (!pageEntry(pageId)) return;
+    if (const PageEntry* entry = pageEntry(pageId); !entry || !entry->create) return;
     // Keep the parts alive until the switch is done: the event that asked for it may come
     // from one of the frames that go.
     auto old = clientFram;
@@ -183,12 +195,12 @@ void HomeScene::nextPage(int pageId) {
     }
     if (pageId == TUI_JIAN_ID) {
         std::weak_ptr<engine::Scene> scene = scene_;
-        portal_.request.RequestHttp(1, [this, scene](const Request::Reply& reply) {
+        request_.RequestHttp(1, [this, scene](const Request::Reply& reply) {
             // A reply for a home scene that has since been replaced changes nothing. A newer
             // home scene takes over this module's state as soon as it is built, before it
             // runs, so the reply must also belong to the latest one.
             auto asked = scene.lock();
-            if (!asked || asked != scene_.lock() || asked != portal_.engine.director.runningScene()) return;
+            if (!asked || asked != scene_.lock() || asked != box_.engine.director.runningScene()) return;
             addClientFrame(reply ? &*reply : nullptr, TUI_JIAN_ID);
         });
         return;
@@ -205,7 +217,7 @@ void HomeScene::setFocus(int frameId, int ctlId) {
 
 void HomeScene::judgeScriptKeyPad(int, int frameId, int) {
     if (frameId == -1 || frameId == lastFrameID) return;
-    if (auto it = widgets_.find(frameId); it != widgets_.end()) {
+    if (auto it = widgets_.find(frameId); it != widgets_.end() && it->second.handler) {
         if (it->second.begin) it->second.begin();
         ScriptKeyPad = true;
         ScriptKeyPadResponse = it->second.handler;
@@ -221,7 +233,7 @@ void HomeScene::OnCommand(int keyType, int frameId, int ctlId) {
     if (keyType >= kKeyUp && keyType <= kKeyRight) OnArrow(keyType, frameId, ctlId);
     else if (keyType == kKeyEnter) OnEnter(frameId, ctlId);
     else if (keyType == kKeyBack) OnBack(frameId, ctlId);
-    if (const HomePageEntry* page = pageEntryByName(clientName); page && page->onCommand) {
+    if (const PageEntry* page = pageEntryByName(clientName); page && page->onCommand) {
         auto handler = page->onCommand; // the page may switch itself away while it handles this
         handler(keyType, frameId, ctlId);
     }
@@ -229,7 +241,7 @@ void HomeScene::OnCommand(int keyType, int frameId, int ctlId) {
 
 bool HomeScene::refuseMissing(const char* handler, int frameId, int ctlId) {
     if (frameId != -1 && ctlId != -1) return false;
-    portal_.engine.log.write(std::string("HomeScene:") + handler + " error!!!");
+    box_.engine.log.write(std::string("HomeScene:") + handler + " error!!!");
     return true;
 }
 
@@ -268,7 +280,7 @@ void HomeScene::OnKeyPad(engine::Key key) {
     case engine::Key::Down: frame->OnEventArrowDown(); break;
     case engine::Key::Left: frame->OnEventArrowLeft(); break;
     case engine::Key::Right: frame->OnEventArrowRight(); break;
-    case engine::Key::Menu: portal_.engine.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key)); break;
+    case engine::Key::Menu: box_.engine.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key)); break;
     }
 }
 
@@ -285,7 +297,7 @@ void HomeScene::OnCommandForMainFrame(int keyType, int frameId, int) {
 }
 
 TVFramePtr HomeScene::createScriptFrame(int frameId) {
-    auto frame = CreateScriptFrame(portal_.engine, frameId, [this](int k, int f, int c) { OnCommand(k, f, c); }, 2, 1,
+    auto frame = CreateScriptFrame(box_.engine, frameId, [this](int k, int f, int c) { OnCommand(k, f, c); }, 2, 1,
                                    1, 1);
     frame->SetCtlPos({50, 0});
     frame->SetCtlSize({960, 640});
@@ -294,11 +306,16 @@ TVFramePtr HomeScene::createScriptFrame(int frameId) {
 
 void HomeScene::addChaZhao() {
     ShowNextPage(false);
-    // The search scene is not part of the portal yet: the tile stays chosen and nothing opens.
-    portal_.engine.log.write("HomeScene: search is not available");
+    auto search = scenes_.createSearch();
+    if (!search) {
+        // A portal without a search scene: the tile stays chosen and nothing opens.
+        box_.engine.log.write("HomeScene: search is not available");
+        return;
+    }
+    leaveFor(search);
 }
 
 void HomeScene::leaveFor(const engine::ScenePtr& scene) {
     if (DateTime) DateTime->StopTime();
-    portal_.engine.director.replaceScene(scene);
+    box_.engine.director.replaceScene(scene);
 }

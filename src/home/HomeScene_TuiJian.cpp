@@ -1,16 +1,32 @@
 #include "home/HomeScene_TuiJian.h"
 
-#include "app/Portal.h"
+#include "engine/Engine.h"
+#include "home/HomeScene.h"
 #include "home/JsonFields.h"
+#include "service/Request.h"
+#include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/MyMessageBox.h"
+#include "shell/Scenes.h"
 #include "toolkit/TVCallBacks.h"
 #include "toolkit/TVCtlBase.h"
 
+PageEntry HomeScene_TuiJian::pageEntry() {
+    PageEntry entry;
+    entry.pageId = TUI_JIAN_ID;
+    entry.clientName = "TuiJian";
+    entry.create = [this](const nlohmann::json* reply) {
+        Create(ini_frame.data[INI_TUI_JIAN_ID - 1], reply);
+        return std::vector<ClientEntry>{ClientEntry{m_pCenterFrame, nullptr}};
+    };
+    entry.onCommand = [this](int k, int f, int c) { OnCommand(k, f, c); };
+    return entry;
+}
+
 void HomeScene_TuiJian::Create(const FrameRecord& row, const nlohmann::json* reply) {
-    portal_.REQUEST_LAYERID = "HomeScene_TuiJian";
+    box_.REQUEST_LAYERID = "HomeScene_TuiJian";
     TuiJianTab = reply ? *reply : nlohmann::json();
-    engine::Engine& e = portal_.engine;
+    engine::Engine& e = box_.engine;
     m_pCenterFrame = CreateTVFrame(e);
     m_pCenterFrame->SetCtlID(FRAME_TUI_JIAN_ID);
     m_pCenterFrame->SetCtlName(std::string(row.name));
@@ -18,7 +34,7 @@ void HomeScene_TuiJian::Create(const FrameRecord& row, const nlohmann::json* rep
     m_pCenterFrame->SetCtlSize({row.width, row.height});
     m_pCenterFrame->SetIndexInfo(row.CroIndex, row.VerIndex, row.CroSpace, row.VerSpace);
     m_pCenterFrame->SetClickedCallBack(
-        [this](int k, int f, int c) { portal_.homeScene.OnCommand(k, f, c); });
+        [this](int k, int f, int c) { homeScene_.OnCommand(k, f, c); });
 
     if (!TuiJianTab.is_object() || !TuiJianTab.contains("data") || !TuiJianTab["data"].is_array()) return;
     int position = 0;
@@ -32,7 +48,7 @@ void HomeScene_TuiJian::Create(const FrameRecord& row, const nlohmann::json* rep
         ctl->SetCtlClass(jsonInt(tile, "class"));
         ctl->SetCtlPos({jsonFloat(tile, "left"), jsonFloat(tile, "top")});
         ctl->SetCtlSize({std::max(0.0f, jsonFloat(tile, "width")), std::max(0.0f, jsonFloat(tile, "height"))});
-        if (auto path = portal_.request.getResPath(jsonText(tile, "img"), 1, position, ctl))
+        if (auto path = request_.getResPath(jsonText(tile, "img"), 1, position, ctl))
             ctl->SetCtlImagePath(*path);
         ctl->SetCtlName(jsonText(tile, "name"));
         ctl->SetCtlTitle(jsonText(tile, "title"));
@@ -51,19 +67,19 @@ void HomeScene_TuiJian::OnCommand(int keyType, int frameId, int ctlId) {
 }
 
 void HomeScene_TuiJian::OnArrow(int frameId, int ctlId) {
-    if (frameId == -1 || ctlId == -1) portal_.engine.log.write("HomeScene_TuiJian:OnArrow error!!!");
+    if (frameId == -1 || ctlId == -1) box_.engine.log.write("HomeScene_TuiJian:OnArrow error!!!");
 }
 
 void HomeScene_TuiJian::OnEnter(int frameId, int ctlId) {
     if (frameId == -1 || ctlId == -1) {
-        portal_.engine.log.write("HomeScene_TuiJian:OnEnter error!!!");
+        box_.engine.log.write("HomeScene_TuiJian:OnEnter error!!!");
         return;
     }
-    auto& home = portal_.homeScene;
+    auto& home = homeScene_;
     auto frame = home.tvFrame ? home.tvFrame->GetFrame(frameId) : nullptr;
     auto ctl = frame ? frame->GetCtl(ctlId) : nullptr;
     if (!ctl) {
-        portal_.engine.log.write("HomeScene_TuiJian:OnEnter error!!!");
+        box_.engine.log.write("HomeScene_TuiJian:OnEnter error!!!");
         return;
     }
     if (frameId != FRAME_TUI_JIAN_ID) return;
@@ -72,21 +88,22 @@ void HomeScene_TuiJian::OnEnter(int frameId, int ctlId) {
     const int ctlClass = ctl->GetCtlClass();
     if (ctlClass < enCtlClass_DY || ctlClass > enCtlClass_ZT) return;
     PagePosition page{TUI_JIAN_ID, frameId, ctlId, ctlClass};
-    engine::ScenePtr next = portal_.openDetail ? portal_.openDetail(page, ctlId) : nullptr;
+    engine::ScenePtr next =
+        ctlClass == enCtlClass_ZT ? scenes_.createTopic(page) : scenes_.createDetail(page, VideoRecord{ctlId});
     if (!next) {
-        portal_.engine.log.write("HomeScene_TuiJian: nothing opens class " + std::to_string(ctlClass) + " yet");
+        box_.engine.log.write("HomeScene_TuiJian: nothing opens class " + std::to_string(ctlClass) + " yet");
         return;
     }
     home.leaveFor(next);
 }
 
 void HomeScene_TuiJian::OnBack(int frameId, int ctlId) {
-    std::int64_t now = portal_.engine.clock.epochSeconds();
+    std::int64_t now = box_.engine.clock.epochSeconds();
     if (now - m_nExitTime > 2) {
         m_nExitTime = now;
-        ShowMessageBox(portal_.engine, "再按一次退出程序");
+        ShowMessageBox(box_.engine, "再按一次退出程序");
     } else {
-        portal_.engine.director.end();
+        box_.engine.director.end();
     }
-    if (frameId == -1 || ctlId == -1) portal_.engine.log.write("HomeScene_TuiJian:OnBack error!!!");
+    if (frameId == -1 || ctlId == -1) box_.engine.log.write("HomeScene_TuiJian:OnBack error!!!");
 }

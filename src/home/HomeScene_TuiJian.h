@@ -1,20 +1,27 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "toolkit/LayoutTables.h"
+#include "toolkit/PageHost.h"
 #include "toolkit/TVFrame.h"
 
-class Portal;
+class Box;
+class HomeScene;
+class Request;
+class Scenes;
 
 // The recommend page: one full-screen frame laid out by the content service's reply. Enter
 // opens the tile's title or topic; back twice in quick succession ends the program.
 class HomeScene_TuiJian {
 public:
-    explicit HomeScene_TuiJian(Portal& portal) : portal_(portal) {}
+    HomeScene_TuiJian(Box& box, Request& request, HomeScene& homeScene, Scenes& scenes)
+        : box_(box), request_(request), homeScene_(homeScene), scenes_(scenes) {}
+
+    // The page as the home scene shows it.
+    PageEntry pageEntry();
 
     void Create(const FrameRecord& row, const nlohmann::json* reply);
     const TVFramePtr& GetCenterFrame() const { return m_pCenterFrame; }
@@ -29,6 +36,9 @@ private:
     void OnEnter(int frameId, int ctlId);
     void OnBack(int frameId, int ctlId);
 
-    Portal& portal_;
+    Box& box_;
+    Request& request_;
+    HomeScene& homeScene_;
+    Scenes& scenes_;
     TVFramePtr m_pCenterFrame;
 };

@@ -1,11 +1,15 @@
 #include "service/Request.h"
 
-#include "app/Portal.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/Action.h"
 #include "engine/FileUtils.h"
 #include "platform/Json.h"
 #include "platform/StringHash.h"
 #include "service/ImageFiles.h"
 #include "service/ResponseCache.h"
+#include "service/VlcPlugin.h"
+#include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/MyMessageBox.h"
 
@@ -23,17 +27,17 @@ Request::Reply decode(const std::string& body) {
 
 } // namespace
 
-Request::Request(Portal& portal) : portal_(portal) {}
+Request::Request(Box& box, VlcPlugin& vlcPlugin) : box_(box), vlcPlugin_(vlcPlugin) {}
 
 Request::~Request() {
-    for (const auto& [id, address] : requests_) portal_.http.cancel(id);
-    for (const auto& [path, entry] : downloads_) portal_.http.cancel(entry.id);
+    for (platform::RequestId id : requests_) box_.http.cancel(id);
+    for (const auto& [path, entry] : downloads_) box_.http.cancel(entry.id);
 }
 
 void Request::load() {
     if (loaded_) return;
     loaded_ = true;
-    m_szMac = portal_.vlcPlugin.getLocalMacAddress();
+    m_szMac = vlcPlugin_.getLocalMacAddress();
 }
 
 const std::string& Request::deviceId() {
@@ -42,22 +46,16 @@ const std::string& Request::deviceId() {
 }
 
 std::pair<bool, std::string> Request::cache(const std::optional<std::string>& stored) const {
-    auto body = service::freshBody(stored, portal_.engine.clock.epochSeconds());
+    auto body = service::freshBody(stored, box_.engine.clock.epochSeconds());
     if (!body) return {false, {}};
     return {true, std::move(*body)};
-}
-
-bool Request::isRequesting(const std::string& address) const {
-    for (const auto& [id, given] : requests_)
-        if (given == address) return true;
-    return false;
 }
 
 void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler handler, std::any user, bool useCache) {
     load();
     const std::string key = service::cacheKey(address);
     if (useCache) {
-        auto [fresh, body] = cache(portal_.store.get(key));
+        auto [fresh, body] = cache(box_.store.get(key));
         if (fresh) {
             if (handler) handler(kReplyAvailable, cmd, decode(body), user);
             return;
@@ -78,32 +76,34 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
         Reply data = decode(body);
         // Only a body that decodes is kept: a broken reply must not stand in for the
         // service for the next ten minutes.
-        if (data) portal_.store.set(key, service::cacheValue(portal_.engine.clock.epochSeconds(), body));
+        if (data) box_.store.set(key, service::cacheValue(box_.engine.clock.epochSeconds(), body));
         if (handler) handler(kReplyAvailable, cmd, data, user);
     };
     request.onFailure = [this, id, cmd, handler](const std::string&) {
         requests_.erase(*id);
         if (handler) handler(kRequestFailed, cmd, std::nullopt, {});
     };
-    *id = portal_.http.get(std::move(request));
-    requests_[*id] = address;
+    *id = box_.http.get(std::move(request));
+    requests_.insert(*id);
 }
 
-void Request::RequestHttp(int cmd, ScreenCallback callback, bool useCache) {
+void Request::RequestHttp(int cmd, ScreenCallback callback, bool useCache, FailureCallback failed) {
     const CmdRow* row = cmdRow(cmd);
     if (!row) {
-        portal_.engine.log.write("Request: no command " + std::to_string(cmd));
+        box_.engine.log.write("Request: no command " + std::to_string(cmd));
         return;
     }
-    RequestHttpFreeUrl(row->ID, cmdIni(*row, portal_.REQUEST_HEAD), std::move(callback), useCache);
+    RequestHttpFreeUrl(row->ID, cmdIni(*row, box_.REQUEST_HEAD), std::move(callback), useCache, std::move(failed));
 }
 
-void Request::RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache) {
+void Request::RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache,
+                                 FailureCallback failed) {
     loading();
     HTTPRequest(
         cmd, address,
-        [this](int status, int command, const Reply& data, const std::any& user) {
+        [this, failed = std::move(failed)](int status, int command, const Reply& data, const std::any& user) {
             RequestHttpBack(status, command, data, user);
+            if (status != kReplyAvailable && failed) failed();
         },
         std::any(std::move(callback)), useCache);
 }
@@ -111,8 +111,8 @@ void Request::RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCall
 void Request::RequestHttpBack(int status, int /*cmd*/, const Reply& data, const std::any& user) {
     removeLoading();
     if (status != kReplyAvailable) {
-        portal_.engine.log.write("HTTPRequest failed !!!");
-        ShowMessageBox(portal_.engine, kNetworkNotice);
+        box_.engine.log.write("HTTPRequest failed !!!");
+        ShowMessageBox(box_.engine, kNetworkNotice);
         return;
     }
     if (const auto* callback = std::any_cast<ScreenCallback>(&user); callback && *callback) (*callback)(data);
@@ -130,20 +130,20 @@ void Request::loading() {
     removeLoading();
     // A scene that is about to take over (a detail scene asking for its data while it is
     // built) gets the indicator, not the scene that is on its way out.
-    auto scene = portal_.engine.director.nextScene();
+    auto scene = box_.engine.director.nextScene();
     if (!scene) return;
     auto frames = loadingFrames();
-    auto indicator = engine::Sprite::create(portal_.engine.textures, frames.front().image, frames.front().rect);
-    engine::Size win = portal_.engine.director.winSize();
+    auto indicator = engine::Sprite::create(box_.engine.textures, frames.front().image, frames.front().rect);
+    engine::Size win = box_.engine.director.winSize();
     indicator->setPosition(win.width / 2, win.height / 2);
     scene->addChild(indicator, kLoadingZOrder);
-    portal_.engine.runAction(indicator, engine::RepeatForever(engine::Animate(std::move(frames), 0.1)));
+    box_.engine.runAction(indicator, engine::RepeatForever(engine::Animate(std::move(frames), 0.1)));
     m_pLoading = indicator;
 }
 
 void Request::removeLoading() {
     if (!m_pLoading) return;
-    portal_.engine.stopAllActions(*m_pLoading);
+    box_.engine.stopAllActions(*m_pLoading);
     m_pLoading->removeFromParent();
     m_pLoading.reset();
 }
@@ -151,14 +151,14 @@ void Request::removeLoading() {
 std::optional<std::string> Request::imagePath(int cmd, const std::string& index) const {
     const CmdRow* row = cmdRow(cmd);
     if (!row) return std::nullopt;
-    return service::imageFilePath(portal_.DownPath, row->DB, index);
+    return service::imageFilePath(box_.DownPath, row->DB, index);
 }
 
 std::optional<std::string> Request::getResPath(const std::string& address, int cmd, const std::string& index,
                                                DownloadTarget target) {
     if (address.empty()) return std::nullopt;
     if (!service::isRemoteImageAddress(address)) return address;
-    if (auto mapped = portal_.store.get(platform::hashText(address));
+    if (auto mapped = box_.store.get(platform::hashText(address));
         mapped && !mapped->empty() && engine::FileUtils::isFileExist(*mapped))
         return *mapped;
     // An index that cannot be a file name leaves the target on its placeholder.
@@ -176,7 +176,7 @@ void Request::HTTPDownload(int cmd, const std::string& index, const std::string&
                            DownloadTarget target) {
     auto path = imagePath(cmd, index);
     if (!path || address.empty()) {
-        portal_.engine.log.write("Request: picture for command " + std::to_string(cmd) + " index \"" + index +
+        box_.engine.log.write("Request: picture for command " + std::to_string(cmd) + " index \"" + index +
                                  "\" refused");
         if (handler) handler(kRequestFailed, cmd, index, {}, {});
         return;
@@ -215,7 +215,7 @@ void Request::startDownload(const std::string& path, FileDownloads& entry) {
         finishDownload(path, status == 200 ? kReplyAvailable : kBadStatus);
     };
     request.onFailure = [this, path](const std::string&) { finishDownload(path, kRequestFailed); };
-    entry.id = portal_.http.get(std::move(request));
+    entry.id = box_.http.get(std::move(request));
 }
 
 void Request::finishDownload(const std::string& path, int status) {
@@ -246,10 +246,10 @@ void Request::forgetOtherPictures(const std::string& address, const std::string&
     // file is overwritten, and an address that was mapped to it must be fetched again
     // rather than be shown the newcomer's picture. An empty entry counts as no entry.
     const std::string own = platform::hashText(address);
-    for (const std::string& key : portal_.store.keysWithValue(path)) {
+    for (const std::string& key : box_.store.keysWithValue(path)) {
         // Only image map entries: their keys are the decimal digits of a hash.
         if (key == own || key.empty() || key.find_first_not_of("0123456789") != std::string::npos) continue;
-        portal_.store.set(key, "");
+        box_.store.set(key, "");
     }
 }
 
@@ -257,27 +257,27 @@ void Request::httpDownloadCallBack(int status, int cmd, const std::string& index
                                    const std::string& address) {
     auto path = imagePath(cmd, index);
     if (status != kReplyAvailable) {
-        portal_.engine.log.write("HTTPDownload failed !!!");
+        box_.engine.log.write("HTTPDownload failed !!!");
         if (path) engine::FileUtils::removeFile(*path);
         return;
     }
     if (!path) return;
-    portal_.engine.log.write(*path + "下载成功");
+    box_.engine.log.write(*path + "下载成功");
     forgetOtherPictures(address, *path);
-    portal_.store.set(platform::hashText(address), *path);
+    box_.store.set(platform::hashText(address), *path);
     // A picture shown earlier under this path may have been replaced on disk.
-    portal_.engine.textures.forget(*path);
+    box_.engine.textures.forget(*path);
 
     if (target.empty()) return;
     const CmdRow* row = cmdRow(cmd);
     if (row->CTL) {
         if (!target.isControl())
-            portal_.engine.log.write("Request: command " + std::to_string(cmd) + " delivers to a control, not a picture");
+            box_.engine.log.write("Request: command " + std::to_string(cmd) + " delivers to a control, not a picture");
         target.deliverToControl(*path);
         return;
     }
     if (!target.isPicture()) {
-        portal_.engine.log.write("Request: command " + std::to_string(cmd) + " delivers to a picture, not a control");
+        box_.engine.log.write("Request: command " + std::to_string(cmd) + " delivers to a picture, not a control");
         return;
     }
     auto picture = target.picture();

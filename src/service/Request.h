@@ -6,17 +6,20 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "engine/Action.h"
-#include "engine/Sprite.h"
 #include "platform/HttpClient.h"
 #include "service/ImageTarget.h"
 
-class Portal;
+namespace engine {
+struct AnimationFrame;
+}
+class Box;
+class VlcPlugin;
 
 // The only road from the screens to the content service and to remote pictures: GET
 // requests with a ten-minute response cache in the store, the device id as the `mac`
@@ -40,11 +43,13 @@ public:
     using RequestHandler = std::function<void(int status, int cmd, const Reply& data, const std::any& user)>;
     // A screen's callback: gets the decoded reply of a request that succeeded.
     using ScreenCallback = std::function<void(const Reply& data)>;
+    // Runs after a request that failed, once the notice is up (for a caller that retries).
+    using FailureCallback = std::function<void()>;
     // (status, command number, index, target or none, picture address or empty)
     using DownloadHandler = std::function<void(int status, int cmd, const std::string& index,
                                                const DownloadTarget& target, const std::string& address)>;
 
-    explicit Request(Portal& portal);
+    Request(Box& box, VlcPlugin& vlcPlugin);
     ~Request();
     Request(const Request&) = delete;
     Request& operator=(const Request&) = delete;
@@ -56,8 +61,9 @@ public:
 
     void HTTPRequest(int cmd, const std::string& address, RequestHandler handler, std::any user = {},
                      bool useCache = true);
-    void RequestHttp(int cmd, ScreenCallback callback, bool useCache = true);
-    void RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache = true);
+    void RequestHttp(int cmd, ScreenCallback callback, bool useCache = true, FailureCallback failed = nullptr);
+    void RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache = true,
+                            FailureCallback failed = nullptr);
     void RequestHttpBack(int status, int cmd, const Reply& data, const std::any& user);
 
     void HTTPDownload(int cmd, const std::string& index, const std::string& address, DownloadHandler handler,
@@ -78,8 +84,6 @@ public:
 
     // The indicator while one is shown.
     const std::shared_ptr<engine::Sprite>& loadingIndicator() const { return m_pLoading; }
-    // Whether a request for exactly this address (as the caller gave it) is under way.
-    bool isRequesting(const std::string& address) const;
     static std::vector<engine::AnimationFrame> loadingFrames();
 
 private:
@@ -109,10 +113,11 @@ private:
     // holds the picture of `address`.
     void forgetOtherPictures(const std::string& address, const std::string& path);
 
-    Portal& portal_;
+    Box& box_;
+    VlcPlugin& vlcPlugin_;
     bool loaded_ = false;
     std::string m_szMac;
     std::shared_ptr<engine::Sprite> m_pLoading;
-    std::map<platform::RequestId, std::string> requests_; // id -> address as given
+    std::set<platform::RequestId> requests_; // under way, cancelled when the client goes
     std::map<std::string, FileDownloads> downloads_; // by file path
 };

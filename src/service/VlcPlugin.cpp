@@ -1,22 +1,22 @@
 #include "service/VlcPlugin.h"
 
-#include "app/Portal.h"
+#include "shell/Box.h"
 
-VlcPlugin::VlcPlugin(Portal& portal) : portal_(portal) {}
+VlcPlugin::VlcPlugin(Box& box) : box_(box) {}
 
 void VlcPlugin::playVod(const std::string& playText) {
-    portal_.engine.log.write("========== playVod ==========");
-    portal_.bridge->playVod(playText);
+    box_.engine.log.write("========== playVod ==========");
+    box_.bridge->playVod(playText);
 }
 
 void VlcPlugin::playLive(const std::string& playText, const std::string& listText) {
-    portal_.engine.log.write("========== playLive ==========");
-    portal_.bridge->playLive(playText, listText);
+    box_.engine.log.write("========== playLive ==========");
+    box_.bridge->playLive(playText, listText);
 }
 
 std::string VlcPlugin::getLocalMacAddress() {
-    portal_.engine.log.write("========== VlcPlugin:getDeviceImei() ==========");
-    std::string id = portal_.PLATFORM == 3 ? std::string(kPlatform3Mac) : portal_.bridge->getDeviceImei();
-    portal_.engine.log.write("==========mac:" + id);
+    box_.engine.log.write("========== VlcPlugin:getDeviceImei() ==========");
+    std::string id = box_.PLATFORM == 3 ? std::string(kPlatform3Mac) : box_.bridge->getDeviceImei();
+    box_.engine.log.write("==========mac:" + id);
     return id;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-class Portal;
+class Box;
 
 // The portal's only caller of the native bridge: playback and the device identity.
 class VlcPlugin {
@@ -10,12 +10,12 @@ public:
     // What a box of platform 3 reports instead of asking the bridge.
     static constexpr const char* kPlatform3Mac = "00:00:00:00:00:00";
 
-    explicit VlcPlugin(Portal& portal);
+    explicit VlcPlugin(Box& box);
 
     void playVod(const std::string& playText);
     void playLive(const std::string& playText, const std::string& listText);
     std::string getLocalMacAddress();
 
 private:
-    Portal& portal_;
+    Box& box_;
 };

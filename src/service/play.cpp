@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/Portal.h"
+#include "shell/Box.h"
 #include "platform/Json.h"
 
 namespace {
@@ -36,7 +36,7 @@ bool splitActionKey(const std::string& key, std::string& classWord, std::string&
 
 } // namespace
 
-play::play(Portal& portal) : portal_(portal) {}
+play::play(Box& box) : box_(box) {}
 
 std::string play::classWord(int number) {
     int i = number - kFirstClassNumber;
@@ -53,20 +53,20 @@ int play::classNumber(const std::string& word) {
 bool play::acceptWord(const std::string& word, const char* what) {
     bool plain = !word.empty();
     for (char c : word) plain = plain && isLetter(c);
-    if (!plain) portal_.engine.log.write(std::string("play: ") + what + " \"" + word + "\" refused");
+    if (!plain) box_.engine.log.write(std::string("play: ") + what + " \"" + word + "\" refused");
     return plain;
 }
 
 void play::saveaction(const std::string& type, const std::string& word, std::int64_t videoId) {
     if (!acceptWord(type, "record type") || !acceptWord(word, "class word")) return;
-    portal_.store.set(type + ":" + word + ":" + std::to_string(videoId),
-                      std::to_string(portal_.engine.clock.epochSeconds()));
+    box_.store.set(type + ":" + word + ":" + std::to_string(videoId),
+                      std::to_string(box_.engine.clock.epochSeconds()));
 }
 
 void play::savecache(std::int64_t videoId, const std::string& name, const std::string& img, std::int64_t totle,
                      int number) {
     Json record = {{"video_id", videoId}, {"video_name", name}, {"img", img}, {"totle", totle}, {"class", number}};
-    portal_.store.set("cache:" + std::to_string(videoId), platform::toJsonText(record));
+    box_.store.set("cache:" + std::to_string(videoId), platform::toJsonText(record));
 }
 
 play::Json play::getrows(const std::string& templ, const std::string& type, std::int64_t begin, std::int64_t num) {
@@ -77,13 +77,13 @@ play::Json play::getrows(const std::string& templ, const std::string& type, std:
     replaceAll(sql, "begin", std::to_string(begin < 0 ? 0 : begin));
     replaceAll(sql, "num", std::to_string(num < 0 ? 0 : num));
 
-    auto reply = platform::parseJson(portal_.store.query(sql));
+    auto reply = platform::parseJson(box_.store.query(sql));
     if (!reply || !reply->is_object() || !reply->contains("data") || !(*reply)["data"].is_array()) return rows;
     for (const auto& row : (*reply)["data"]) {
         if (!row.is_object() || !row.contains("key") || !row["key"].is_string()) continue;
         std::string word, id;
         if (!splitActionKey(row["key"].get<std::string>(), word, id)) continue;
-        auto stored = portal_.store.get("cache:" + id);
+        auto stored = box_.store.get("cache:" + id);
         if (!stored) continue;
         auto record = platform::parseJson(*stored);
         if (!record || !record->is_object()) continue;
@@ -97,5 +97,5 @@ std::optional<play::Json> play::getarray(const std::string& templ, const std::st
     if (!acceptWord(type, "record type")) return std::nullopt;
     std::string sql = templ;
     replaceAll(sql, "type", type);
-    return platform::parseJson(portal_.store.query(sql));
+    return platform::parseJson(box_.store.query(sql));
 }

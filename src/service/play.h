@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-class Portal;
+class Box;
 
 // The viewer's history, favourites and subscriptions in the store: one action entry per
 // (type, class, title) whose value is the time of the action, and one title record per
@@ -20,7 +20,7 @@ public:
     static constexpr const char* kFavourite = "favorit";
     static constexpr const char* kSubscription = "subscri";
 
-    explicit play(Portal& portal);
+    explicit play(Box& box);
 
     // Key "type:classWord:id", value the time now in epoch seconds.
     void saveaction(const std::string& type, const std::string& classWord, std::int64_t videoId);
@@ -41,5 +41,5 @@ private:
     // The type words go into SQL text unquoted, so only plain words are let through.
     bool acceptWord(const std::string& word, const char* what);
 
-    Portal& portal_;
+    Box& box_;
 };

@@ -19,12 +19,7 @@ void DateTime::OnTime() {
     if (engine && m_DateTTF) m_DateTTF->setString(FormatDateTime(engine->clock.localTime()));
 }
 
-void DateTime::StopTime() {
-    if (m_TimeID > 0) {
-        if (engine) engine->unschedule(m_TimeID);
-        m_TimeID = 0;
-    }
-}
+void DateTime::StopTime() { m_TimeID.cancel(); }
 
 std::shared_ptr<DateTime> CreateDateTime(engine::Engine& engine) {
     auto clock = std::make_shared<DateTime>();
@@ -37,7 +32,8 @@ std::shared_ptr<DateTime> CreateDateTime(engine::Engine& engine) {
     clock->m_DateTTF->setPosition(0.95f * win.width, 0.96f * win.height);
     clock->m_Layer->addChild(clock->m_DateTTF);
     clock->OnTime();
-    // The timer holds the clock weakly: a clock whose owner forgot to stop it goes quietly.
+    // The clock holds its timer and the timer holds the clock weakly: a clock that goes
+    // takes its timer with it.
     std::weak_ptr<DateTime> weak = clock;
     clock->m_TimeID = engine.schedule(
         [weak] {

@@ -6,7 +6,7 @@
 
 #include "engine/Label.h"
 #include "engine/Layer.h"
-#include "engine/Scheduler.h"
+#include "engine/Timer.h"
 
 namespace engine {
 class Engine;
@@ -17,7 +17,7 @@ class Engine;
 struct DateTime {
     engine::LabelPtr m_DateTTF;
     engine::LayerPtr m_Layer;
-    engine::TimerId m_TimeID = 0;
+    engine::Timer m_TimeID;
 
     void OnTime();
     void StopTime();

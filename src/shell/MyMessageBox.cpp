@@ -13,12 +13,15 @@ engine::NodePtr MyMessageBox(engine::Engine& engine, const std::string& text) {
     box->setPosition(win.width / 2, win.height / 2);
 
     auto label = Label::create(engine.textures, text, "TrebuchetMS", 50, Size{700, 200}, HAlign::Center);
+    // Centred in its area both ways, so that one line or two sit in the middle of the box.
+    label->setVerticalAlignment(VAlign::Center);
     label->setPosition(0.42f * box->position().x, 0.37f * box->position().y);
     box->addChild(label);
 
+    // Only the box fades: opacity multiplies down the tree, so the text fades with it, in
+    // step. A fade of its own would square the text's opacity and lose it before the box.
     std::weak_ptr<Node> weakBox = box;
-    std::weak_ptr<Node> weakLabel = label;
-    engine.runAction(box, Sequence({FadeIn(0.01), DelayTime(1.8), CallFunc([&engine, weakBox, weakLabel] {
+    engine.runAction(box, Sequence({FadeIn(0.01), DelayTime(1.8), CallFunc([&engine, weakBox] {
                                         auto b = weakBox.lock();
                                         if (!b) return;
                                         // Once faded out the notice leaves its scene, so that
@@ -27,9 +30,7 @@ engine::NodePtr MyMessageBox(engine::Engine& engine, const std::string& text) {
                                                                           if (auto gone = weakBox.lock())
                                                                               gone->removeFromParent();
                                                                       })}));
-                                        if (auto l = weakLabel.lock()) engine.runAction(l, FadeOut(1.3));
                                     })}));
-    engine.runAction(label, FadeIn(0.01));
     return box;
 }
 

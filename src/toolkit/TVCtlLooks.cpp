@@ -26,6 +26,16 @@ void scaleTo(engine::Node& part, float w, float h) {
     part.setScale(s.width > 0 ? w / s.width : 1.0f, s.height > 0 ? h / s.height : 1.0f);
 }
 
+// A nine-slice picture is sized instead: its frame keeps its width whatever the size.
+void stretchTo(engine::Node& part, float w, float h) {
+    if (auto* nine = dynamic_cast<engine::NineSliceSprite*>(&part)) {
+        nine->setScale(1, 1);
+        nine->setPreferredSize({w, h});
+        return;
+    }
+    scaleTo(part, w, h);
+}
+
 void fillTile(const std::shared_ptr<engine::Node>& part, engine::Size tile) {
     if (!part) return;
     part->setAnchorPoint({0, 0});
@@ -68,7 +78,9 @@ void TVCtlBase::CreatePartsForType() {
             show(m_pBottomBG, false);
         }
     } else if (m_nCtlType == enCtlType_Free) {
-        ReplaceSlot(m_pImgSelect, MakeSprite("Common/ImgSelect_Free.png"), ctldepth::kSelect);
+        // Only the 5 points past each edge show, so the frame must keep its width on tiles of
+        // every size: a plainly scaled picture thins it to a hairline on the wide ones.
+        ReplaceSlot(m_pImgSelect, MakeNineSlice("Common/ImgSelect_Free.png"), ctldepth::kSelect);
         ReplaceSlot(m_pBottomBG, MakeNineSlice("Common/BottomBG.png"), ctldepth::kBottom);
     } else if (m_nCtlType == enCtlType_Title) {
         ReplaceSlot(m_pImgSelect, MakeSprite("Common/MainTitle_Item_Sel.png"), ctldepth::kSelect);
@@ -173,7 +185,7 @@ void TVCtlBase::UpdateCtlForFree() {
     placeAt(m_pImgKind, kTopRight, {w, h});
     show(m_pImgKind, true);
     if (m_pImgSelect) {
-        scaleTo(*m_pImgSelect, w + 10, h + 10);
+        stretchTo(*m_pImgSelect, w + 10, h + 10);
         placeAt(m_pImgSelect, kCentre, {0.5f * w, 0.5f * h});
         show(m_pImgSelect, m_bIsSelect);
     }

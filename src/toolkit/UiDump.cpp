@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "engine/SceneDump.h"
 #include "toolkit/TVMainFrame.h"
 
 namespace {
@@ -62,3 +63,5 @@ nlohmann::json dumpMainFrames(const engine::Scene& scene) {
     }
     return out;
 }
+
+nlohmann::json dumpUi(const engine::Scene* scene) { return engine::dumpScene(scene, dumpMainFrames); }

@@ -8,3 +8,6 @@
 // scene's own (the one nearest the scene's top) first, each with its frames and controls.
 // Rectangles are [x, y, w, h] in design points as drawn now, after scaling and scrolling.
 nlohmann::json dumpMainFrames(const engine::Scene& scene);
+
+// The whole UI dump of a scene: what is visible, and its main frames.
+nlohmann::json dumpUi(const engine::Scene* scene);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "app/Options.h"
@@ -52,4 +53,36 @@ TEST(Options, HelpNamesEveryOptionWithItsVariable) {
                              "--virtual-time", "--script", "--log", "--fullscreen"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_TRUE(parse({"--help"}).options.help);
+}
+
+// Relative names are taken against the folder the portal starts in, once: a relative data
+// folder used to lose every downloaded picture, which was then looked for along the
+// search paths.
+TEST(Options, PathsBecomeAbsoluteAgainstTheStartingFolder) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    auto r = parse({"--data", "mydata", "--res=../res/", "--script", "walk.script"}, {{"PORTAL_LOG", "logs/portal.log"}});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.dataDir, (here / "mydata").string());
+    EXPECT_EQ(r.options.resourceDir, (here.parent_path() / "res/").string());
+    EXPECT_EQ(r.options.script, (here / "walk.script").string());
+    EXPECT_EQ(r.options.logFile, (here / "logs/portal.log").string());
+
+    auto absolute = parse({"--data", "/srv/portal/./data"});
+    EXPECT_EQ(absolute.options.dataDir, "/srv/portal/data");
+    auto none = parse({});
+    EXPECT_TRUE(none.options.script.empty()) << "no script stays no script";
+    EXPECT_TRUE(none.options.logFile.empty());
+    EXPECT_EQ(none.options.dataDir.front(), '/');
+}
+
+// An empty data folder would put the store and the downloads into the root folder.
+TEST(Options, AnEmptyDataFolderIsRefused) {
+    const std::string error = "the data folder (--data, PORTAL_DATA) must not be empty";
+    EXPECT_EQ(parse({"--data", ""}).error, error);
+    EXPECT_EQ(parse({"--data="}).error, error);
+    EXPECT_EQ(parse({}, {{"PORTAL_DATA", ""}}).error, error);
+    EXPECT_EQ(parse({"--data", "d"}, {{"PORTAL_DATA", ""}}).error, "") << "the command line wins";
+    auto help = parse({"--help"}, {{"PORTAL_DATA", ""}});
+    EXPECT_EQ(help.error, "") << "help is still shown";
+    EXPECT_TRUE(help.options.help);
 }

@@ -5,12 +5,13 @@
 namespace catalog {
 namespace {
 
-TEST(CommandLine, DefaultsAreLoopbackOnPort8080) {
+// 8090 is where the portal looks by default, so the two started by hand meet.
+TEST(CommandLine, DefaultsAreLoopbackOnThePortalsPort8090) {
     CommandLine cl;
     std::string error;
     ASSERT_TRUE(parseCommandLine({}, &cl, &error)) << error;
     EXPECT_EQ(cl.server.bind, "127.0.0.1");
-    EXPECT_EQ(cl.server.port, 8080);
+    EXPECT_EQ(cl.server.port, 8090);
     EXPECT_EQ(cl.server.seed, Catalogue::kDefaultSeed);
     EXPECT_TRUE(cl.server.faults.empty());
     EXPECT_EQ(cl.server.offer.version, "1.0.0");

@@ -112,6 +112,76 @@ TEST_F(PicturesAndDownloads, ThePictureFontCoversChinese) {
     EXPECT_TRUE(server_->service().pictures().hasFont());
 }
 
+// White on yellow-green is about 1.8 : 1; the text takes black or white by the card's
+// lightness, so every card colour and its darker band read at 4.5 : 1 or better.
+TEST(PictureColours, TextReadsOnEveryCardColourAndItsBand) {
+    EXPECT_NEAR(PictureMaker::contrast(0xffffff, 0x000000), 21.0, 1e-9);
+    EXPECT_NEAR(PictureMaker::contrast(0x336699, 0x336699), 1.0, 1e-9);
+    EXPECT_LT(PictureMaker::contrast(0xffffff, 0xaacc32), 2.0) << "white on lime";
+    EXPECT_EQ(PictureMaker::textColourOn(0xaacc32), 0x000000u);
+    EXPECT_EQ(PictureMaker::textColourOn(0x2a1e5a), 0xffffffu);
+    int dark = 0;
+    for (uint32_t id = 0; id < 20000; ++id) {
+        const uint32_t card = PictureMaker::colourFor(id * 2654435761u), band = (card >> 1) & 0x7f7f7f;
+        ASSERT_GE(PictureMaker::contrast(PictureMaker::textColourOn(card), card), 4.5) << std::hex << card;
+        ASSERT_GE(PictureMaker::contrast(PictureMaker::textColourOn(band), band), 4.5) << std::hex << band;
+        dark += PictureMaker::textColourOn(card) == 0;
+    }
+    EXPECT_GT(dark, 0) << "some cards are light enough for black text";
+}
+
+// Captions are read from the sofa: on every recommend tile, even the narrow ones, the
+// caption is set at 40 pixels or more (on two lines when one would be smaller) and fits.
+TEST_F(PicturesAndDownloads, RecommendCaptionsAreLargeEnoughToReadFromTheSofa) {
+    httplib::Client cli("127.0.0.1", server_->port());
+    const json tiles = test::getJson(cli, "/api/android/recommend/index")["data"];
+    ASSERT_FALSE(tiles.empty());
+    PictureMaker& maker = server_->service().pictures();
+    for (const json& tile : tiles) {
+        const std::string name = tile["name"], img = tile["img"];
+        SCOPED_TRACE(name + " " + img);
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(img.c_str() + img.find("/img/"), "/img/%dx%d/", &w, &h), 2);
+        const auto layout = maker.layoutCaption(w, h, name);
+        EXPECT_GE(layout.size, 40);
+        std::string joined;
+        for (const auto& line : layout.lines) joined += line;
+        EXPECT_EQ(joined, name) << "nothing is lost between the lines";
+        EXPECT_LE(layout.lines.size(), 2u);
+    }
+    // Six characters on a 200-point column: two lines of three.
+    const auto narrow = maker.layoutCaption(200, 390, "热血动作合集");
+    EXPECT_EQ(narrow.lines, (std::vector<std::string>{"热血动", "作合集"}));
+    EXPECT_GE(narrow.size, 48);
+}
+
+// The light card's caption is drawn dark.
+TEST_F(PicturesAndDownloads, ALightCardCarriesDarkText) {
+    uint32_t key = 0;
+    while (PictureMaker::textColourOn(PictureMaker::colourFor(key)) != 0) ++key;
+    PictureMaker& maker = server_->service().pictures();
+    const std::string bytes = maker.jpeg(200, 390, "热血动作合集", "专题", key);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
+    ASSERT_NE(s, nullptr);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(s);
+    ASSERT_NE(rgb, nullptr);
+    int dark = 0, white = 0;
+    for (int y = 0; y < rgb->h * 4 / 5; ++y)
+        for (int x = 0; x < rgb->w; ++x) {
+            const uint32_t p = static_cast<const uint32_t*>(rgb->pixels)[y * rgb->pitch / 4 + x];
+            const int hi = std::max({p >> 16 & 0xff, p >> 8 & 0xff, p & 0xff});
+            const int lo = std::min({p >> 16 & 0xff, p >> 8 & 0xff, p & 0xff});
+            dark += hi < 70;
+            white += lo > 230;
+        }
+    SDL_FreeSurface(rgb);
+    EXPECT_GT(dark, 500) << "the caption is black";
+    EXPECT_EQ(white, 0) << "no white text on a light card";
+}
+
 TEST_F(PicturesAndDownloads, PlayAddressesServeAMotionJpegClip) {
     httplib::Client cli("127.0.0.1", server_->port());
     const Title* series = server_->catalogue().ofClass(ContentClass::Animation)[2];

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The helper gives the command a working REQUEST_HEAD, passes its exit status on, and the
+# The helper gives the command a working PORTAL_SERVICE, passes its exit status on, and the
 # service is gone once the command has ended.
 set -u
 script=$1
@@ -9,7 +9,7 @@ fail() { echo "FAIL: $*"; rm -f "$pidfile"; exit 1; }
 
 bash "$script" --catalog "$catalog" -- bash -c '
   echo "$CATALOG_PID" > "$0"
-  port=${REQUEST_HEAD##*:}
+  port=${PORTAL_SERVICE##*:}
   exec 3<>"/dev/tcp/127.0.0.1/$port" || exit 10
   printf "GET /api/android/user/profile HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" >&3
   grep -q "演示用户" <&3 || exit 11

@@ -200,6 +200,35 @@ TEST_F(Drawing, NineSliceTakesItsPreferredSizeAndLabelsWrapInTheirBox) {
     EXPECT_EQ(inkInRows(299, 250), 0) << "nothing below the box";
 }
 
+// With the real font: the network notice breaks after its comma, exactly as if the break
+// had been written into the text, and not inside 连接 where the width runs out.
+TEST_F(Drawing, BoxedChineseTextBreaksAfterTheCommaAndCentresInItsBox) {
+    auto wrapped = Label::create(h.engine.textures, "无法连接到网络，请确认网络连接是否正常", "TrebuchetMS", 50,
+                                 Size{700, 200}, HAlign::Center);
+    auto written = Label::create(h.engine.textures, "无法连接到网络，\n请确认网络连接是否正常", "TrebuchetMS", 50,
+                                 Size{700, 200}, HAlign::Center);
+    const Rect a = wrapped->textRect(), b = written->textRect();
+    ASSERT_GT(a.h, 0) << "a Chinese font must be found";
+    EXPECT_EQ(a, b);
+    wrapped->setVerticalAlignment(VAlign::Center);
+    EXPECT_FLOAT_EQ(wrapped->textRect().y, (200 - a.h) / 2);
+    wrapped->setAnchorPoint({0, 0});
+    written->setAnchorPoint({0, 0});
+    written->setVerticalAlignment(VAlign::Center);
+    wrapped->setPosition(100, 600);
+    written->setPosition(1000, 600);
+    scene->addChild(wrapped);
+    scene->addChild(written);
+    h.tick();
+    int ink = 0;
+    for (float y = 600; y < 800; y += 1)
+        for (float x = 0; x < 700; x += 1) {
+            ASSERT_EQ(pixelAt(100 + x, y), pixelAt(1000 + x, y)) << x << "," << y;
+            ink += pixelAt(100 + x, y) != rgb(0, 0, 0);
+        }
+    EXPECT_GT(ink, 1000);
+}
+
 TEST_F(Drawing, MissingOrCorruptPictureIsLoggedOnceAndDrawsNothing) {
     std::FILE* f = std::fopen((dir + "/corrupt.png").c_str(), "wb");
     std::fputs("not a picture", f);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <vector>
+
+#include "MachineZone.h"
 
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -21,9 +24,9 @@ struct Timed {
 TEST(Scheduler, RepeatingTimerFiresOnEachIntervalAndZeroMeansNextTick) {
     Timed t;
     std::vector<double> fired;
-    t.engine.schedule([&] { fired.push_back(t.clock.seconds()); }, 3);
+    Timer every3 = t.engine.schedule([&] { fired.push_back(t.clock.seconds()); }, 3);
     int zero = 0;
-    t.engine.schedule([&] { ++zero; }, 0);
+    Timer everyTick = t.engine.schedule([&] { ++zero; }, 0);
     t.run(9.5);
     ASSERT_EQ(fired.size(), 3u);
     EXPECT_NEAR(fired[0], 3, 1e-6);
@@ -32,19 +35,19 @@ TEST(Scheduler, RepeatingTimerFiresOnEachIntervalAndZeroMeansNextTick) {
     EXPECT_GE(zero, 570); // every frame
 }
 
-TEST(Scheduler, UnschedulingInsideCallbacksIsSafe) {
+TEST(Scheduler, CancellingInsideCallbacksIsSafe) {
     Timed t;
     int self = 0, other = 0, late = 0;
-    TimerId otherId = 0, selfId = 0;
-    selfId = t.engine.schedule(
+    Timer selfTimer, otherTimer, lateTimer;
+    selfTimer = t.engine.schedule(
         [&] {
             ++self;
-            t.engine.unschedule(selfId); // one-shot, like the loading scene's start timer
-            t.engine.unschedule(otherId); // and it stops a timer due in the same tick
-            t.engine.schedule([&] { ++late; }, 0); // scheduled now, fires next tick
+            selfTimer.cancel(); // one-shot, like the loading scene's start timer
+            otherTimer.cancel(); // and it stops a timer due in the same tick
+            lateTimer = t.engine.schedule([&] { ++late; }, 0); // scheduled now, fires next tick
         },
         1);
-    otherId = t.engine.schedule([&] { ++other; }, 1);
+    otherTimer = t.engine.schedule([&] { ++other; }, 1);
     t.run(1.0);
     EXPECT_EQ(self, 1);
     EXPECT_EQ(other, 0);
@@ -53,7 +56,37 @@ TEST(Scheduler, UnschedulingInsideCallbacksIsSafe) {
     EXPECT_EQ(late, 1);
     t.run(3);
     EXPECT_EQ(self, 1);
-    EXPECT_FALSE(t.engine.scheduler.isScheduled(selfId));
+    EXPECT_FALSE(selfTimer.active());
+    EXPECT_TRUE(lateTimer.active());
+}
+
+TEST(Scheduler, ATimerStopsWithItsHandle) {
+    Timed t;
+    int dropped = 0, replaced = 0, moved = 0;
+    {
+        Timer gone = t.engine.schedule([&] { ++dropped; }, 1);
+    }
+    Timer slot = t.engine.schedule([&] { ++replaced; }, 1);
+    slot = t.engine.schedule([&] { ++moved; }, 1); // the timer it held stops
+    Timer kept = std::move(slot); // a moved handle keeps its timer running
+    t.run(2.5);
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(moved, 2);
+    EXPECT_FALSE(slot.active());
+    EXPECT_TRUE(kept.active());
+    EXPECT_EQ(t.engine.scheduler.count(), 1u);
+}
+
+TEST(Scheduler, AHandleOutlivingItsSchedulerDoesNothing) {
+    Timer survivor;
+    {
+        Timed t;
+        survivor = t.engine.schedule([] {}, 1);
+        EXPECT_TRUE(survivor.active());
+    }
+    EXPECT_FALSE(survivor.active());
+    survivor.cancel();
 }
 
 TEST(Actions, SequenceOfFadeDelayAndCallKeepsExactTimes) {
@@ -130,4 +163,31 @@ TEST(Director, ReplacingTheSceneTakesEffectBetweenEvents) {
     t.engine.director.tick();
     EXPECT_EQ(t.engine.director.runningScene()->name(), "Second");
     EXPECT_TRUE(firstAlive.expired());
+}
+
+// Tests keep UTC plus an explicit offset whatever the machine's zone; scripted runs follow
+// the machine's zone, summer time included.
+TEST(ManualClock, LocalTimeIsUtcPlusItsOffsetOrTheMachinesZone) {
+    testing_support::MachineZone zone("EST5EDT,M3.2.0,M11.1.0"); // New York's rules: UTC-4 in May, UTC-5 in December
+    struct Case {
+        std::int64_t epoch;
+        long offset;
+        bool machineZone;
+        int hour, minute, day;
+    } cases[] = {
+        {1715936700, 0, false, 9, 5, 17},      // Friday 17 May 2024, 09:05 UTC
+        {1715936700, 8 * 3600, false, 17, 5, 17},
+        {1715936700, 0, true, 5, 5, 17},       // summer time
+        {1734422700, 0, true, 3, 5, 17},       // Tuesday 17 December 2024, 08:05 UTC
+        {1715913000, 0, true, 22, 30, 16},     // 02:30 UTC is still the day before
+    };
+    for (const auto& c : cases) {
+        ManualClock clock(c.epoch);
+        clock.setUtcOffsetSeconds(c.offset);
+        if (c.machineZone) clock.useMachineZone();
+        std::tm t = clock.localTime();
+        EXPECT_EQ(t.tm_hour, c.hour) << c.epoch;
+        EXPECT_EQ(t.tm_min, c.minute) << c.epoch;
+        EXPECT_EQ(t.tm_mday, c.day) << c.epoch;
+    }
 }

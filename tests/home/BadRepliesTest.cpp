@@ -22,46 +22,38 @@ TEST(BadReplies, RecommendPageShowsWhatItCanAndKeysStayDefined) {
                      {"id": 4, "type": 7, "left": 10, "top": 10, "width": 30, "height": 30,
                       "CroIndex": -3, "VerIndex": 0, "CroSpace": 100000, "VerSpace": 2147483647}]})",
     };
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
     for (const char* text : replies) {
         auto reply = nlohmann::json::parse(text);
-        auto scene = h.portal->homeScene.create(&reply, HomeScene::Page(TUI_JIAN_ID, 1, 1));
-        h.portal->engine.director.replaceScene(scene);
-        h.portal->runFor(0.1);
+        auto scene = h.homeScene.create(&reply, HomeScene::Page(TUI_JIAN_ID, 1, 1));
+        h.engine.director.replaceScene(scene);
+        h.run(0.1);
         EXPECT_EQ(h.sceneName(), "HomeScene") << text;
         for (Key k : {Key::Down, Key::Right, Key::Down, Key::Left, Key::Up, Key::Enter, Key::Down, Key::Right,
                       Key::Right, Key::Up, Key::Up})
             h.press(k);
-        h.portal->runFor(0.2);
-        EXPECT_FALSE(h.portal->ended()) << text;
+        h.run(0.2);
+        EXPECT_FALSE(h.ended()) << text;
         EXPECT_EQ(h.sceneName(), "HomeScene") << text;
     }
-}
-
-TEST(BadReplies, NoReplyAtAllKeepsTheLoadingScene) {
-    HomePortal h({*catalog::parseFault("/api/android/recommend/index=notjson", nullptr)});
-    h.portal->start();
-    h.portal->runFor(9.5);
-    EXPECT_EQ(h.sceneName(), "LoadingScene");
-    EXPECT_FALSE(h.portal->engine.log.contains("HTTPRequest failed !!!")) << "a bad body is not a network failure";
 }
 
 // A recommendation reply asked for by a home scene that has since been replaced by a new
 // one changes nothing on the new scene, even when it arrives before the new scene runs.
 TEST(BadReplies, AReplyForAReplacedHomeSceneChangesNothing) {
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
-    h.portal->manualClock()->advance(601); // the cached reply has gone stale
-    h.portal->runFor(0.05);
-    auto& director = h.portal->engine.director;
+    h.advance(601); // the cached reply has gone stale
+    h.run(0.05);
+    auto& director = h.engine.director;
     director.dispatchKey(Key::Left);
     director.dispatchKey(Key::Right); // 推荐: asks for the recommendation again
-    ASSERT_GT(h.portal->http.inFlight(), 0u);
+    ASSERT_GT(h.box.http.inFlight(), 0u);
 
     showHome(h, recommendRow({enCtlClass_DY}), HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, 101));
-    h.portal->runFor(0.1);
-    EXPECT_EQ(h.portal->http.inFlight(), 0u);
+    h.run(0.1);
+    EXPECT_EQ(h.box.http.inFlight(), 0u);
     const auto tiles = h.frame(FRAME_TUI_JIAN_ID)["controls"];
     ASSERT_EQ(tiles.size(), 1u) << "the late reply rebuilt the new scene's page";
     EXPECT_EQ(tiles[0]["id"], 101);
@@ -72,22 +64,22 @@ TEST(BadReplies, AReplyForAReplacedHomeSceneChangesNothing) {
 // When the recommendation cannot be fetched for a switch, the notice shows and the page
 // that was showing stays, with the focus in the title bar.
 TEST(BadReplies, AFailedSwitchToTheRecommendPageKeepsTheOldPage) {
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
-    auto before = h.portal->homeScene_TuiJian.GetCenterFrame();
-    h.portal->manualClock()->advance(601); // the cached reply has gone stale
-    h.portal->runFor(0.05);
+    auto before = h.homeScene_TuiJian.GetCenterFrame();
+    h.advance(601); // the cached reply has gone stale
+    h.run(0.05);
     h.server->stop();
     h.press(Key::Left);
     h.press(Key::Right); // 推荐: the request fails
-    h.portal->runFor(0.1);
-    EXPECT_TRUE(h.portal->engine.log.contains("HTTPRequest failed !!!"));
+    h.run(0.1);
+    EXPECT_TRUE(h.engine.log.contains("HTTPRequest failed !!!"));
     bool notice = false;
     const auto labels = h.dump()["labels"];
     for (const auto& l : labels) notice |= l["text"] == "无法连接到网络，请确认网络连接是否正常";
     EXPECT_TRUE(notice);
-    EXPECT_EQ(h.portal->homeScene_TuiJian.GetCenterFrame().get(), before.get());
-    EXPECT_EQ(h.portal->homeScene.clientName, "TuiJian");
+    EXPECT_EQ(h.homeScene_TuiJian.GetCenterFrame().get(), before.get());
+    EXPECT_EQ(h.homeScene.clientName, "TuiJian");
     EXPECT_FALSE(h.frame(FRAME_TUI_JIAN_ID).is_null());
     EXPECT_EQ(h.focusedFrame(), FRAME_TITLE_ID);
     EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), TUI_JIAN_ID);

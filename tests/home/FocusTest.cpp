@@ -17,23 +17,23 @@ bool isInMainFrame(const TVMainFrame& main, const TVFramePtr& frame) {
 // the old page in the meantime, the focus must not stay with a frame that has left the
 // screen: it goes to the title bar, on the 推荐 tile, and the keys work on the new page.
 TEST(HomeFocus, ALateRecommendReplyHandsTheFocusToTheTitleBar) {
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
-    auto& home = h.portal->homeScene;
-    auto& director = h.portal->engine.director;
-    h.portal->manualClock()->advance(601); // the cached reply has gone stale
-    h.portal->runFor(0.05);
+    auto& home = h.homeScene;
+    auto& director = h.engine.director;
+    h.advance(601); // the cached reply has gone stale
+    h.run(0.05);
 
     // Keys straight to the scene, so that the request stays under way between them.
     director.dispatchKey(Key::Left); // 个人: not part of the portal yet, the page stays
     director.dispatchKey(Key::Right); // 推荐: asks for the recommendation again
-    ASSERT_GT(h.portal->http.inFlight(), 0u);
+    ASSERT_GT(h.box.http.inFlight(), 0u);
     director.dispatchKey(Key::Down);
     auto oldCentre = home.tvFrame->GetSelFrame();
     ASSERT_EQ(oldCentre->GetCtlID(), FRAME_TUI_JIAN_ID);
 
-    h.portal->runFor(0.1); // the reply arrives and the page is rebuilt
-    ASSERT_NE(h.portal->homeScene_TuiJian.GetCenterFrame().get(), oldCentre.get());
+    h.run(0.1); // the reply arrives and the page is rebuilt
+    ASSERT_NE(h.homeScene_TuiJian.GetCenterFrame().get(), oldCentre.get());
     auto current = home.tvFrame->GetSelFrame();
     ASSERT_TRUE(current);
     EXPECT_TRUE(isInMainFrame(*home.tvFrame, current)) << "the focus is in a frame that is no longer on screen";
@@ -42,25 +42,29 @@ TEST(HomeFocus, ALateRecommendReplyHandsTheFocusToTheTitleBar) {
     EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), TUI_JIAN_ID);
 
     h.press(Key::Down);
-    EXPECT_EQ(home.tvFrame->GetSelFrame().get(), h.portal->homeScene_TuiJian.GetCenterFrame().get());
-    EXPECT_TRUE(h.portal->homeScene_TuiJian.GetCenterFrame()->GetSelect());
+    EXPECT_EQ(home.tvFrame->GetSelFrame().get(), h.homeScene_TuiJian.GetCenterFrame().get());
+    EXPECT_TRUE(h.homeScene_TuiJian.GetCenterFrame()->GetSelect());
 }
 
 // A widget behind a Script frame takes the arrows, enter and back while its frame has the
 // focus, and gives the focus back with setFocus from inside its own key handler.
 TEST(HomeFocus, AWidgetTakesTheKeysUntilItHandsTheFocusBack) {
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
-    auto& home = h.portal->homeScene;
+    auto& home = h.homeScene;
     showHome(h, recommendRow({enCtlClass_DY, enCtlClass_DY}), HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, 101));
 
     std::vector<int> keys;
     int begun = 0;
-    home.setWidget(FRAME_GE_REN_SHAIXUAN, {[&] { ++begun; },
-                                           [&](int key) {
-                                               keys.push_back(key);
-                                               if (key == kKeyUp) home.setFocus(FRAME_TUI_JIAN_ID, 102);
-                                           }});
+    // A page that offers nothing but its widget.
+    PageEntry widgetPage;
+    widgetPage.pageId = GE_REN_ID;
+    widgetPage.clientName = "GeRen";
+    widgetPage.widgets.push_back({FRAME_GE_REN_SHAIXUAN, [&] { ++begun; }, [&](int key) {
+                                      keys.push_back(key);
+                                      if (key == kKeyUp) home.setFocus(FRAME_TUI_JIAN_ID, 102);
+                                  }});
+    home.setPages({h.homeScene_TuiJian.pageEntry(), widgetPage});
     auto widget = home.createScriptFrame(FRAME_GE_REN_SHAIXUAN);
     widget->SetIndexInfo(3, 1, 1, 1); // below the recommend frame
     home.tvFrame->AddFrame(widget);

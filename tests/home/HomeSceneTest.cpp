@@ -1,4 +1,4 @@
-#include "HomePortal.h"
+#include "HomeBox.h"
 
 #include <filesystem>
 
@@ -25,7 +25,7 @@ nlohmann::json control(const nlohmann::json& frame, int id) {
 } // namespace
 
 TEST(HomeScene, TitleBarListsThePagesInOrderAndShowsFocusAndChoice) {
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
     auto title = h.frame(FRAME_TITLE_ID);
     std::vector<std::pair<int, std::string>> expected = {{1, "个人"}, {2, "推荐"}, {3, "电影"}, {4, "电视剧"},
@@ -51,11 +51,11 @@ TEST(HomeScene, TitleBarListsThePagesInOrderAndShowsFocusAndChoice) {
         EXPECT_NEAR(s["rect"][1].get<double>() + s["rect"][3].get<double>(), 1047.6, 0.01);
     }
     EXPECT_TRUE(logo);
-    EXPECT_GT(h.portal->engine.scheduler.count(), 0u);
+    EXPECT_GT(h.engine.scheduler.count(), 0u);
 }
 
 TEST(HomeScene, MovingAlongTheTitleBarChoosesTheSearchTileWithoutOpeningIt) {
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
     for (int i = 0; i < 6; ++i) h.press(Key::Right);
     EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), CHA_ZHAO_ID);
@@ -65,22 +65,22 @@ TEST(HomeScene, MovingAlongTheTitleBarChoosesTheSearchTileWithoutOpeningIt) {
     EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), CHA_ZHAO_ID);
     // Back along the bar to 推荐 rebuilds the recommend page from the cached reply, once.
     for (int i = 0; i < 6; ++i) h.press(Key::Left);
-    h.portal->runUntilIdle();
+    h.runUntilIdle();
     EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), TUI_JIAN_ID);
-    EXPECT_EQ(h.portal->homeScene.clientName, "TuiJian");
+    EXPECT_EQ(h.homeScene.clientName, "TuiJian");
     auto frames = h.mainFrame()["frames"];
     int recommend = 0;
     for (const auto& f : frames) recommend += f["id"] == FRAME_TUI_JIAN_ID;
     EXPECT_EQ(recommend, 1) << "nothing of the earlier page may stay";
-    EXPECT_EQ(h.portal->homeScene.clientFram.size(), 2u);
+    EXPECT_EQ(h.homeScene.clientFram.size(), 2u);
     // The page's tiles are there once each.
     auto tiles = h.frame(FRAME_TUI_JIAN_ID)["controls"];
-    auto reply = h.portal->homeScene_TuiJian.TuiJianTab["data"];
+    auto reply = h.homeScene_TuiJian.TuiJianTab["data"];
     EXPECT_EQ(tiles.size(), reply.size());
 }
 
 TEST(HomeScene, LeftAtTheRecommendPagesLeftEdgeDoesNothing) {
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
     h.press(Key::Down);
     ASSERT_EQ(h.focusedFrame(), FRAME_TUI_JIAN_ID);
@@ -89,7 +89,7 @@ TEST(HomeScene, LeftAtTheRecommendPagesLeftEdgeDoesNothing) {
     h.press(Key::Left);
     EXPECT_EQ(h.focusedFrame(), FRAME_TUI_JIAN_ID);
     EXPECT_EQ(h.focusedControl(FRAME_TUI_JIAN_ID), tile);
-    EXPECT_EQ(h.portal->homeScene.clientName, "TuiJian");
+    EXPECT_EQ(h.homeScene.clientName, "TuiJian");
     EXPECT_EQ(h.sceneName(), "HomeScene");
 }
 
@@ -100,18 +100,18 @@ TEST(HomeScene, BackTwiceEndsTheProgramOnlyWithinTwoWholeSeconds) {
         bool fromGrid; // back works the same from the grid and from the title bar
     } cases[] = {{0, true, true}, {1, true, true}, {2, true, true}, {3, false, true}, {1, true, false}, {3, false, false}};
     for (const auto& c : cases) {
-        HomePortal h;
+        HomeBox h;
         h.startToHome();
         if (c.fromGrid) h.press(Key::Down);
         h.press(Key::Back);
-        EXPECT_FALSE(h.portal->ended());
+        EXPECT_FALSE(h.ended());
         bool notice = false;
         auto labels = h.dump()["labels"];
         for (const auto& l : labels) notice |= l["text"] == "再按一次退出程序";
         EXPECT_TRUE(notice);
-        h.portal->runFor(c.gap);
+        h.run(c.gap);
         h.press(Key::Back);
-        EXPECT_EQ(h.portal->ended(), c.ends) << "second back after " << c.gap << " s, from the "
+        EXPECT_EQ(h.ended(), c.ends) << "second back after " << c.gap << " s, from the "
                                              << (c.fromGrid ? "grid" : "title bar");
     }
 }
@@ -119,25 +119,25 @@ TEST(HomeScene, BackTwiceEndsTheProgramOnlyWithinTwoWholeSeconds) {
 // The exit clock belongs to the page's module: rebuilding the page from a new reply
 // between the two presses does not reset it.
 TEST(HomeScene, TheExitClockSurvivesARebuiltRecommendPage) {
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
     h.press(Key::Back);
-    auto before = h.portal->homeScene_TuiJian.GetCenterFrame();
+    auto before = h.homeScene_TuiJian.GetCenterFrame();
     h.press(Key::Left);  // 个人: not part of the portal yet
     h.press(Key::Right); // 推荐 again: the page is built anew
-    ASSERT_NE(h.portal->homeScene_TuiJian.GetCenterFrame(), before);
-    h.portal->runFor(1);
+    ASSERT_NE(h.homeScene_TuiJian.GetCenterFrame(), before);
+    h.run(1);
     h.press(Key::Back);
-    EXPECT_TRUE(h.portal->ended());
+    EXPECT_TRUE(h.ended());
 }
 
 TEST(HomeScene, RecommendPicturesAreStoredByListPosition) {
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
-    auto reply = h.portal->homeScene_TuiJian.TuiJianTab["data"];
+    auto reply = h.homeScene_TuiJian.TuiJianTab["data"];
     ASSERT_FALSE(reply.empty());
     for (std::size_t i = 1; i <= reply.size(); ++i) {
-        std::string file = h.portal->DownPath + "TuiJian_" + std::to_string(i) + ".jpg";
+        std::string file = h.box.DownPath + "TuiJian_" + std::to_string(i) + ".jpg";
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
     }
     // Each tile shows its own downloaded picture.
@@ -149,12 +149,12 @@ TEST(HomeScene, RecommendPicturesAreStoredByListPosition) {
 }
 
 TEST(HomeScene, PositionOfAPageThePortalDoesNotHaveYetAddsNothing) {
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
-    auto& home = h.portal->homeScene;
-    auto scene = home.create(&h.portal->homeScene_TuiJian.TuiJianTab, HomeScene::Page(SHE_ZHI_ID, 1, SHE_ZHI_ID));
-    h.portal->engine.director.replaceScene(scene);
-    h.portal->runFor(0.1);
+    auto& home = h.homeScene;
+    auto scene = home.create(&h.homeScene_TuiJian.TuiJianTab, HomeScene::Page(SHE_ZHI_ID, 1, SHE_ZHI_ID));
+    h.engine.director.replaceScene(scene);
+    h.run(0.1);
     EXPECT_EQ(home.clientFram.size(), 1u);
     EXPECT_EQ(h.mainFrame()["frames"].size(), 1u);
     // The title bar still works.

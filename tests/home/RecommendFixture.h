@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "HomePortal.h"
+#include "HomeBox.h"
 #include "home/HomeScene.h"
 #include "shell/Definitions.h"
 
@@ -23,8 +23,8 @@ inline nlohmann::json recommendRow(const std::vector<int>& classes) {
 }
 
 // Builds a home scene from the reply and position and makes it the running scene.
-inline void showHome(HomePortal& h, const nlohmann::json& reply, const PagePosition& page) {
-    auto scene = h.portal->homeScene.create(&reply, page);
-    h.portal->engine.director.replaceScene(scene);
-    h.portal->runFor(0.05);
+inline void showHome(HomeBox& h, const nlohmann::json& reply, const PagePosition& page) {
+    auto scene = h.homeScene.create(&reply, page);
+    h.engine.director.replaceScene(scene);
+    h.run(0.05);
 }

@@ -4,29 +4,30 @@
 
 using engine::Key;
 
-// Enter on a recommend tile: titles and topics open a scene of their own, given the page
-// position and the tile's id, and the clock is stopped as the home scene goes; a tile of
-// any other class opens nothing and the clock keeps running.
+// Enter on a recommend tile: titles and topics open a scene of their own through the
+// road for their class, given the page position and the tile's id, and the clock is
+// stopped as the home scene goes; a tile of any other class opens nothing and the clock
+// keeps running.
 TEST(RecommendPage, EnterOpensByClassAndStopsTheClockOnlyWhenItLeaves) {
     struct Case {
         int ctlClass;
-        bool opens;
-    } cases[] = {{enCtlClass_DY, true}, {enCtlClass_DSJ, true}, {enCtlClass_DM, true},
-                 {enCtlClass_ZY, true}, {enCtlClass_ZB, true},  {enCtlClass_ZT, true},
-                 {enCtlClass_NULL, false}, {99, false},         {-4, false}};
+        const char* road; // nothing: the tile opens nothing
+        const char* scene;
+    } cases[] = {{enCtlClass_DY, "createMovieDetail", "DianYingScene"},
+                 {enCtlClass_DSJ, "createSeriesDetail", "DianShiJuScene"},
+                 {enCtlClass_DM, "createSeriesDetail", "DianShiJuScene"},
+                 {enCtlClass_ZY, "createSeriesDetail", "DianShiJuScene"},
+                 {enCtlClass_ZB, "createMovieDetail", "DianYingScene"},
+                 {enCtlClass_ZT, "createTopic", "SubJect"},
+                 {enCtlClass_NULL, nullptr, "HomeScene"},
+                 {99, nullptr, "HomeScene"},
+                 {-4, nullptr, "HomeScene"}};
     std::vector<int> classes;
     for (const auto& c : cases) classes.push_back(c.ctlClass);
     const auto reply = recommendRow(classes);
 
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
-    std::vector<PagePosition> opened;
-    std::vector<int> videoIDs;
-    h.portal->openDetail = [&](const PagePosition& page, int videoID) {
-        opened.push_back(page);
-        videoIDs.push_back(videoID);
-        return engine::Scene::create("DetailScene");
-    };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const int id = 101 + static_cast<int>(i);
         const int cls = cases[i].ctlClass;
@@ -34,32 +35,54 @@ TEST(RecommendPage, EnterOpensByClassAndStopsTheClockOnlyWhenItLeaves) {
         showHome(h, reply, HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, id));
         ASSERT_EQ(h.focusedFrame(), FRAME_TUI_JIAN_ID) << "class " << cls;
         ASSERT_EQ(h.focusedControl(FRAME_TUI_JIAN_ID), id) << "class " << cls;
-        const std::size_t before = opened.size();
-        auto clock = h.portal->homeScene.DateTime;
+        h.scenes.roads.clear();
+        auto clock = h.homeScene.DateTime;
 
         h.press(Key::Enter);
-        h.portal->runFor(0.05);
-        if (cases[i].opens) {
-            ASSERT_EQ(opened.size(), before + 1) << "class " << cls << " opens once per enter";
-            EXPECT_EQ(opened.back().titleID, TUI_JIAN_ID);
-            EXPECT_EQ(opened.back().frameID, FRAME_TUI_JIAN_ID);
-            EXPECT_EQ(opened.back().ctlID, id);
-            EXPECT_EQ(opened.back().ctlClass, cls);
-            EXPECT_EQ(videoIDs.back(), id);
-            EXPECT_EQ(h.sceneName(), "DetailScene");
-            EXPECT_EQ(clock->m_TimeID, 0) << "class " << cls << ": the clock stops with the home scene";
+        h.run(0.05);
+        EXPECT_EQ(h.sceneName(), cases[i].scene) << "class " << cls;
+        if (cases[i].road) {
+            ASSERT_EQ(h.scenes.roads.size(), 1u) << "class " << cls << " opens once per enter";
+            const auto& road = h.scenes.roads.back();
+            EXPECT_EQ(road.name, cases[i].road);
+            EXPECT_EQ(road.page, (PagePosition{TUI_JIAN_ID, FRAME_TUI_JIAN_ID, id, cls}));
+            if (cls != enCtlClass_ZT) {
+                EXPECT_EQ(road.video.videoID, id);
+            }
+            EXPECT_FALSE(clock->m_TimeID.active()) << "class " << cls << ": the clock stops with the home scene";
         } else {
-            EXPECT_EQ(opened.size(), before) << "class " << cls;
-            EXPECT_EQ(h.sceneName(), "HomeScene") << "class " << cls;
-            EXPECT_GT(clock->m_TimeID, 0) << "class " << cls << ": the clock keeps running";
+            EXPECT_TRUE(h.scenes.roads.empty()) << "class " << cls;
+            EXPECT_TRUE(clock->m_TimeID.active()) << "class " << cls << ": the clock keeps running";
         }
     }
+}
+
+// A road that leads nowhere yet (a portal without that scene) leaves the viewer on the
+// tile, with the clock running.
+TEST(RecommendPage, ATileWhoseSceneIsMissingStays) {
+    struct NoDetails : testing_support::RecordingScenes {
+        ScenePtr createMovieDetail(const PagePosition&, const VideoRecord&) override { return nullptr; }
+    };
+    HomeBox h;
+    NoDetails scenes;
+    HomeScene homeScene{h.box, h.request, scenes};
+    HomeScene_TuiJian page{h.box, h.request, homeScene, scenes};
+    homeScene.setPages({page.pageEntry()});
+    h.openStorage();
+    const auto reply = recommendRow({enCtlClass_DY});
+    h.engine.director.runWithScene(homeScene.create(&reply, HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, 101)));
+    h.run(0.05);
+    h.press(Key::Enter);
+    h.run(0.05);
+    EXPECT_EQ(h.sceneName(), "HomeScene");
+    EXPECT_TRUE(h.logged("HomeScene_TuiJian: nothing opens class 1 yet"));
+    EXPECT_TRUE(homeScene.DateTime->m_TimeID.active());
 }
 
 // Right at the right edge of the recommend page puts the focus into the title bar; the
 // movies page is not part of the portal yet, so the page stays.
 TEST(RecommendPage, RightAtTheRightEdgeFocusesTheTitleBar) {
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
     showHome(h, recommendRow({enCtlClass_DY, enCtlClass_DY}), HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, 101));
     h.press(Key::Right);
@@ -68,7 +91,7 @@ TEST(RecommendPage, RightAtTheRightEdgeFocusesTheTitleBar) {
     h.press(Key::Right);
     EXPECT_EQ(h.focusedFrame(), FRAME_TITLE_ID);
     EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), TUI_JIAN_ID);
-    EXPECT_EQ(h.portal->homeScene.clientName, "TuiJian");
+    EXPECT_EQ(h.homeScene.clientName, "TuiJian");
     EXPECT_FALSE(h.frame(FRAME_TUI_JIAN_ID).is_null());
 }
 
@@ -76,11 +99,11 @@ TEST(RecommendPage, RightAtTheRightEdgeFocusesTheTitleBar) {
 // logged by the scene and then by the page, and such a back still counts towards the
 // exit. The menu key is only logged.
 TEST(RecommendPage, EventsWithoutATileAreLoggedByTheSceneThenThePage) {
-    HomePortal h;
+    HomeBox h;
     h.startToHome();
     showHome(h, recommendRow({enCtlClass_DY}), HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, 101));
-    h.portal->homeScene.tvFrame->GetSelFrame()->SetSelectCtl(0); // the frame keeps the focus, no tile has it
-    auto& log = h.portal->engine.log;
+    h.homeScene.tvFrame->GetSelFrame()->SetSelectCtl(0); // the frame keeps the focus, no tile has it
+    auto& log = h.engine.log;
     log.clearCapture();
 
     h.press(Key::Enter);
@@ -97,7 +120,7 @@ TEST(RecommendPage, EventsWithoutATileAreLoggedByTheSceneThenThePage) {
     const auto labels = h.dump()["labels"];
     for (const auto& l : labels) notice |= l["text"] == "再按一次退出程序";
     EXPECT_TRUE(notice);
-    EXPECT_FALSE(h.portal->ended());
+    EXPECT_FALSE(h.ended());
     h.press(Key::Back);
-    EXPECT_TRUE(h.portal->ended());
+    EXPECT_TRUE(h.ended());
 }

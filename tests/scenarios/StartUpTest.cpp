@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "CannedServer.h"
-#include "ServicePortal.h"
+#include "ScenarioPortal.h"
+#include "app/Modules.h"
 #include "app/StartUp.h"
 #include "platform/StringHash.h"
+#include "service/Backoff.h"
 #include "service/ResponseCache.h"
 
 namespace {
@@ -32,19 +36,19 @@ protected:
     void runUntil(double seconds) { box.runUntil(seconds); }
 
     CannedServer server;
-    ServicePortal box{server.base()};
+    ScenarioPortal box{server.base()};
 };
 
 TEST_F(StartUpTest, PreparesStorageAndHandsOverAtTheThreeSecondTick) {
     server.reply(kRecommend, kRecommendReply);
     start();
-    const std::string& writable = box.portal.WritablePath;
+    const std::string& writable = box.portal.box.WritablePath;
     EXPECT_EQ(writable, box.portal.options.dataDir + "/");
     EXPECT_TRUE(std::filesystem::is_regular_file(writable + "Ovra.db"));
-    EXPECT_TRUE(std::filesystem::is_directory(box.portal.DownPath));
-    EXPECT_EQ(box.portal.DownPath, writable + "/Ovra_Download/");
+    EXPECT_TRUE(std::filesystem::is_directory(box.portal.box.DownPath));
+    EXPECT_EQ(box.portal.box.DownPath, writable + "/Ovra_Download/");
     EXPECT_EQ(server.hits(kRecommend), 1);
-    EXPECT_TRUE(box.portal.loadingScene.DataTab.has_value());
+    EXPECT_TRUE(box.portal.modules().loadingScene.DataTab.has_value());
     EXPECT_EQ(sceneName(), "LoadingScene");
     const auto dump = box.portal.dump();
     ASSERT_FALSE(dump["sprites"].empty());
@@ -55,13 +59,13 @@ TEST_F(StartUpTest, PreparesStorageAndHandsOverAtTheThreeSecondTick) {
     runUntil(3.05);
     EXPECT_EQ(sceneName(), "HomeScene");
     // The home scene got the reply and the position (recommend page, title bar, its tile).
-    const auto& handed = box.portal.homeScene_TuiJian.TuiJianTab;
+    const auto& handed = box.portal.modules().homeScene_TuiJian.TuiJianTab;
     EXPECT_EQ(handed["data"][0]["name"], "推荐一");
-    EXPECT_EQ(box.portal.homeScene.clientName, "TuiJian");
-    ASSERT_TRUE(box.portal.homeScene.tvFrame->GetSelFrame());
-    EXPECT_EQ(box.portal.homeScene.tvFrame->GetSelFrame()->GetCtlID(), 1);
-    ASSERT_TRUE(box.portal.homeScene.frame_title->GetSelCtl());
-    EXPECT_EQ(box.portal.homeScene.frame_title->GetSelCtl()->GetCtlID(), TUI_JIAN_ID);
+    EXPECT_EQ(box.portal.modules().homeScene.clientName, "TuiJian");
+    ASSERT_TRUE(box.portal.modules().homeScene.tvFrame->GetSelFrame());
+    EXPECT_EQ(box.portal.modules().homeScene.tvFrame->GetSelFrame()->GetCtlID(), 1);
+    ASSERT_TRUE(box.portal.modules().homeScene.frame_title->GetSelCtl());
+    EXPECT_EQ(box.portal.modules().homeScene.frame_title->GetSelCtl()->GetCtlID(), TUI_JIAN_ID);
     runUntil(9.1);
     EXPECT_EQ(server.hits(kRecommend), 1);
 }
@@ -74,42 +78,42 @@ TEST_F(StartUpTest, VersionedPatchFolderComesFirstOnTheSearchPath) {
                  {"123", "123"},   {"1-2", "1-2"},    {"v2.10-rc1", "2.10"}};
     for (const auto& c : cases) {
         EXPECT_EQ(LoadingScene::getMainVer(c.version), c.folder) << c.version;
-        ServicePortal one{server.base()};
-        one.portal.loadingScene.setPackageVersionText(c.version);
+        ScenarioPortal one{server.base()};
+        one.portal.modules().loadingScene.setPackageVersionText(c.version);
         one.portal.start();
         one.settle();
-        const std::string folder = one.portal.WritablePath + "/" + c.folder + "/";
+        const std::string folder = one.portal.box.WritablePath + "/" + c.folder + "/";
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << c.version;
-        const auto& paths = one.portal.engine.files.searchPaths();
+        const auto& paths = one.portal.box.engine.files.searchPaths();
         ASSERT_GE(paths.size(), 3u);
         EXPECT_EQ(paths[0], folder + "/Scripts/") << c.version;
         EXPECT_EQ(paths[1], folder) << c.version;
     }
 
     // A file in the patch folder wins over the shipped one of the same name.
-    ServicePortal patched{server.base()};
+    ScenarioPortal patched{server.base()};
     std::filesystem::create_directories(patched.portal.options.dataDir + "/1.0/Common");
     std::filesystem::copy_file(testing_support::resourceDir() + "/Common/Logo.png",
                                patched.portal.options.dataDir + "/1.0/Common/Box.png");
     patched.portal.start();
     patched.settle();
-    EXPECT_EQ(std::filesystem::path(patched.portal.engine.files.fullPathForFilename("Common/Box.png")),
+    EXPECT_EQ(std::filesystem::path(patched.portal.box.engine.files.fullPathForFilename("Common/Box.png")),
               std::filesystem::path(patched.portal.options.dataDir + "/1.0/Common/Box.png"));
 }
 
 TEST_F(StartUpTest, FreshCachedReplySetsTheDataDuringStartUpButTheHandOverWaits) {
     // What an earlier run stored two minutes ago.
-    box.portal.loadingScene.load();
+    box.portal.modules().loadingScene.load();
     std::filesystem::create_directories(box.portal.options.dataDir);
-    ASSERT_TRUE(box.portal.store.open(box.portal.WritablePath + "Ovra.db"));
-    const auto now = box.portal.engine.clock.epochSeconds();
-    box.portal.store.set(platform::hashText(server.url(kRecommend)), service::cacheValue(now - 120, kRecommendReply));
-    box.portal.store.close();
+    ASSERT_TRUE(box.portal.box.store.open(box.portal.box.WritablePath + "Ovra.db"));
+    const auto now = box.portal.box.engine.clock.epochSeconds();
+    box.portal.box.store.set(platform::hashText(server.url(kRecommend)), service::cacheValue(now - 120, kRecommendReply));
+    box.portal.box.store.close();
 
     box.portal.start();
     box.settle();
-    EXPECT_TRUE(box.portal.loadingScene.DataTab.has_value());
-    EXPECT_FALSE(box.portal.request.loadingIndicator());
+    EXPECT_TRUE(box.portal.modules().loadingScene.DataTab.has_value());
+    EXPECT_FALSE(box.portal.modules().request.loadingIndicator());
     EXPECT_EQ(server.hits(kRecommend), 0);
     runUntil(2.97);
     EXPECT_EQ(sceneName(), "LoadingScene");
@@ -117,48 +121,88 @@ TEST_F(StartUpTest, FreshCachedReplySetsTheDataDuringStartUpButTheHandOverWaits)
     EXPECT_EQ(sceneName(), "HomeScene");
 }
 
-TEST_F(StartUpTest, FailedFirstRequestIsSentAgainAtTheNextTickUntilTheServiceAnswers) {
-    int answered = 0;
-    server.on(kRecommend, [&answered](const httplib::Request&, httplib::Response& res) {
-        // The network comes up with the second attempt.
-        if (++answered == 1) {
+// The waits start-up will take after failures, read off a copy of the portal's own
+// backoff before it has drawn any.
+std::vector<double> predictedWaits(ScenarioPortal& box, int count) {
+    service::Backoff copy = box.portal.modules().loadingScene.retryBackoff();
+    std::vector<double> waits;
+    for (int i = 0; i < count; ++i) waits.push_back(copy.next());
+    return waits;
+}
+
+// After a failure start-up asks again after a random wait: at most 3 s after the first
+// failure, each later wait at most twice the one before and never above 60 s; one notice
+// per failed attempt. Once a reply is in, the hand-over waits for the next 3-second tick.
+TEST_F(StartUpTest, AFailedRequestIsAskedAgainAfterGrowingRandomWaitsUntilTheServiceAnswers) {
+    std::atomic<bool> up{false};
+    server.on(kRecommend, [&up](const httplib::Request&, httplib::Response& res) {
+        if (!up) {
             res.status = 503;
             return;
         }
         res.set_content(kRecommendReply, "application/json");
     });
+    const std::vector<double> waits = predictedWaits(box, 8);
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_GT(waits[i], 0);
+        EXPECT_LE(waits[i], std::min(60.0, 3.0 * (1 << i))) << "wait " << i;
+    }
     start();
+    const double first = box.portal.box.engine.clock.seconds();
     EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 1);
     EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
-    EXPECT_FALSE(box.portal.loadingScene.DataTab);
-    EXPECT_FALSE(box.portal.request.loadingIndicator());
+    EXPECT_FALSE(box.portal.modules().request.loadingIndicator());
 
-    runUntil(3.05); // the first tick finds no data and asks again
-    EXPECT_EQ(server.hits(kRecommend), 2);
-    EXPECT_TRUE(box.portal.loadingScene.DataTab);
-    EXPECT_EQ(sceneName(), "LoadingScene");
-    runUntil(6.05);
+    // Seven more failures, each asked for when its wait is over and not before.
+    double at = first;
+    for (int i = 0; i < 7; ++i) {
+        at += waits[static_cast<std::size_t>(i)];
+        runUntil(at - 0.05);
+        EXPECT_EQ(server.hits(kRecommend), i + 1) << "not before wait " << i << " is over";
+        runUntil(at + 0.05);
+        EXPECT_EQ(server.hits(kRecommend), i + 2) << "asked again when wait " << i << " is over";
+    }
+    EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 8) << "one notice per attempt, none per tick";
+
+    up = true;
+    at += waits[7];
+    runUntil(at + 0.05);
+    EXPECT_EQ(server.hits(kRecommend), 9);
+    EXPECT_TRUE(box.portal.modules().loadingScene.DataTab);
+    const double tick = std::ceil((at + 0.05) / 3) * 3;
+    runUntil(tick - 0.05);
+    EXPECT_EQ(sceneName(), "LoadingScene") << "the hand-over keeps to the 3-second ticks";
+    runUntil(tick + 0.05);
     EXPECT_EQ(sceneName(), "HomeScene");
-    EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 1);
+    EXPECT_EQ(server.hits(kRecommend), 9);
 }
 
 TEST_F(StartUpTest, UnusableRepliesKeepTheLogoAndNeverCrash) {
     // Nobody listening, a body that is not JSON, JSON of the wrong shape.
     for (const std::string& body : {std::string("<html>oops</html>"), std::string("[1,2,3]"), std::string("\"x\""),
                                     std::string("null"), std::string("{\"data\":")}) {
-        ServicePortal one{server.base()};
+        ScenarioPortal one{server.base()};
         server.reply(kRecommend, body);
         one.portal.start();
         one.runUntil(9.1);
         EXPECT_EQ(one.portal.dump()["scene"], "LoadingScene") << body;
-        EXPECT_FALSE(one.portal.loadingScene.DataTab) << body;
+        EXPECT_FALSE(one.portal.modules().loadingScene.DataTab) << body;
         EXPECT_FALSE(one.logged("HTTPRequest failed !!!")) << "a 200 reply is no network failure: " << body;
     }
-    ServicePortal offline{"http://127.0.0.1:1"};
+    ScenarioPortal offline{"http://127.0.0.1:1"};
+    const std::vector<double> waits = predictedWaits(offline, 8);
     offline.portal.start();
     offline.runUntil(9.1);
     EXPECT_EQ(offline.portal.dump()["scene"], "LoadingScene");
-    EXPECT_EQ(offline.countLogged("HTTPRequest failed !!!"), 4) << "the first request and one a tick at 3, 6, 9 s";
+    // The first attempt at once, then one each time the next wait is over.
+    int attempts = 1;
+    double at = 0;
+    for (double wait : waits) {
+        at += wait;
+        if (at >= 9.1) break;
+        ++attempts;
+    }
+    EXPECT_EQ(offline.countLogged("HTTPRequest failed !!!"), attempts) << "the first request and one per wait";
 }
 
 TEST_F(StartUpTest, CorruptStoreIsSetAsideAndReplaced) {
@@ -170,9 +214,9 @@ TEST_F(StartUpTest, CorruptStoreIsSetAsideAndReplaced) {
     }
     server.reply(kRecommend, kRecommendReply);
     start();
-    EXPECT_TRUE(box.portal.store.isOpen());
-    EXPECT_TRUE(box.portal.loadingScene.DataTab);
-    EXPECT_TRUE(box.portal.store.get(platform::hashText(server.url(kRecommend))).has_value())
+    EXPECT_TRUE(box.portal.box.store.isOpen());
+    EXPECT_TRUE(box.portal.modules().loadingScene.DataTab);
+    EXPECT_TRUE(box.portal.box.store.get(platform::hashText(server.url(kRecommend))).has_value())
         << "the fresh store keeps the reply";
     int kept = 0;
     for (const auto& entry : std::filesystem::directory_iterator(box.portal.options.dataDir))
@@ -199,7 +243,7 @@ TEST_F(StartUpTest, KeysOnTheLoadingScreenAreOnlyLogged) {
 TEST(StartUpDebug, OnlyLevelOneAsksForRemoteDebugging) {
     const std::string line = "remote debugging asked for: attach from outside, for example with gdbserver";
     for (int level : {0, 1, 2}) {
-        ServicePortal box{"http://127.0.0.1:1", 0, level};
+        ScenarioPortal box{"http://127.0.0.1:1", 0, level};
         box.portal.start();
         EXPECT_EQ(box.logged(line), level == 1) << level;
     }

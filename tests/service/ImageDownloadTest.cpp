@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "CannedServer.h"
-#include "ServicePortal.h"
+#include "ServiceBox.h"
 #include "platform/StringHash.h"
 #include "shell/Definitions.h"
 
@@ -29,23 +29,23 @@ protected:
     }
     std::optional<std::string> getResPath(const std::string& address, int cmd, const std::string& index,
                                           DownloadTarget target = {}) {
-        return box.portal.request.getResPath(address, cmd, index, std::move(target));
+        return box.request.getResPath(address, cmd, index, std::move(target));
     }
-    std::string downPath(const std::string& name) const { return box.portal.DownPath + name; }
+    std::string downPath(const std::string& name) const { return box.box.DownPath + name; }
     std::optional<std::string> mapped(const std::string& address) {
-        return box.portal.store.get(platform::hashText(address));
+        return box.box.store.get(platform::hashText(address));
     }
     // A plain picture with its placeholder logo, as the detail scenes make it.
     std::shared_ptr<engine::Sprite> placeholderPicture() {
-        auto picture = engine::Sprite::create(box.portal.engine.textures, "Common/ImgReady.png");
-        picture->addChild(engine::Sprite::create(box.portal.engine.textures, "Common/ImgReadyLogo.png"), 0, SP_LOGO);
-        box.portal.engine.director.runningScene()->addChild(picture);
+        auto picture = engine::Sprite::create(box.engine.textures, "Common/ImgReady.png");
+        picture->addChild(engine::Sprite::create(box.engine.textures, "Common/ImgReadyLogo.png"), 0, SP_LOGO);
+        box.engine.director.runningScene()->addChild(picture);
         return picture;
     }
 
     std::string png = shippedPng();
     CannedServer server;
-    ServicePortal box{server.base()};
+    ServiceBox box{server.base()};
 };
 
 TEST_F(ImageDownloadTest, LocalAndUnfetchableAddressesComeBackWithoutADownload) {
@@ -62,7 +62,7 @@ TEST_F(ImageDownloadTest, LocalAndUnfetchableAddressesComeBackWithoutADownload) 
     for (const auto& c : cases) EXPECT_EQ(getResPath(c.address, 12, "3"), c.result) << c.address;
     box.settle();
     EXPECT_TRUE(server.seen().empty());
-    EXPECT_TRUE(std::filesystem::is_empty(box.portal.DownPath));
+    EXPECT_TRUE(std::filesystem::is_empty(box.box.DownPath));
 }
 
 TEST_F(ImageDownloadTest, ControlGetsTheFileAndTheNextLookupIsLocal) {
@@ -133,7 +133,7 @@ TEST_F(ImageDownloadTest, FailedDownloadsLeaveNoFileNoEntryAndThePlaceholder) {
         EXPECT_EQ(getResPath(address, 2, "11", picture), std::nullopt);
         box.settle();
         EXPECT_FALSE(std::filesystem::exists(downPath("DianYingBG_11.jpg"))) << path;
-        EXPECT_TRUE(std::filesystem::is_empty(box.portal.DownPath)) << "no temporary left behind: " << path;
+        EXPECT_TRUE(std::filesystem::is_empty(box.box.DownPath)) << "no temporary left behind: " << path;
         EXPECT_FALSE(mapped(address).has_value()) << path;
         EXPECT_TRUE(picture->childByTag(SP_LOGO)->isVisible()) << path;
         EXPECT_EQ(picture->imageName(), "Common/ImgReady.png") << path;
@@ -170,7 +170,7 @@ TEST_F(ImageDownloadTest, IndexThatIsNotDigitsMinusOrUnderscoreNeverBecomesAFile
         EXPECT_TRUE(control->pictures.empty()) << index;
     }
     EXPECT_EQ(server.hits("/img/poster.jpg"), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(box.portal.DownPath));
+    EXPECT_TRUE(std::filesystem::is_empty(box.box.DownPath));
 
     // Topic tiles and missing indexes are fine.
     for (const std::string index : {"4_17", "-1"}) {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "CannedServer.h"
-#include "ServicePortal.h"
+#include "ServiceBox.h"
 
 namespace {
 
 TEST(PlayerBridge, PlaysPassThroughWithTheirBanners) {
-    ServicePortal box{"http://127.0.0.1:1"};
-    box.portal.vlcPlugin.playVod("{\"url\":\"http://v/1.m3u8\"}");
-    box.portal.vlcPlugin.playLive("{\"url\":\"http://v/live\"}", "{\"data\":[]}");
+    ServiceBox box{"http://127.0.0.1:1"};
+    box.vlcPlugin.playVod("{\"url\":\"http://v/1.m3u8\"}");
+    box.vlcPlugin.playLive("{\"url\":\"http://v/live\"}", "{\"data\":[]}");
     EXPECT_EQ(box.bridge->calls, (std::vector<std::string>{"playVod {\"url\":\"http://v/1.m3u8\"}",
                                                            "playLive {\"url\":\"http://v/live\"} | {\"data\":[]}"}));
     EXPECT_EQ(box.log(), (std::vector<std::string>{"========== playVod ==========", "========== playLive =========="}));
@@ -21,8 +21,8 @@ TEST(PlayerBridge, DeviceIdComesFromTheBridgeExceptOnPlatform3) {
         bool asksBridge;
     } cases[] = {{0, "aa:bb:cc:00:11:22", true}, {2, "aa:bb:cc:00:11:22", true}, {3, "00:00:00:00:00:00", false}};
     for (const auto& c : cases) {
-        ServicePortal box{"http://127.0.0.1:1", c.platform};
-        EXPECT_EQ(box.portal.vlcPlugin.getLocalMacAddress(), c.id) << c.platform;
+        ServiceBox box{"http://127.0.0.1:1", c.platform};
+        EXPECT_EQ(box.vlcPlugin.getLocalMacAddress(), c.id) << c.platform;
         EXPECT_EQ(box.bridge->calls.size(), c.asksBridge ? 1u : 0u) << c.platform;
         EXPECT_EQ(box.log(), (std::vector<std::string>{"========== VlcPlugin:getDeviceImei() ==========",
                                                        "==========mac:" + c.id}))
@@ -33,11 +33,11 @@ TEST(PlayerBridge, DeviceIdComesFromTheBridgeExceptOnPlatform3) {
 TEST(PlayerBridge, RequestsCarryTheIdReadOnce) {
     CannedServer server;
     server.reply("/api", "{}");
-    ServicePortal box{server.base()};
+    ServiceBox box{server.base()};
     box.prepareStorage();
-    box.portal.request.load();
+    box.request.load();
     box.bridge->setImei("11:22:33:44:55:66"); // too late: the id is fixed for the process
-    for (int i = 0; i < 2; ++i) box.portal.request.HTTPRequest(1, server.url("/api"), nullptr, {}, false);
+    for (int i = 0; i < 2; ++i) box.request.HTTPRequest(1, server.url("/api"), nullptr, {}, false);
     box.settle();
     ASSERT_EQ(server.seen().size(), 2u);
     for (const auto& seen : server.seen()) EXPECT_EQ(seen.param("mac"), "aa:bb:cc:00:11:22");

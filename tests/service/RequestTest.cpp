@@ -5,7 +5,7 @@
 
 #include "Gzip.h"
 #include "CannedServer.h"
-#include "ServicePortal.h"
+#include "ServiceBox.h"
 #include "platform/StringHash.h"
 #include "service/ResponseCache.h"
 
@@ -45,7 +45,7 @@ protected:
 
     // HTTPRequest with a handler that records what it was given.
     void send(const std::string& address, Outcome& out, bool useCache = true, int cmd = 12) {
-        box.portal.request.HTTPRequest(
+        box.request.HTTPRequest(
             cmd, address,
             [&out](int status, int command, const Request::Reply& data, const std::any&) {
                 ++out.calls;
@@ -56,11 +56,11 @@ protected:
             {}, useCache);
     }
     std::optional<std::string> stored(const std::string& address) {
-        return box.portal.store.get(platform::hashText(address));
+        return box.box.store.get(platform::hashText(address));
     }
 
     CannedServer server;
-    ServicePortal box{server.base()};
+    ServiceBox box{server.base()};
 };
 
 TEST_F(RequestTest, FreshEntryAnswersAtOnceUntil600Seconds) {
@@ -101,8 +101,8 @@ TEST_F(RequestTest, EntryStoredAheadOfTheClockIsFetchedAgainAndRestamped) {
     // new entry carries today's time, so the ten minutes run from now.
     server.reply("/api/android/recommend/index", "{\"v\":2}");
     const std::string address = server.url("/api/android/recommend/index");
-    const auto now = box.portal.engine.clock.epochSeconds();
-    box.portal.store.set(platform::hashText(address), service::cacheValue(now + 86400, "{\"v\":1}"));
+    const auto now = box.engine.clock.epochSeconds();
+    box.box.store.set(platform::hashText(address), service::cacheValue(now + 86400, "{\"v\":1}"));
 
     Outcome out;
     send(address, out);
@@ -138,7 +138,7 @@ TEST_F(RequestTest, UseCacheFalseAlwaysAsksAndRefreshesTheEntry) {
 TEST_F(RequestTest, MacParameterIsAddedOnTheWireButNotToTheCacheKey) {
     server.reply("/api/android/recommend/index", "{}");
     server.reply("/api/android/lists/movie", "{}");
-    const std::string mac = box.portal.request.deviceId();
+    const std::string mac = box.request.deviceId();
     ASSERT_EQ(mac, "aa:bb:cc:00:11:22");
 
     struct Case {
@@ -243,9 +243,9 @@ TEST_F(RequestTest, TransportFailuresGiveStatusOne) {
         gate->wait();
         res.set_content("{}", "application/json");
     });
-    auto timeouts = box.portal.http.timeouts();
+    auto timeouts = box.box.http.timeouts();
     timeouts.totalMs = 300;
-    box.portal.http.setTimeouts(timeouts);
+    box.box.http.setTimeouts(timeouts);
 
     for (const std::string& address : {server.url("/cut"), server.url("/hang"), std::string("http://127.0.0.1:1/api")}) {
         Outcome out;
@@ -266,8 +266,8 @@ TEST_F(RequestTest, ScreenRequestsShowOneIndicatorThatTheFirstCompletionRemoves)
         gate->wait();
         res.set_content("{\"n\":2}", "application/json");
     });
-    auto& request = box.portal.request;
-    auto scene = box.portal.engine.director.runningScene();
+    auto& request = box.request;
+    auto scene = box.engine.director.runningScene();
 
     std::vector<int> arrived;
     request.RequestHttpFreeUrl(12, server.url("/slow"), [&](const Request::Reply& d) { arrived.push_back((*d)["n"]); });
@@ -284,66 +284,66 @@ TEST_F(RequestTest, ScreenRequestsShowOneIndicatorThatTheFirstCompletionRemoves)
     EXPECT_EQ(indicators, 1);
 
     for (int i = 0; i < 5000 && arrived.empty(); ++i) {
-        box.portal.http.poll();
+        box.box.http.poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(arrived, std::vector<int>{1});
     EXPECT_FALSE(request.loadingIndicator());
     EXPECT_EQ(request.loadingIndicator(), nullptr);
-    EXPECT_TRUE(request.isRequesting(server.url("/slow")));
+    EXPECT_EQ(box.box.http.inFlight(), 1u) << "the slow request is still under way";
     EXPECT_EQ(firstIndicator->parent(), nullptr);
 
     gate->open();
     box.settle();
     EXPECT_EQ(arrived, (std::vector<int>{1, 2}));
-    EXPECT_FALSE(request.isRequesting(server.url("/slow")));
+    EXPECT_EQ(box.box.http.inFlight(), 0u);
 }
 
 TEST_F(RequestTest, IndicatorGoesOntoTheSceneThatIsAboutToShow) {
     // A scene that asks for its data while it is being built, before it replaces the running one.
     auto next = engine::Scene::create("DetailScene");
-    box.portal.engine.director.replaceScene(next);
-    box.portal.request.loading();
-    ASSERT_TRUE(box.portal.request.loadingIndicator());
-    EXPECT_EQ(box.portal.request.loadingIndicator()->parent(), next.get());
+    box.engine.director.replaceScene(next);
+    box.request.loading();
+    ASSERT_TRUE(box.request.loadingIndicator());
+    EXPECT_EQ(box.request.loadingIndicator()->parent(), next.get());
 }
 
 TEST_F(RequestTest, CachedScreenRequestShowsAndRemovesTheIndicatorInOneCall) {
     server.reply("/api/android/recommend/index", "{\"data\":[1]}");
     int calls = 0;
-    box.portal.request.RequestHttp(1, [&](const Request::Reply&) { ++calls; });
+    box.request.RequestHttp(1, [&](const Request::Reply&) { ++calls; });
     box.settle();
     ASSERT_EQ(calls, 1);
 
     box.advance(30);
-    box.portal.request.RequestHttp(1, [&](const Request::Reply& data) {
+    box.request.RequestHttp(1, [&](const Request::Reply& data) {
         ++calls;
         EXPECT_EQ((*data)["data"][0], 1);
     });
     EXPECT_EQ(calls, 2);
-    EXPECT_FALSE(box.portal.request.loadingIndicator());
+    EXPECT_FALSE(box.request.loadingIndicator());
     EXPECT_EQ(server.hits("/api/android/recommend/index"), 1);
 }
 
 TEST_F(RequestTest, StaleEntryIsNotUsedWhenTheNetworkFails) {
     // An entry for an address whose service has gone away, stored ten minutes ago.
     const std::string address = "http://127.0.0.1:1/api/android/info/movie?id=9";
-    const auto now = box.portal.engine.clock.epochSeconds();
-    box.portal.store.set(platform::hashText(address), service::cacheValue(now - 600, "{\"stale\":true}"));
+    const auto now = box.engine.clock.epochSeconds();
+    box.box.store.set(platform::hashText(address), service::cacheValue(now - 600, "{\"stale\":true}"));
 
     int calls = 0;
-    box.portal.request.RequestHttpFreeUrl(2, address, [&](const Request::Reply&) { ++calls; });
+    box.request.RequestHttpFreeUrl(2, address, [&](const Request::Reply&) { ++calls; });
     box.settle();
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(box.logged("HTTPRequest failed !!!"));
     EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
-    EXPECT_FALSE(box.portal.request.loadingIndicator());
+    EXPECT_FALSE(box.request.loadingIndicator());
 }
 
 TEST_F(RequestTest, BadStatusShowsTheNoticeAndSkipsTheCallback) {
     server.on("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 503; });
     int calls = 0;
-    box.portal.request.RequestHttpFreeUrl(12, server.url("/gone"), [&](const Request::Reply&) { ++calls; });
+    box.request.RequestHttpFreeUrl(12, server.url("/gone"), [&](const Request::Reply&) { ++calls; });
     box.settle();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 1);

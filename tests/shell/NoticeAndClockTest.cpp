@@ -28,14 +28,41 @@ TEST(MyMessageBox, ShowsAtOnceStaysThenFadesAndLeaves) {
 
     h.run(0.1);
     EXPECT_EQ(box->displayedOpacity(), 255);
+    EXPECT_EQ(label->displayedOpacity(), 255);
     h.run(1.7); // 1.8 s: still fully shown
     EXPECT_EQ(box->displayedOpacity(), 255);
     h.run(0.7); // half-way through the fade
-    EXPECT_GT(box->opacity(), 0);
-    EXPECT_LT(box->opacity(), 255);
+    EXPECT_NEAR(box->opacity(), 255 / 2, 8);
+    // The text fades in step with its box, not twice as fast.
+    EXPECT_EQ(label->displayedOpacity(), box->displayedOpacity());
     h.run(0.65); // 3.15 s: gone, and out of the scene
     EXPECT_EQ(box->opacity(), 0);
     EXPECT_EQ(box->parent(), nullptr);
+}
+
+// One line or two, the text sits in the middle of the box, inside its 700 x 200 area.
+TEST(MyMessageBox, TextSitsInTheMiddleOfTheBox) {
+    HeadlessEngine h;
+    float oneLineHeight = 0;
+    for (const char* text : {"再按一次退出程序", "无法连接到网络，请确认网络连接是否正常"}) {
+        SCOPED_TRACE(text);
+        auto box = MyMessageBox(h.engine, text);
+        ASSERT_EQ(box->children().size(), 1u);
+        auto* label = dynamic_cast<engine::Label*>(box->children()[0].get());
+        ASSERT_NE(label, nullptr);
+        engine::Rect drawn = label->textRect();
+        ASSERT_GT(drawn.h, 0) << "a font must be found";
+        if (oneLineHeight == 0)
+            oneLineHeight = drawn.h;
+        else
+            EXPECT_NEAR(drawn.h, 2 * oneLineHeight, 0.25f * oneLineHeight) << "two lines";
+        // In the box's coordinates: the label's area is centred on (403.2, 199.8).
+        const float bottom = label->position().y - 100 + drawn.y;
+        EXPECT_NEAR(bottom + drawn.h / 2, 200, 1.5f);
+        EXPECT_GE(drawn.y, 0);
+        EXPECT_LE(drawn.y + drawn.h, 200);
+        EXPECT_LE(drawn.w, 700);
+    }
 }
 
 TEST(MyMessageBox, TwoNoticesAreIndependentAndTheLaterIsOnTop) {
@@ -85,13 +112,21 @@ TEST(DateTime, ShowsTheNewMinuteWithinASecondAndStopsTwiceHarmlessly) {
     EXPECT_EQ(clock->m_DateTTF->anchorPoint(), (engine::Vec2{1, 1}));
     EXPECT_FLOAT_EQ(clock->m_DateTTF->position().x, 1824);
     EXPECT_FLOAT_EQ(clock->m_DateTTF->position().y, 1036.8f);
-    EXPECT_GT(clock->m_TimeID, 0);
+    EXPECT_TRUE(clock->m_TimeID.active());
     h.run(2.0);
     EXPECT_EQ(clock->m_DateTTF->string(), "05.17  星期五  09:06");
     clock->StopTime();
-    EXPECT_EQ(clock->m_TimeID, 0);
+    EXPECT_FALSE(clock->m_TimeID.active());
     clock->StopTime();
     h.run(60);
     EXPECT_EQ(clock->m_DateTTF->string(), "05.17  星期五  09:06");
+    EXPECT_EQ(h.engine.scheduler.count(), 0u);
+}
+
+TEST(DateTime, AClockThatGoesStopsItsTimer) {
+    HeadlessEngine h;
+    auto clock = CreateDateTime(h.engine);
+    EXPECT_EQ(h.engine.scheduler.count(), 1u);
+    clock.reset();
     EXPECT_EQ(h.engine.scheduler.count(), 0u);
 }

@@ -4,31 +4,49 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "engine/VirtualTime.h"
 
 namespace testing_support {
 
-HeadlessEngine::HeadlessEngine() {
+std::unique_ptr<engine::sdl::SdlGraphics> attachHeadlessDisplay(engine::Engine& engine) {
     engine::sdl::DisplayOptions options;
     options.headless = true;
-    graphics = std::make_unique<engine::sdl::SdlGraphics>(options);
+    auto graphics = std::make_unique<engine::sdl::SdlGraphics>(options);
     engine.setGraphics(graphics.get());
-    engine.log.setStderr(false);
-    engine.log.startCapture();
+    captureLog(engine);
     engine.files.addSearchPath(resourceDir());
+    return graphics;
 }
 
-HeadlessEngine::~HeadlessEngine() {
-    engine.director.setGraphics(nullptr);
-    engine.textures.setGraphics(nullptr);
+void captureLog(engine::Engine& engine) {
+    engine.log.setStderr(false);
+    engine.log.startCapture();
+}
+
+void detachDisplay(engine::Engine& engine) {
+    engine.setGraphics(nullptr);
     engine.textures.clear();
 }
+
+HeadlessEngine::HeadlessEngine() : graphics(attachHeadlessDisplay(engine)) {}
+
+HeadlessEngine::~HeadlessEngine() { detachDisplay(engine); }
 
 void HeadlessEngine::run(double seconds, double frame) {
     engine::runVirtual(engine, clock, seconds, frame, [] {});
 }
 
 std::string resourceDir() { return PORTAL_TEST_RES_DIR; }
+
+std::string currentTestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+        if (c == '/') c = '-';
+    return name;
+}
 
 namespace {
 struct TempRoot {

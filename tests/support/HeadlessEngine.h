@@ -9,6 +9,14 @@
 
 namespace testing_support {
 
+// Gives the engine the headless display the portal draws on without a screen, puts the
+// shipped pictures on its search path and captures its log instead of printing it.
+std::unique_ptr<engine::sdl::SdlGraphics> attachHeadlessDisplay(engine::Engine& engine);
+// Captures the engine's log instead of printing it.
+void captureLog(engine::Engine& engine);
+// Takes the display away again, before it goes: textures go first.
+void detachDisplay(engine::Engine& engine);
+
 // A whole engine as the portal runs it headless: the real software renderer, the shipped
 // pictures on the search path, and a manual clock that tests advance.
 struct HeadlessEngine {
@@ -29,5 +37,7 @@ struct HeadlessEngine {
 std::string resourceDir();
 // A fresh empty folder for one test, removed at the end of the test program.
 std::string temporaryDir(const std::string& name);
+// "Suite-Test" of the test that runs now, fit for a folder name.
+std::string currentTestName();
 
 } // namespace testing_support

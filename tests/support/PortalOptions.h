@@ -9,15 +9,6 @@
 
 namespace testing_support {
 
-// "Suite-Test" of the test that runs now, fit for a folder name.
-inline std::string currentTestName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-        if (c == '/') c = '-';
-    return name;
-}
-
 // A portal as tests run it: headless, on virtual time, talking to `serviceUrl`, with the
 // shipped pictures and its data in a fresh folder named after the test.
 inline Options headlessPortalOptions(const std::string& serviceUrl) {

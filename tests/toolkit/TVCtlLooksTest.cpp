@@ -276,12 +276,14 @@ TEST_F(CtlLooksTest, ScreenshotShowsTheFocusedTileGrown) {
     auto [plainRight, plainTop] = extent(dir + "/plain.png");
     auto [focusRight, focusTop] = extent(dir + "/focused.png");
     // Unfocused, nothing reaches the cell's edges (the poster fills 90 % x 75 %); focused,
-    // the focus picture covers the grown tile, 279.3 x 420 from the corner at (140, 110).
+    // the focus picture fills the grown tile, 279.3 x 420 from the corner at (140, 110), and
+    // shows a frame at least 5 points wide round the grown poster (right edge at 405.3, top
+    // at 506.9), inside the tile.
     EXPECT_LT(plainRight, 140 + 266);
     EXPECT_LT(plainTop, 110 + 400);
-    EXPECT_GE(focusRight, 140 + 266 + 6);
+    EXPECT_GE(focusRight, 405 + 5);
     EXPECT_LE(focusRight, 140 + 280);
-    EXPECT_GE(focusTop, 110 + 400 + 10);
+    EXPECT_GE(focusTop, 507 + 5);
     EXPECT_LE(focusTop, 110 + 420);
 }
 

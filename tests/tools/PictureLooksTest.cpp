@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "PictureFiles.h"
 #include "picgen/Paint.h"
@@ -37,6 +39,25 @@ double luminance(const SDL_Surface* s) {
             sum += (0.3 * p.r + 0.59 * p.g + 0.11 * p.b) * p.a / 255.0;
         }
     return sum / (s->w * s->h);
+}
+
+// The pixels met walking from (x, y) in steps of (dx, dy).
+std::vector<Pixel> walk(const SDL_Surface* s, int x, int y, int dx, int dy, int steps) {
+    std::vector<Pixel> out;
+    for (int i = 0; i < steps; ++i) out.push_back(pixelAt(s, x + i * dx, y + i * dy));
+    return out;
+}
+
+// Solid strong blue all along, with a near-white core somewhere: a frame that shows on light
+// and on dark tiles alike.
+void expectFrame(const std::vector<Pixel>& band) {
+    int brightest = 0;
+    for (size_t i = 0; i < band.size(); ++i) {
+        EXPECT_GE(band[i].a, 230) << i;
+        EXPECT_GE(band[i].b, 230) << i;
+        brightest = std::max(brightest, std::min({band[i].r, band[i].g, band[i].b}));
+    }
+    EXPECT_GE(brightest, 200) << "no bright core";
 }
 
 }  // namespace
@@ -104,25 +125,38 @@ TEST(PictureLooks, LitAndPlainLooksOfAButtonDifferClearly) {
     EXPECT_GE(pairs, 9 + 12);  // seven option stems, two dialog buttons, twelve keys
 }
 
-// Focus frames are laid around (or behind) a poster: their middle must let it show.
-TEST(PictureLooks, FocusFramesAreClearInsideAndBrightAtTheBorder) {
-    for (const char* path : {"Common/ImgSelect_Film.png", "Common/ImgSelect_Free.png"}) {
-        SCOPED_TRACE(path);
-        SurfacePtr s = loadBuilt(path);
+// The focus a viewer sees at three metres: a frame several points wide whatever tile colour
+// it meets, clear where the tile's picture lies.
+TEST(PictureLooks, FocusFramesAreBrightSeveralPixelsWideAndClearInside) {
+    {
+        // Stretched to its tile plus 5 points a side and drawn under the tile, a Free frame
+        // shows only its outer edge: 5 points are 3 to 8 of its pixels for tiles from
+        // 200 x 390 to 560 x 800. Past the outermost pixel of glow, those pixels are all frame.
+        SurfacePtr s = loadBuilt("Common/ImgSelect_Free.png");
         ASSERT_NE(s, nullptr);
-        for (int y = s->h / 5; y < s->h * 4 / 5; ++y)
-            for (int x = s->w / 5; x < s->w * 4 / 5; ++x) ASSERT_EQ(pixelAt(s.get(), x, y).a, 0) << x << "," << y;
-        int lit = 0;
-        for (int x = 0; x < s->w; ++x) {
-            for (int y : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
-                const Pixel p = pixelAt(s.get(), x, y);
-                if (p.a > 200 && p.b > 200 && p.b > p.r) {
-                    ++lit;
-                    break;
-                }
-            }
-        }
-        EXPECT_GT(lit, s->w * 3 / 4) << "the top border is not bright along most of its length";
+        const int w = s->w, h = s->h;
+        for (int y = 20; y < h - 20; ++y)
+            for (int x = 20; x < w - 20; ++x) ASSERT_EQ(pixelAt(s.get(), x, y).a, 0) << x << "," << y;
+        expectFrame(walk(s.get(), 1, h / 2, 1, 0, 8));
+        expectFrame(walk(s.get(), w - 2, h / 2, -1, 0, 8));
+        expectFrame(walk(s.get(), w / 2, 1, 0, 1, 8));
+        expectFrame(walk(s.get(), w / 2, h - 2, 0, -1, 8));
+    }
+    {
+        // A Film frame fills the cell and runs round the poster (0.9 w x 0.75 h, centred
+        // 0.57 h from the bottom), which covers its middle.
+        SurfacePtr s = loadBuilt("Common/ImgSelect_Film.png");
+        ASSERT_NE(s, nullptr);
+        const int left = 13, right = 253, top = 22, bottom = 322; // the poster's edges
+        for (int y = top + 6; y < bottom - 6; ++y)
+            for (int x = left + 6; x < right - 6; ++x) ASSERT_EQ(pixelAt(s.get(), x, y).a, 0) << x << "," << y;
+        const int midX = (left + right) / 2, midY = (top + bottom) / 2;
+        expectFrame(walk(s.get(), left - 1, midY, -1, 0, 5));
+        expectFrame(walk(s.get(), right, midY, 1, 0, 5));
+        expectFrame(walk(s.get(), midX, top - 1, 0, -1, 5));
+        expectFrame(walk(s.get(), midX, bottom, 0, 1, 5));
+        EXPECT_EQ(pixelAt(s.get(), midX, 0).a, 0) << "the glow stays inside the cell";
+        EXPECT_EQ(pixelAt(s.get(), 0, midY).a, 0);
     }
 }
 
@@ -142,8 +176,8 @@ TEST(PictureLooks, TitleBarTabsAreClearAroundTheCaption) {
 }
 
 // Stretched pictures: the toast box and the filter veil are drawn as nine-slice images at
-// many times their size, so their middle bands must be even, and the veils must let the
-// screen behind show through.
+// many times their size, so their middle bands must be even; the box is opaque, and the
+// veils let the screen behind show through.
 TEST(PictureLooks, StretchedPicturesAreEvenInTheMiddleAndVeilsAreTranslucent) {
     SurfacePtr box = loadBuilt("Common/Box.png");
     ASSERT_NE(box, nullptr);
@@ -153,6 +187,8 @@ TEST(PictureLooks, StretchedPicturesAreEvenInTheMiddleAndVeilsAreTranslucent) {
         const Pixel p = pixelAt(box.get(), x, box->h / 2);
         EXPECT_LE(std::abs(p.r - ref.r) + std::abs(p.g - ref.g) + std::abs(p.b - ref.b) + std::abs(p.a - ref.a), 6) << x;
     }
+    // The notice is read over any screen: nothing under its box may show through.
+    for (int y = 4; y < box->h - 4; ++y) ASSERT_EQ(pixelAt(box.get(), box->w / 2, y).a, 255) << y;
     for (const char* path : {"Common/Gray_BG.png", "Common/LucencyBG.png"}) {
         SCOPED_TRACE(path);
         SurfacePtr s = loadBuilt(path);

@@ -8,35 +8,50 @@ namespace picgen {
 
 namespace {
 
-// Glowing border a few pixels inside the edges, so the halo stays within the picture;
-// the centre is left fully transparent for whatever the frame surrounds.
-void focusFrame(const Picture& p, Canvas& c) {
-    const Rect line = wholeCanvas(c).inset(7);
-    const float radius = static_cast<float>(p.param);
-    auto edge = [&](float x, float y) { return onEdge(sdRoundRect(x, y, line, radius), 3.0f); };
-    glow(c, edge, p.accent, 12, 1.6f);
-    fillShape(c, wholeCanvas(c), edge, theme::accentLight);
-    fillShape(c, wholeCanvas(c), [&](float x, float y) { return onEdge(sdRoundRect(x, y, line, radius), 1.0f); },
-              rgb(235, 250, 255, 0.9f));
-    // Nothing of the halo may tint the centre.
-    const Rect inner = line.inset(12);
-    for (int y = static_cast<int>(inner.y); y < static_cast<int>(inner.y + inner.h); ++y)
-        for (int x = static_cast<int>(inner.x); x < static_cast<int>(inner.x + inner.w); ++x)
-            if (sdRoundRect(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, inner, radius) < 0.0f) c.erase(x, y);
+// The focus look seen from the sofa, across the frame from what it surrounds outwards: strong
+// accent (it parts the frame from a light poster), a bright near-white core (it stands out
+// on dark posters and on the dark ground), then a soft glow fading into the ground. `k` is
+// the distance from the core's middle, negative towards what the frame surrounds; the core
+// is `core` pixels wide and the glow `glow`.
+Rgba focusBand(float k, float core, float glow) {
+    constexpr Rgba white = rgb(230, 251, 255), accent = rgb(20, 190, 255), deep = rgb(0, 140, 240);
+    const float half = core / 2, soft = std::min(0.75f, half);
+    if (k < -half - soft) return mix(accent, deep, (-half - soft - k) / 6);
+    if (k < -half) return mix(accent, white, (k + half + soft) / soft);
+    if (k <= half) return white;
+    const float t = std::clamp((k - half) / std::max(glow, 0.5f), 0.0f, 1.0f);
+    return withAlpha(mix(white, theme::accent, std::min(1.0f, t * 2)), 0.95f * (1 - t) * (1 - t));
 }
 
-// A bright band at the very edge that fades inwards: when the picture is stretched a few
-// points beyond a tile, only this band shows around it.
+// Film and TV tiles: the picture fills the cell and the poster covers its middle (0.9 of the
+// width and 0.75 of the height, centred at 0.5 w and 0.57 h from the bottom), so the frame
+// runs round the poster inside the cell, its glow in the margin around it.
+void focusFrame(const Picture& p, Canvas& c) {
+    const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+    const Rect poster{0.05f * w, 0.055f * h, 0.9f * w, 0.75f * h};
+    const float radius = static_cast<float>(p.param);
+    constexpr float kAccent = 2.5f, kCore = 2.5f, kCoreMiddle = kAccent + kCore / 2;
+    const float glow = std::min(poster.x, poster.y) - 1 - kAccent - kCore; // stays inside the cell
+    auto outside = [&](float x, float y) { return sdRoundRect(x, y, poster, radius); };
+    // From a little under the poster's edge (no gap may show however the picture is scaled)
+    // to the end of the glow; the middle stays clear.
+    fillShape(c, wholeCanvas(c),
+              [&](float x, float y) { return std::max(outside(x, y) - (kAccent + kCore + glow), -(outside(x, y) + 4)); },
+              [&](float x, float y) { return focusBand(outside(x, y) - kCoreMiddle, kCore, glow); });
+}
+
+// Free tiles: the picture is stretched to the tile plus 5 points on each side and drawn
+// under the tile's own picture, so only its outer edge shows: 3 to 8 of its pixels, as the
+// tile is large or small. Every such edge holds the whole look, narrower or wider: outermost
+// a thin glow, then the core, then accent meeting the tile, painted on inwards under the
+// tile so that no gap can show.
 void edgeFrame(const Picture& p, Canvas& c) {
     const Rect all = wholeCanvas(c);
     const float radius = static_cast<float>(p.param);
-    auto inside = [&](float x, float y) { return sdRoundRect(x, y, all.inset(0.5f), radius); };
-    fillShape(c, all, [&](float x, float y) { return std::max(inside(x, y), -(inside(x, y) + 14)); }, [&](float x, float y) {
-        const float depth = -inside(x, y);
-        const float t = std::clamp(depth / 14.0f, 0.0f, 1.0f);
-        return withAlpha(mix(theme::accentLight, p.accent, t), (1.0f - t) * (1.0f - t));
-    });
-    fillShape(c, all, [&](float x, float y) { return onEdge(inside(x, y) + 1.5f, 2.5f); }, rgb(225, 248, 255, 0.95f));
+    constexpr float kBand = 16, kGlow = 0.8f, kCore = 1.6f, kCoreMiddle = kGlow + kCore / 2;
+    auto depth = [&](float x, float y) { return -sdRoundRect(x, y, all, radius); };
+    fillShape(c, all, [&](float x, float y) { return std::max(-depth(x, y), depth(x, y) - kBand); },
+              [&](float x, float y) { return focusBand(kCoreMiddle - depth(x, y), kCore, kGlow); });
 }
 
 void highlight(const Picture& p, Canvas& c) {

@@ -14,8 +14,8 @@ enum class Kind {
     Logo,               // brand mark and name for the top-left corner
     PlaceholderLogo,    // brand mark on transparent ground, laid over poster placeholders
     PosterPlaceholder,  // empty poster card
-    FocusFrame,         // glowing border just inside the edges, transparent centre
-    EdgeFrame,          // bright band at the very edge, for pictures stretched beyond a tile
+    FocusFrame,         // glowing frame round a poster's place inside the cell, transparent centre
+    EdgeFrame,          // bright frame along the edges, for pictures stretched beyond a tile
     Highlight,          // lit rounded plate behind a focused or chosen caption
     Panel,              // dark rounded box (nine-slice friendly), optional title caption
     LightField,         // pale box that black text is written on

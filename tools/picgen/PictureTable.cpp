@@ -8,7 +8,9 @@ namespace picgen {
 // drawing, caption, second text, icon, lit (focused/chosen) or plain, kind parameter, fill and
 // accent colours. Sizes follow how the screens place the pictures: title-bar tiles 197x86,
 // detail buttons 330x150 (neighbours 320 apart, so their bodies keep 10 px clear of the sides),
-// actor buttons 206x100, personal buttons 300x150, loading frames 214x214.
+// actor buttons 206x100, personal buttons 300x150, loading frames 214x214; the Free focus
+// frame is stretched to every tile size, so its size sits amid the recommend tiles' (about
+// 200 to 560 wide, 390 to 800 tall) to keep the stretch near one.
 const std::vector<Picture>& pictures() {
     static const std::vector<Picture> table = {
         {"Common/MainFrameBK.png", 1920, 1080, Kind::ScreenBackground, "", "", Icon::None, false, 0, theme::groundTop, theme::accent},
@@ -16,8 +18,8 @@ const std::vector<Picture>& pictures() {
         {"Common/Logo.png", 280, 64, Kind::Logo, "Ovra", "影视", Icon::None, false, 0, theme::none, theme::accent},
         {"Common/ImgReadyLogo.png", 600, 600, Kind::PlaceholderLogo, "", "", Icon::None, false, 0, rgb(150, 176, 212, 0.5f), theme::accent},
         {"Common/ImgReady.png", 300, 430, Kind::PosterPlaceholder, "", "", Icon::None, false, 0, theme::plate, theme::rim},
-        {"Common/ImgSelect_Film.png", 266, 400, Kind::FocusFrame, "", "", Icon::None, false, 14, theme::none, theme::accent},
-        {"Common/ImgSelect_Free.png", 400, 300, Kind::EdgeFrame, "", "", Icon::None, false, 6, theme::none, theme::accent},
+        {"Common/ImgSelect_Film.png", 266, 400, Kind::FocusFrame, "", "", Icon::None, false, 4, theme::none, theme::accent},
+        {"Common/ImgSelect_Free.png", 340, 560, Kind::EdgeFrame, "", "", Icon::None, false, 6, theme::none, theme::accent},
         {"Common/ImgSelect_Filter.png", 120, 50, Kind::Highlight, "", "", Icon::None, false, 0, rgb(10, 82, 164, 0.62f), theme::accentLight},
         {"Common/MainTitle_Item_Sel.png", 197, 86, Kind::Highlight, "", "", Icon::None, false, 7, theme::deepBlue, theme::accentLight},
         {"Common/SettingBtnBG.png", 300, 80, Kind::Highlight, "", "", Icon::None, false, 6, rgb(14, 84, 172), theme::accentLight},
@@ -26,7 +28,7 @@ const std::vector<Picture>& pictures() {
         {"Common/displayFrame.png", 250, 39, Kind::Highlight, "", "", Icon::None, false, 1, rgb(0, 124, 224, 0.85f), theme::accentLight},
         {"Common/Episode_1_2.png", 190, 90, Kind::Highlight, "", "", Icon::None, false, 5, theme::deepBlue, theme::accentLight},
         {"Common/Episode_1_1.png", 190, 90, Kind::Panel, "", "", Icon::None, false, 16, theme::plate, theme::rim},
-        {"Common/Box.png", 120, 120, Kind::Panel, "", "", Icon::None, false, 24, theme::panel, theme::accent},
+        {"Common/Box.png", 120, 120, Kind::Panel, "", "", Icon::None, false, 24, withAlpha(theme::panel, 1.0f), theme::accent},
         {"Common/Update/BG.png", 900, 720, Kind::Panel, "发现新版本", "", Icon::None, false, 28, theme::panel, theme::accent},
         {"Common/ClassifyBG.png", 250, 52, Kind::LightField, "", "", Icon::None, false, 12, theme::paper, theme::accent},
         {"Common/Search/SearchBG.png", 290, 76, Kind::LightField, "", "", Icon::None, false, 16, theme::paper, theme::accent},

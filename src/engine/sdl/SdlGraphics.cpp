@@ -9,6 +9,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/LineBreak.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -102,8 +104,17 @@ std::shared_ptr<Texture> SdlGraphics::renderText(const TextRequest& request, std
         TTF_SetFontWrappedAlign(f, request.align == HAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                    : request.align == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                     : TTF_WRAPPED_ALIGN_LEFT);
-        surface = TTF_RenderUTF8_Blended_Wrapped(f, request.text.c_str(), white,
-                                                 static_cast<Uint32>(std::lround(request.boxWidth)));
+        // The lines are chosen here (SDL_ttf would break Chinese text anywhere) and handed
+        // over with their breaks, to be split at those alone (a wrap length of 0) and aligned.
+        auto measure = [f](std::string_view piece) {
+            int w = 0, h = 0;
+            return TTF_SizeUTF8(f, std::string(piece).c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
+        };
+        std::string broken;
+        for (const auto& line : breakLines(request.text, request.boxWidth, measure))
+            broken += line + "\n";
+        if (!broken.empty()) broken.pop_back();
+        surface = TTF_RenderUTF8_Blended_Wrapped(f, broken.c_str(), white, 0);
     } else {
         surface = TTF_RenderUTF8_Blended(f, request.text.c_str(), white);
     }
@@ -161,7 +172,11 @@ bool SdlGraphics::saveScreenshot(const std::string& path) {
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
     SDL_FreeSurface(surface);
     if (!rgb) return false;
-    bool ok = IMG_SavePNG(rgb, path.c_str()) == 0;
+    // The stream is closed here, not by the encoder, because a write that fails late (a full
+    // disk) shows only when the last buffer is written out at the close.
+    SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
+    bool ok = out && IMG_SavePNG_RW(rgb, out, 0) == 0;
+    if (out && SDL_RWclose(out) != 0) ok = false;
     SDL_FreeSurface(rgb);
     return ok;
 }

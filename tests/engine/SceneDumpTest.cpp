@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessEngine.h"
-#include "app/UiDump.h"
+#include "engine/SceneDump.h"
 #include "engine/ClippingLayer.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -9,7 +9,7 @@
 
 using namespace engine;
 
-TEST(UiDump, ListsOnlyWhatIsVisibleWithScreenRectangles) {
+TEST(SceneDump, ListsOnlyWhatIsVisibleWithScreenRectangles) {
     testing_support::HeadlessEngine h;
     auto scene = Scene::create("HomeScene");
     auto shown = Label::create(h.engine.textures, "推荐", "TrebuchetMS", 30);

@@ -1,4 +1,4 @@
-#include "app/UiDump.h"
+#include "engine/SceneDump.h"
 
 #include <cmath>
 
@@ -52,8 +52,9 @@ void walk(const engine::Node& node, const engine::DrawState& parent, nlohmann::j
 
 } // namespace
 
-nlohmann::json dumpScene(const engine::Scene* scene,
-                         const std::function<nlohmann::json(const engine::Scene&)>& mainFrames) {
+namespace engine {
+
+nlohmann::json dumpScene(const Scene* scene, const std::function<nlohmann::json(const Scene&)>& mainFrames) {
     nlohmann::json out = {{"scene", nullptr},
                           {"labels", nlohmann::json::array()},
                           {"sprites", nlohmann::json::array()},
@@ -64,3 +65,5 @@ nlohmann::json dumpScene(const engine::Scene* scene,
     if (mainFrames) out["mainFrames"] = mainFrames(*scene);
     return out;
 }
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/LoadingScene.h"
+#include "home/HomeScene.h"
+#include "home/HomeScene_TuiJian.h"
+#include "personal/HomeScene_ChaZhao.h"
+#include "personal/ImportAlter.h"
+#include "personal/classify_find.h"
+#include "personal/search.h"
+#include "service/Request.h"
+#include "service/VlcPlugin.h"
+#include "service/play.h"
+
+class Box;
+class Scenes;
+
+// The system's modules, one object each, built in the order they depend on each other.
+// Each is handed what it uses: the box, the roads between scenes, the modules it calls.
+// Adding a page or a scene is its module, one member here and one entry in the portal
+// (the page table, or the road that creates the scene).
+struct Modules {
+    Modules(Box& box, Scenes& scenes) : box(box), scenes(scenes) {}
+    Modules(const Modules&) = delete;
+    Modules& operator=(const Modules&) = delete;
+
+    Box& box;
+    Scenes& scenes;
+
+    VlcPlugin vlcPlugin{box};
+    Request request{box, vlcPlugin};
+    ::play play{box};
+    LoadingScene loadingScene{box, request, scenes};
+    HomeScene homeScene{box, request, scenes};
+    HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
+    // The search scene and its two widgets call each other; each is only handed the others
+    // here and uses them once they are all built.
+    HomeScene_ChaZhao homeScene_ChaZhao{box, request, scenes, search, classify_find};
+    ::search search{box, homeScene_ChaZhao, importAlter, classify_find};
+    ImportAlter importAlter{search};
+    ::classify_find classify_find{box, homeScene_ChaZhao};
+};

@@ -1,0 +1,42 @@
+// The roads between scenes: the one place that knows which module makes which scene.
+#include "app/Portal.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/Modules.h"
+
+Scenes::ScenePtr Portal::createHome(const nlohmann::json* reply, const PagePosition& page) {
+    return modules_->homeScene.create(reply, page);
+}
+
+void Portal::goHome(const PagePosition& page) {
+    // The scene that asks may be replaced before the reply comes (a second back, another
+    // road taken meanwhile): then the reply changes nothing.
+    std::weak_ptr<engine::Scene> asking = box.engine.director.nextScene();
+    modules_->request.RequestHttp(1, [this, asking, page](const Request::Reply& reply) {
+        auto scene = asking.lock();
+        if (!scene || scene != box.engine.director.nextScene()) return;
+        box.engine.director.replaceScene(createHome(reply ? &*reply : nullptr, page));
+    });
+}
+
+Scenes::ScenePtr Portal::createSearch() { return modules_->homeScene_ChaZhao.create(); }
+
+// The scenes below are not part of the portal yet: their roads lead nowhere, and the
+// screens that would open them stay where they are.
+
+Scenes::ScenePtr Portal::createMovieDetail(const PagePosition&, const VideoRecord&) { return nullptr; }
+
+Scenes::ScenePtr Portal::createSeriesDetail(const PagePosition&, const VideoRecord&) { return nullptr; }
+
+Scenes::ScenePtr Portal::createActorList(int, const PagePosition&, const LocalData&, const VideoRecord&) {
+    return nullptr;
+}
+
+Scenes::ScenePtr Portal::createActorDetail(int, const PagePosition&, const LocalData&, const VideoRecord&,
+                                           const PlayerRecord&) {
+    return nullptr;
+}
+
+Scenes::ScenePtr Portal::createTopic(const PagePosition&) { return nullptr; }
+

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Scene;
+
+// What is on the screen now, as JSON: the scene's name, the visible labels and sprites
+// with their screen rectangles, and the main frames that `mainFrames` describes (the
+// toolkit knows them; without it the list is empty).
+nlohmann::json dumpScene(const Scene* scene, const std::function<nlohmann::json(const Scene&)>& mainFrames = {});
+
+} // namespace engine

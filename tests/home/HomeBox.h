@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "CatalogService.h"
+#include "DumpQueries.h"
+#include "RecordingScenes.h"
+#include "TestBox.h"
+#include "home/HomeScene.h"
+#include "home/HomeScene_TuiJian.h"
+#include "service/Request.h"
+#include "service/VlcPlugin.h"
+#include "shell/Definitions.h"
+#include "toolkit/UiDump.h"
+
+// The home scene and its pages on a headless test box, against the demo catalogue, with
+// the roads to other scenes recorded.
+struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
+    explicit HomeBox(std::vector<catalog::Fault> faults = {})
+        : CatalogService(std::move(faults)), TestBox(Display::Headless, server->baseUrl()) {
+        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+        scenes.home = [this](const nlohmann::json* reply, const PagePosition& page) {
+            return homeScene.create(reply, page);
+        };
+        homeScene.setPages({homeScene_TuiJian.pageEntry()});
+    }
+
+    // The home scene on the recommend page, built from the catalogue's recommendation as
+    // the loading scene hands over to it, with every picture downloaded.
+    void startToHome() {
+        openStorage();
+        request.load();
+        std::optional<nlohmann::json> reply;
+        request.RequestHttp(1, [&](const Request::Reply& r) { reply = r; });
+        settle();
+        ASSERT_TRUE(reply) << "no recommendation from the catalogue";
+        engine.director.runWithScene(homeScene.create(&*reply, HomeScene::Page(TUI_JIAN_ID, 1, 1)));
+        run(0.05);
+        runUntilIdle();
+    }
+
+    std::string sceneName() const {
+        auto scene = engine.director.runningScene();
+        return scene ? scene->name() : "";
+    }
+    bool ended() const { return engine.director.isEnded(); }
+
+    nlohmann::json dump() const { return dumpUi(engine.director.runningScene().get()); }
+
+    nlohmann::json mainFrame() const { return testing_support::mainFrameOf(dump()); }
+    nlohmann::json frame(int id) const { return testing_support::frameOf(dump(), id); }
+    int focusedFrame() const { return testing_support::focusedFrameOf(dump()); }
+    int focusedControl(int frameId) const { return testing_support::focusedControlOf(dump(), frameId); }
+
+    VlcPlugin vlcPlugin{box};
+    Request request{box, vlcPlugin};
+    testing_support::RecordingScenes scenes;
+    HomeScene homeScene{box, request, scenes};
+    HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
+};

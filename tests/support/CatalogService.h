@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "catalog/CatalogServer.h"
+
+namespace testing_support {
+
+// The demo catalogue served in-process on a free loopback port (link portal_catalog_lib).
+// As a base listed before a test box, it starts first and stops last, after the box has
+// closed its connections, so that stopping does not wait for them.
+struct CatalogService {
+    explicit CatalogService(std::vector<catalog::Fault> faults = {}) {
+        catalog::ServerOptions serverOptions;
+        serverOptions.faults = std::move(faults);
+        server = std::make_unique<catalog::CatalogServer>(serverOptions);
+        std::string error;
+        if (!server->start(&error)) ADD_FAILURE() << "catalogue did not start: " << error;
+    }
+    std::unique_ptr<catalog::CatalogServer> server;
+};
+
+} // namespace testing_support
