@@ -22,7 +22,7 @@ std::string usage() {
            "  --bind ADDR          address to listen on (default 127.0.0.1)\n"
            "  --port-file FILE     write the port to FILE once listening\n"
            "  --seed N             catalogue seed (default 20140601); the same seed, the same catalogue\n"
-           "  --threads N          worker threads, one per open connection (default 32)\n"
+           "  --threads N          worker threads answering requests (default 16)\n"
            "  --public-base URL    scheme and host for picture and media addresses (default: as reached)\n"
            "  --offer-version V    version that the version address reports (default 1.0.0)\n"
            "  --force-update       report the offered version as a forced update\n"

@@ -2,7 +2,45 @@
 
 namespace platform {
 
+namespace {
+
+// One pass over the text, without recursion, before the parser sees it. A NUL byte is
+// never valid JSON (inside a string it would have to be escaped), but the parser takes it
+// for the end of the text and would accept whatever value came before it.
+bool shapeIsAcceptable(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (c == '\0') return false;
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > kMaxJsonDepth) return false;
+            break;
+        case ']':
+        case '}':
+            --depth; // unbalanced text is the parser's to refuse
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<Json> parseJson(std::string_view text) {
+    if (!shapeIsAcceptable(text)) return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;

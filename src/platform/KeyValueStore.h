@@ -48,7 +48,9 @@ public:
     std::string query(const std::string& sql);
 
 private:
-    bool exec(const char* sql);
+    int openWritable(const std::string& path);
+    bool openReadOnly(const std::string& path);
+    int exec(const char* sql, bool quiet = false);
     void logError(const std::string& what);
     bool prepareKept();
 

@@ -1,5 +1,7 @@
 #include "engine/sdl/SdlGraphics.h"
 
+#include "engine/sdl/ImageDecoder.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -69,11 +71,8 @@ SdlGraphics::~SdlGraphics() {
 }
 
 std::shared_ptr<Texture> SdlGraphics::loadImage(const std::string& fullPath, std::string* error) {
-    SDL_Surface* surface = toArgb(IMG_Load(fullPath.c_str()));
-    if (!surface) {
-        if (error) *error = IMG_GetError();
-        return nullptr;
-    }
+    SDL_Surface* surface = decodePicture(fullPath, error);
+    if (!surface) return nullptr;
     return std::make_shared<SurfaceTexture>(surface);
 }
 
