@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -142,6 +143,14 @@ TEST_F(StartUpTest, AFailedRequestIsAskedAgainAfterGrowingRandomWaitsUntilTheSer
         }
         res.set_content(kRecommendReply, "application/json");
     });
+    // A box whose waits are each long enough to look at before and after their end, a
+    // frame apart: the first such seed, so that the run is the same every time.
+    auto& backoff = box.portal.modules().loadingScene.retryBackoff();
+    for (std::uint64_t seed = 1;; ++seed) {
+        backoff = service::Backoff(LoadingScene::kRetryBase, LoadingScene::kRetryCap, seed);
+        const auto waits = predictedWaits(box, 8);
+        if (std::all_of(waits.begin(), waits.end(), [](double w) { return w > 0.2; })) break;
+    }
     const std::vector<double> waits = predictedWaits(box, 8);
     for (std::size_t i = 0; i < waits.size(); ++i) {
         EXPECT_GT(waits[i], 0);
@@ -166,12 +175,15 @@ TEST_F(StartUpTest, AFailedRequestIsAskedAgainAfterGrowingRandomWaitsUntilTheSer
 
     up = true;
     at += waits[7];
-    runUntil(at + 0.05);
+    // The retry runs exactly when its wait is over; the hand-over at the first tick after.
+    const double tick = std::ceil(at / 3 + 1e-9) * 3;
+    runUntil(at + 0.001);
     EXPECT_EQ(server.hits(kRecommend), 9);
     EXPECT_TRUE(box.portal.modules().loadingScene.DataTab);
-    const double tick = std::ceil((at + 0.05) / 3) * 3;
-    runUntil(tick - 0.05);
-    EXPECT_EQ(sceneName(), "LoadingScene") << "the hand-over keeps to the 3-second ticks";
+    if (tick - at > 0.1) {
+        runUntil(tick - 0.05);
+        EXPECT_EQ(sceneName(), "LoadingScene") << "the hand-over keeps to the 3-second ticks";
+    }
     runUntil(tick + 0.05);
     EXPECT_EQ(sceneName(), "HomeScene");
     EXPECT_EQ(server.hits(kRecommend), 9);
