@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/LoadingScene.h"
+#include "detail/DianShiJuScene.h"
+#include "detail/DianYingScene.h"
+#include "detail/Episode.h"
 #include "home/HomeScene.h"
 #include "home/HomeScene_TuiJian.h"
 #include "service/Request.h"
@@ -28,4 +31,7 @@ struct Modules {
     LoadingScene loadingScene{box, request, scenes};
     HomeScene homeScene{box, request, scenes};
     HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
+    DianYingScene dianYingScene{box, request, play, vlcPlugin, scenes};
+    Episode episode{box, request, vlcPlugin};
+    DianShiJuScene dianShiJuScene{box, request, play, vlcPlugin, scenes, episode};
 };
