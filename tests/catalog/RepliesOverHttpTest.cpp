@@ -191,7 +191,9 @@ TEST_F(RepliesOverHttp, DetailsOfMoviesLiveChannelsAndTitlesWithEpisodes) {
         qualities.insert(d["quality"].get<int>());
         // Live channels are not rated: their details have no score at all.
         EXPECT_EQ(d.contains("score"), t.cls != ContentClass::Live);
-        if (d.contains("score")) EXPECT_TRUE(d["score"].is_number());
+        if (d.contains("score")) {
+            EXPECT_TRUE(d["score"].is_number());
+        }
         if (hasEpisodes(t.cls)) {
             expectShape(d, {{"state", Kind::Text}}, "teleplay");
             // Variety shows count in numeric text, the others in numbers.

@@ -91,6 +91,26 @@ TEST_F(AndroidJNITest, EndedPlayersAreReaped) {
     EXPECT_EQ(running, 0u);
 }
 
+// How each player ended is logged once it has been collected: a player that cannot open
+// what it was given exits at once with a failure.
+TEST_F(AndroidJNITest, HowAPlayerEndedIsLogged) {
+    struct Case {
+        const char* command;
+        const char* line;
+    } cases[] = {{"true", "AndroidJNI: player true exited with status 0"},
+                 {"false --fs", "AndroidJNI: player false exited with status 1"}};
+    for (const auto& c : cases) {
+        log_.clearCapture();
+        AndroidJNI bridge(log_);
+        bridge.setPlayerCommand(c.command);
+        bridge.playVod("http://127.0.0.1/a");
+        for (int i = 0; i < 2000 && bridge.poll() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(log_.captured(), std::vector<std::string>{c.line}) << c.command;
+        bridge.poll();
+        EXPECT_EQ(log_.captured().size(), 1u) << "logged once";
+    }
+}
+
 TEST_F(AndroidJNITest, WithoutAPlayerOrWithABrokenOneThePlayIsOnlyLogged) {
     struct Case {
         const char* command;
