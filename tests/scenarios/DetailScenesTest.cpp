@@ -225,3 +225,43 @@ TEST(DetailScenes, ABrokenPlayerIsLoggedAndThePortalGoesOn) {
         EXPECT_EQ(h.focusedControl(DetailScene::kActionRow), 2);
     }
 }
+
+// Opened as the search scene and an actor's works open it (the recommend page, frame 1,
+// control 1), back lands on the recommend page with the focus on its title tile.
+TEST(DetailScenes, FromSearchBackLandsOnTheRecommendTitleTile) {
+    CatalogPortal h;
+    h.startToHome();
+    const int id = tileOf(h, enCtlClass_DM)["id"];
+    auto& director = h.portal->box.engine.director;
+    director.replaceScene(h.portal->createDetail(PagePosition{TUI_JIAN_ID, 1, 1, enCtlClass_DM}, VideoRecord{id}));
+    h.portal->runUntilIdle();
+    ASSERT_EQ(h.sceneName(), "DianShiJuScene");
+    h.press(Key::Back);
+    h.portal->runFor(0.05);
+    EXPECT_EQ(h.sceneName(), "HomeScene");
+    EXPECT_EQ(h.focusedFrame(), FRAME_TITLE_ID);
+    EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), TUI_JIAN_ID);
+    EXPECT_EQ(h.portal->modules().homeScene.clientName, "TuiJian");
+}
+
+// Back pressed again while the recommendation is still on its way builds one home scene,
+// on the tile, and nothing breaks when the second reply finds the scene gone.
+TEST(DetailScenes, BackTwiceWhileTheRecommendationIsOut) {
+    CatalogPortal h;
+    h.startToHome();
+    const int id = tileOf(h, enCtlClass_DY)["id"];
+    focusTile(h, id);
+    h.press(Key::Enter);
+    h.portal->runUntilIdle();
+    h.portal->manualClock()->advance(601); // the cached recommendation is stale: back asks the service
+    auto& director = h.portal->box.engine.director;
+    director.dispatchKey(Key::Back);
+    director.dispatchKey(Key::Back);
+    EXPECT_EQ(h.sceneName(), "DianYingScene");
+    h.portal->runFor(0.1);
+    h.portal->runUntilIdle();
+    EXPECT_EQ(h.sceneName(), "HomeScene");
+    EXPECT_EQ(h.focusedControl(FRAME_TUI_JIAN_ID), id);
+    h.press(Key::Right);
+    EXPECT_EQ(h.sceneName(), "HomeScene");
+}
