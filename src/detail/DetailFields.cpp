@@ -1,11 +1,12 @@
 #include "detail/DetailFields.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/Json.h"
 
 namespace {
 
@@ -37,18 +38,9 @@ std::string detailText(const nlohmann::json& record, const char* key) {
 std::optional<std::int64_t> detailWholeNumber(const nlohmann::json& record, const char* key) {
     const nlohmann::json* v = member(record, key);
     if (!v) return std::nullopt;
-    double d = 0;
-    if (v->is_number()) {
-        d = v->get<double>();
-    } else if (v->is_string()) {
-        const auto& s = v->get_ref<const std::string&>();
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-        if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (std::isnan(d)) return std::nullopt;
-    return clampedWhole(d);
+    auto number = platform::numberOf(*v);
+    if (!number || std::isnan(*number)) return std::nullopt;
+    return clampedWhole(*number);
 }
 
 bool detailMissing(const nlohmann::json& record, const char* key) {

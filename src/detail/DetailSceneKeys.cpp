@@ -11,29 +11,21 @@
 void DetailScene::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
     auto frame = tvFrame; // a key may leave the scene, or build the next one in this module
+    using Move = bool (TVMainFrame::*)();
+    Move arrow = nullptr;
     switch (key) {
-    case engine::Key::Back: frame->OnEventBlack(); break;
-    case engine::Key::Enter: frame->OnEventEnter(); break;
+    case engine::Key::Back: frame->OnEventBlack(); return;
+    case engine::Key::Enter: frame->OnEventEnter(); return;
     case engine::Key::Menu:
         box_.engine.log.write(std::string(kind_.name) + ":OnKeyPad KeyType " + engine::keyName(key));
-        break;
-    case engine::Key::Up:
-        judgeScriptKeyPad(engine::keyName(key));
-        frame->OnEventArrowUp();
-        break;
-    case engine::Key::Down:
-        judgeScriptKeyPad(engine::keyName(key));
-        frame->OnEventArrowDown();
-        break;
-    case engine::Key::Left:
-        judgeScriptKeyPad(engine::keyName(key));
-        frame->OnEventArrowLeft();
-        break;
-    case engine::Key::Right:
-        judgeScriptKeyPad(engine::keyName(key));
-        frame->OnEventArrowRight();
-        break;
+        return;
+    case engine::Key::Up: arrow = &TVMainFrame::OnEventArrowUp; break;
+    case engine::Key::Down: arrow = &TVMainFrame::OnEventArrowDown; break;
+    case engine::Key::Left: arrow = &TVMainFrame::OnEventArrowLeft; break;
+    case engine::Key::Right: arrow = &TVMainFrame::OnEventArrowRight; break;
     }
+    judgeScriptKeyPad(engine::keyName(key));
+    ((*frame).*arrow)();
 }
 
 bool DetailScene::judgeScriptKeyPad(const std::string&) const { return false; }

@@ -13,6 +13,10 @@ using Json = nlohmann::json;
 // truncated bodies, HTML error pages). Never throws.
 std::optional<Json> parseJson(std::string_view text);
 
+// A number given as a JSON number or as decimal text ("12", "5.8"), as services send both;
+// nothing for anything else, "12集" included.
+std::optional<double> numberOf(const Json& value);
+
 // Encodes a value as compact JSON text. Bytes that are not valid UTF-8 (a reply or a
 // store value may hold them) are replaced by U+FFFD instead of throwing.
 std::string toJsonText(const Json& value);

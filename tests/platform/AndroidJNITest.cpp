@@ -1,5 +1,6 @@
 #include "platform/AndroidJNI.h"
 
+#include "PlayerScript.h"
 #include "TempDir.h"
 #include "engine/Log.h"
 
@@ -15,17 +16,7 @@ using platform::AndroidJNI;
 
 namespace {
 
-// A stand-in player: writes its arguments and the play environment to the file named by
-// its first argument (through a temporary name, so a reader never sees half of it).
-const char* kRecordingPlayer = R"(#!/bin/sh
-out=$1
-{
-  for a in "$@"; do printf 'arg:%s\n' "$a"; done
-  printf 'text:%s\n' "$PORTAL_PLAY_TEXT"
-  printf 'list:%s\n' "$PORTAL_PLAY_LIST"
-} > "$out.tmp"
-mv "$out.tmp" "$out"
-)";
+using testing_support::kRecordingPlayer;
 
 std::string waitForFile(const std::string& path) {
     for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)

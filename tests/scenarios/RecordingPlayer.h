@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "HeadlessEngine.h"
+#include "PlayerScript.h"
 #include "app/Portal.h"
 
-// A stand-in player program: each run writes its arguments and the play texts of its
-// environment to a file of its own in a folder, through a temporary name, so that a reader
-// never sees half of one.
+// A stand-in player program whose every run leaves its arguments and play texts in a file
+// of its own in one folder.
 class RecordingPlayer {
 public:
     struct Play {
@@ -25,16 +25,7 @@ public:
 
     RecordingPlayer() : dir_(testing_support::temporaryDir(testing_support::currentTestName() + "-player")) {
         script_ = dir_ + "/player.sh";
-        std::ofstream(script_) << R"(#!/bin/sh
-out=$1/play-$$.txt
-shift
-{
-  for a in "$@"; do printf 'arg:%s\n' "$a"; done
-  printf 'text:%s\n' "$PORTAL_PLAY_TEXT"
-  printf 'list:%s\n' "$PORTAL_PLAY_LIST"
-} > "$out.tmp"
-mv "$out.tmp" "$out"
-)";
+        std::ofstream(script_) << testing_support::kRecordingPlayer;
         ::chmod(script_.c_str(), 0755);
         std::filesystem::create_directories(dir_ + "/plays");
     }
@@ -57,6 +48,7 @@ mv "$out.tmp" "$out"
                 else if (line.rfind("text:", 0) == 0) play.text = line.substr(5);
                 else if (line.rfind("list:", 0) == 0) play.list = line.substr(5);
             }
+            if (!play.args.empty()) play.args.erase(play.args.begin()); // the folder
             found.push_back(std::move(play));
         }
         return found;
