@@ -53,6 +53,10 @@ engine::ScenePtr DetailScene::create(const PagePosition& page, const VideoRecord
     videoTab = video;
     history.reset();
     localData.reset();
+    // Cleared before the rows are built: their first events must not go to an overlay of
+    // the scene this module showed before.
+    ScriptKeyPad = false;
+    ScriptKeyPadResponse = nullptr;
     resetState();
 
     auto scene = engine::Scene::create(kind_.name);
@@ -64,8 +68,6 @@ engine::ScenePtr DetailScene::create(const PagePosition& page, const VideoRecord
     scene->addChild(layer);
     buildScreen(layer);
 
-    ScriptKeyPad = false;
-    ScriptKeyPadResponse = nullptr;
     tvFrame->SetSelectFrame(kTabRow);
     frameTop->SetSelectCtl(1);
     frameTop->SetCheckCtl(1);

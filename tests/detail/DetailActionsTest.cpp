@@ -164,8 +164,14 @@ TEST(DetailActions, BeforeTheDetailsOrWithoutThemTheButtonsOnlyLog) {
         CatalogDetailBox h;
         const auto& title = firstOf(h, catalog::ContentClass::Movie);
         const PagePosition page{TUI_JIAN_ID, FRAME_TUI_JIAN_ID, 3, topicItem ? enCtlClass_ZT : enCtlClass_DY};
-        h.engine.director.replaceScene(h.movie.create(page, VideoRecord{title.id}));
+        auto scene = h.movie.create(page, VideoRecord{title.id});
+        h.engine.director.replaceScene(scene);
         EXPECT_EQ(h.box.http.inFlight() > 0, !topicItem) << "the details are asked for";
+        if (!topicItem) {
+            // The indicator of the request shows on the scene that waits for it.
+            ASSERT_TRUE(h.request.loadingIndicator());
+            EXPECT_EQ(h.request.loadingIndicator()->parent(), scene.get());
+        }
         h.dispatch(Key::Right); // onto 演员
         h.dispatch(Key::Down);
         for (int i = 0; i < 3; ++i) {
