@@ -8,7 +8,8 @@
 #include "shell/Definitions.h"
 
 DianYingScene::DianYingScene(Box& box, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes)
-    : DetailScene(box, request, records, vlcPlugin, scenes, Kind{"DianYingScene", 2, "movie?id=", true, 2}) {}
+    : DetailScene(box, request, records, vlcPlugin, scenes, Kind{"DianYingScene", 2, "movie?id=", true, 2}),
+      plays_(box, request) {}
 
 bool DianYingScene::serves(int contentClass) const {
     return contentClass == enCtlClass_DY || contentClass == enCtlClass_ZB;
@@ -32,5 +33,5 @@ void DianYingScene::OnPlay() {
         box_.engine.log.write("TVList:" + box_.TVList);
         vlcPlugin_.playLive(text, box_.TVList);
     };
-    sendPlayRequest(box_, request_, std::move(ask));
+    plays_.send(std::move(ask));
 }

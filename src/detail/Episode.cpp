@@ -28,7 +28,7 @@ constexpr float kManyRowsFirstRow = 840;
 } // namespace
 
 Episode::Episode(Box& box, Request& request, VlcPlugin& vlcPlugin)
-    : box_(box), request_(request), vlcPlugin_(vlcPlugin) {}
+    : box_(box), vlcPlugin_(vlcPlugin), plays_(box, request) {}
 
 float Episode::firstRowHeight(int total) {
     for (const auto& rows : kFirstRow)
@@ -143,7 +143,7 @@ void Episode::playChosen() {
     };
     ask.record = [this] { playRecord(); };
     ask.start = [this](const std::string& text) { vlcPlugin_.playVod(text); };
-    if (sendPlayRequest(box_, request_, std::move(ask)))
+    if (plays_.send(std::move(ask)))
         box_.engine.log.write("第 " + std::to_string(n) + " 集");
 }
 

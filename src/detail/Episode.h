@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "detail/PlayRequest.h"
 #include "engine/Forward.h"
 #include "engine/Geometry.h"
 #include "shell/SceneRecords.h"
@@ -63,7 +64,7 @@ private:
     void playChosen();
 
     Box& box_;
-    Request& request_;
     VlcPlugin& vlcPlugin_;
     EpisodeHost* host_ = nullptr;
+    PlayRequests plays_;
 };

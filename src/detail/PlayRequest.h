@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 
 class Box;
@@ -22,7 +24,19 @@ struct PlayRequest {
 
 std::string playAddress(const std::string& requestHead, int videoId, int index);
 
-// Sends the request, logging "Url:" and the address. A second ask while the same address is
-// still under way is refused (false): one accepted press, one player. A failed request
-// shows the request client's notice and records and starts nothing.
-bool sendPlayRequest(Box& box, Request& request, PlayRequest play);
+// The play requests of one module: a press while the same request is still under way is
+// refused, so that one accepted press starts one player.
+class PlayRequests {
+public:
+    PlayRequests(Box& box, Request& request) : box_(box), request_(request) {}
+
+    // Sends the request, logging "Url:" and the address; false when it was refused. A failed
+    // request shows the request client's notice and records and starts nothing.
+    bool send(PlayRequest play);
+
+private:
+    Box& box_;
+    Request& request_;
+    // Shared with the completions, which may come after this object has gone.
+    std::shared_ptr<std::set<std::string>> underWay_ = std::make_shared<std::set<std::string>>();
+};

@@ -1,5 +1,7 @@
 #include "DetailBox.h"
 
+#include "service/ResponseCache.h"
+
 using engine::Key;
 
 namespace {
@@ -58,12 +60,13 @@ TEST(DetailCallers, EveryOpenerGetsItsSceneAndItsPositionBack) {
         auto scene = c.scene ? roads.createDetail(page, VideoRecord{title.id}) : roads.createMovieDetail(page, {title.id});
         ASSERT_TRUE(scene);
         EXPECT_EQ(scene->name(), c.scene ? c.scene : "DianYingScene");
-        EXPECT_EQ(h.request.isRequesting(h.box.REQUEST_HEAD + "/api/android/info/" + (c.detailsPath ? c.detailsPath : "movie") +
-                                         "?id=" + std::to_string(title.id)),
-                  c.detailsPath != nullptr);
         h.engine.director.replaceScene(scene);
         h.settle();
         h.runUntilIdle();
+        // The reply is in the response cache under the address that was asked.
+        const std::string address = h.box.REQUEST_HEAD + "/api/android/info/" + (c.detailsPath ? c.detailsPath : "movie") +
+                                    "?id=" + std::to_string(title.id);
+        EXPECT_EQ(h.box.store.get(service::cacheKey(address)).has_value(), c.detailsPath != nullptr);
         const DetailScene& shown = scene->name() == "DianYingScene" ? static_cast<DetailScene&>(h.movie) : h.series;
         EXPECT_EQ(shown.ParPageTab, page);
         EXPECT_EQ(shown.history.has_value(), c.detailsPath != nullptr);
