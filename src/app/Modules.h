@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/LoadingScene.h"
+#include "detail/DianShiJuScene.h"
+#include "detail/DianYingScene.h"
+#include "detail/Episode.h"
 #include "home/HomeScene.h"
 #include "home/HomeScene_TuiJian.h"
 #include "personal/HomeScene_ChaZhao.h"
@@ -38,4 +41,7 @@ struct Modules {
     ::search search{box, homeScene_ChaZhao, importAlter, classify_find};
     ImportAlter importAlter{search};
     ::classify_find classify_find{box, homeScene_ChaZhao};
+    DianYingScene dianYingScene{box, request, play, vlcPlugin, scenes};
+    Episode episode{box, request, vlcPlugin};
+    DianShiJuScene dianShiJuScene{box, request, play, vlcPlugin, scenes, episode};
 };

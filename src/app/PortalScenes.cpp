@@ -22,12 +22,16 @@ void Portal::goHome(const PagePosition& page) {
 
 Scenes::ScenePtr Portal::createSearch() { return modules_->homeScene_ChaZhao.create(); }
 
+Scenes::ScenePtr Portal::createMovieDetail(const PagePosition& page, const VideoRecord& video) {
+    return modules_->dianYingScene.create(page, video);
+}
+
+Scenes::ScenePtr Portal::createSeriesDetail(const PagePosition& page, const VideoRecord& video) {
+    return modules_->dianShiJuScene.create(page, video);
+}
+
 // The scenes below are not part of the portal yet: their roads lead nowhere, and the
 // screens that would open them stay where they are.
-
-Scenes::ScenePtr Portal::createMovieDetail(const PagePosition&, const VideoRecord&) { return nullptr; }
-
-Scenes::ScenePtr Portal::createSeriesDetail(const PagePosition&, const VideoRecord&) { return nullptr; }
 
 Scenes::ScenePtr Portal::createActorList(int, const PagePosition&, const LocalData&, const VideoRecord&) {
     return nullptr;

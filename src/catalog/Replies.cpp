@@ -115,7 +115,6 @@ json Replies::details(const Title& t) const {
         if (const Actor* a = cat_.actor(id)) cast.push_back(a->name);
     json d = {{"id", t.id},
               {"name", t.name},
-              {"score", t.grade},
               {"director", t.director},
               {"mainpeople", joined(cast, " ")},
               {"area", t.region},
@@ -124,9 +123,11 @@ json Replies::details(const Title& t) const {
               {"date", t.date},
               {"quality", t.quality},
               {"img", image(kCoverW, kCoverH, "title", t.id)}};
+    if (t.rated) d["score"] = t.grade;
     if (hasEpisodes(t.cls)) {
         d["state"] = stateText(t);
-        d["total"] = t.episodes;
+        // Variety shows count their episodes in text, as some services do.
+        d["total"] = t.cls == ContentClass::Variety ? json(std::to_string(t.episodes)) : json(t.episodes);
     }
     return {{"errorcode", 0}, {"data", std::move(d)}};
 }

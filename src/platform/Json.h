@@ -19,6 +19,10 @@ inline constexpr int kMaxJsonDepth = 256;
 // that nests deeper than kMaxJsonDepth. Never throws.
 std::optional<Json> parseJson(std::string_view text);
 
+// A number given as a JSON number or as decimal text ("12", "5.8"), as services send both;
+// nothing for anything else, "12集" included.
+std::optional<double> numberOf(const Json& value);
+
 // Encodes a value as compact JSON text. Bytes that are not valid UTF-8 (a reply or a
 // store value may hold them) are replaced by U+FFFD instead of throwing.
 std::string toJsonText(const Json& value);

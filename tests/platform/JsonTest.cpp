@@ -58,6 +58,15 @@ TEST(JsonTest, ParseKeepsStructureAndUnicode) {
     EXPECT_EQ(platform::parseJson("3"), Json(3));
 }
 
+TEST(JsonTest, NumbersComeAsNumbersOrDecimalText) {
+    struct Case {
+        Json value;
+        std::optional<double> number;
+    } cases[] = {{Json(12), 12}, {Json(5.8), 5.8}, {Json("17"), 17}, {Json("-2.5"), -2.5}, {Json("12集"), {}},
+                 {Json(""), {}}, {Json(" 3"), {}}, {Json(nullptr), {}}, {Json(true), {}}, {Json::array({1}), {}}};
+    for (const auto& c : cases) EXPECT_EQ(platform::numberOf(c.value), c.number) << c.value.dump();
+}
+
 TEST(JsonTest, EncodingInvalidUtf8DoesNotThrow) {
     Json value = {{"name", std::string("ok\xff", 3)}};
     std::string text;
