@@ -9,6 +9,7 @@
 #include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
+#include "update/update.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 } // namespace
 
-LoadingScene::LoadingScene(Box& box, Request& request, Scenes& scenes)
-    : box_(box), request_(request), scenes_(scenes), packageVersionText_(engine::packageVersionText()) {}
+LoadingScene::LoadingScene(Box& box, Request& request, Scenes& scenes, update& update)
+    : box_(box), request_(request), scenes_(scenes), update_(update), packageVersionText_(engine::packageVersionText()) {}
 
 void LoadingScene::load() {
     // The platform's writable folder ends in a separator: the store file is joined to it
@@ -77,7 +78,10 @@ void LoadingScene::OnTimerHttp() {
     engine::FileUtils::createDirectory(folder);
     box_.engine.files.addSearchPath(folder, true);
     box_.engine.files.addSearchPath(folder + "/Scripts/", true);
-    FinishUpdate();
+    if (checkUpdate_)
+        update_.CheckUpdate({Layer, folder, [this] { FinishUpdate(); }});
+    else
+        FinishUpdate();
 }
 
 void LoadingScene::FinishUpdate() {
