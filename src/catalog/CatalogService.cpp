@@ -121,7 +121,7 @@ Reply CatalogService::handle(const std::string& path, const Query& query, const 
         if (path == "/update/package" || path == "/update/patch") {
             const UpdateFile& file = path == "/update/patch" ? updates_.patch() : updates_.package();
             Reply r;
-            r.contentType = "application/gzip";
+            r.contentType = file.contentType;
             r.shared = std::make_shared<const std::string>(file.bytes);
             return r;
         }

@@ -33,6 +33,7 @@ std::string usage() {
            "  --update-key-file F  sign update files with the private seed (64 hex digits) in F\n"
            "                       (default: a fresh key pair at every start)\n"
            "  --public-key-file F  write the signing key's public half (hex) to F\n"
+           "  --zip-patch          offer the patch as a zip archive (default tar.gz)\n"
            "  --update-fault KIND  spoil the offered update: " + updateFaultNames() + "\n"
            "  --fault PATTERN=ACTIONS\n"
            "                       fault on matching addresses; repeatable. PATTERN uses * and\n"
@@ -94,6 +95,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
             cl.server.offer.keySeedHex = text.str();
         } else if (a == "--public-key-file") {
             if (!value(&cl.publicKeyFile)) return false;
+        } else if (a == "--zip-patch") {
+            cl.server.offer.zipPatch = true;
         } else if (a == "--update-fault") {
             if (!value(&v)) return false;
             auto fault = parseUpdateFault(v);

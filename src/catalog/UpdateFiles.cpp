@@ -57,21 +57,23 @@ const UpdateFile& UpdateFiles::patch() {
             // The home scene's logo redrawn with the version on it, so that a box shows
             // that the patch took the shipped picture's place.
             const std::string logo = pictures_.labelPng(280, 64, "Ovra " + offer_.version);
-            bytes = makePatchArchive(offer_.version, {{"Common/Logo.png", logo}});
+            bytes = makePatchArchive(offer_.version, {{"Common/Logo.png", logo}}, offer_.zipPatch);
         }
-        patch_ = publish("/update/patch", std::move(bytes));
+        const bool zip = offer_.zipPatch && offer_.fault < UpdateFault::DotDot;
+        patch_ = publish("/update/patch", zip ? "application/zip" : "application/gzip", std::move(bytes));
     });
     return patch_;
 }
 
 const UpdateFile& UpdateFiles::package() {
-    std::call_once(packageOnce_, [this] { package_ = publish("/update/package", makePackageArchive(offer_.version)); });
+    std::call_once(packageOnce_, [this] { package_ = publish("/update/package", "application/gzip", makePackageArchive(offer_.version)); });
     return package_;
 }
 
-UpdateFile UpdateFiles::publish(const std::string& path, std::string bytes) const {
+UpdateFile UpdateFiles::publish(const std::string& path, const std::string& contentType, std::string bytes) const {
     UpdateFile f;
     f.path = path;
+    f.contentType = contentType;
     f.sha256Hex = sha256Hex(bytes);
     if (offer_.fault != UpdateFault::Unsigned) f.signatureHex = key_.signHex(bytes);
     if (offer_.fault == UpdateFault::Tampered && !bytes.empty()) bytes[bytes.size() / 2] ^= 0x20;

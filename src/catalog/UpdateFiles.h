@@ -20,11 +20,13 @@ struct VersionOffer {
     // The private seed (hex) to sign with; empty: a fresh key pair at start-up.
     std::string keySeedHex;
     UpdateFault fault = UpdateFault::None;
+    bool zipPatch = false;  // the patch as a zip archive rather than a tar.gz
 };
 
 // One update file as it is served.
 struct UpdateFile {
     std::string path;          // the address below the service's base
+    std::string contentType;
     std::string bytes;         // what is served
     std::string sha256Hex;     // of the file that was published
     std::string signatureHex;  // of the file that was published; empty when unsigned
@@ -44,7 +46,7 @@ public:
     const UpdateFile& package();
 
 private:
-    UpdateFile publish(const std::string& path, std::string bytes) const;
+    UpdateFile publish(const std::string& path, const std::string& contentType, std::string bytes) const;
 
     VersionOffer offer_;
     PictureMaker& pictures_;

@@ -30,13 +30,15 @@ la_ssize_t appendTo(archive*, void* out, const void* data, size_t size) {
     return static_cast<la_ssize_t>(size);
 }
 
-// Writes the entries through libarchive with the given format set up by `setFormat`.
+// Writes the entries through libarchive in the format that `setFormat` sets up.
 template <typename Format>
-std::string writeArchive(Format setFormat, const std::vector<ArchiveEntry>& entries) {
+std::string writeArchive(Format setFormat, const std::vector<ArchiveEntry>& entries, bool gzipped = true) {
     std::string out;
     archive* a = archive_write_new();
-    archive_write_add_filter_gzip(a);
+    if (gzipped) archive_write_add_filter_gzip(a);
     setFormat(a);
+    // No padding after the end: a file cut short must really lack part of the archive.
+    archive_write_set_bytes_in_last_block(a, 1);
     bool ok = archive_write_open(a, &out, nullptr, appendTo, nullptr) == ARCHIVE_OK;
     archive_entry* e = archive_entry_new();
     for (const ArchiveEntry& entry : entries) {
@@ -126,12 +128,16 @@ std::string tarGz(const std::vector<ArchiveEntry>& entries) {
     return writeArchive([](archive* a) { archive_write_set_format_pax_restricted(a); }, entries);
 }
 
+std::string zipArchive(const std::vector<ArchiveEntry>& entries) {
+    return writeArchive([](archive* a) { archive_write_set_format_zip(a); }, entries, false);
+}
+
 std::string makePackageArchive(const std::string& version) { return tarGz({{"version", version + "\n"}}); }
 
-std::string makePatchArchive(const std::string& version, const std::vector<ArchiveEntry>& pictures) {
+std::string makePatchArchive(const std::string& version, const std::vector<ArchiveEntry>& pictures, bool zip) {
     std::vector<ArchiveEntry> entries = {{"version", version + "\n"}};
     entries.insert(entries.end(), pictures.begin(), pictures.end());
-    return tarGz(entries);
+    return zip ? zipArchive(entries) : tarGz(entries);
 }
 
 std::string makeHostilePatch(UpdateFault fault, const std::string& version) {

@@ -38,14 +38,15 @@ struct ArchiveEntry {
     Kind kind = Kind::File;
 };
 
-// A gzip-compressed tar of the entries, with fixed times so that the bytes repeat.
+// A gzip-compressed tar, or a zip, of the entries, with fixed times so that the bytes repeat.
 std::string tarGz(const std::vector<ArchiveEntry>& entries);
+std::string zipArchive(const std::vector<ArchiveEntry>& entries);
 
 // A full installation package: what the box's installer is handed. It holds "version".
 std::string makePackageArchive(const std::string& version);
-// A patch for the portal's patch folder: "version" first, then the pictures it replaces,
-// given as (name, bytes).
-std::string makePatchArchive(const std::string& version, const std::vector<ArchiveEntry>& pictures);
+// A patch for the portal's patch folder, as tar.gz or zip: "version" first, then the
+// pictures it replaces.
+std::string makePatchArchive(const std::string& version, const std::vector<ArchiveEntry>& pictures, bool zip = false);
 // A hostile or damaged patch for one of the patch faults.
 std::string makeHostilePatch(UpdateFault fault, const std::string& version);
 
