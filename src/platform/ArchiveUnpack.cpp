@@ -1,5 +1,7 @@
 #include "platform/ArchiveUnpack.h"
 
+#include "platform/AtomicFile.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -126,19 +128,6 @@ bool makeFolders(const std::string& folder, const std::vector<std::string>& part
         }
         if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
             return error = "cannot make " + path + ": " + std::strerror(errno), false;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
     }
     return true;
 }

@@ -1,35 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
-#include "app/Options.h"
+#include "ParseOptions.h"
 
 namespace {
-
-OptionsResult parseWith(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
-    return parseOptions(args, [&](const std::string& name) -> std::optional<std::string> {
-        auto it = env.find(name);
-        if (it == env.end()) return std::nullopt;
-        return it->second;
-    });
-}
 
 const std::string kKey = "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a";
 
 TEST(UpdateOptions, TheCheckIsOffAndUpdatesAreRefusedUnlessTheBoxIsToldOtherwise) {
-    const Options defaults = parseWith({}).options;
+    const Options defaults = parse({}).options;
     EXPECT_FALSE(defaults.checkUpdate);
     EXPECT_EQ(defaults.updateKey, "");
     EXPECT_EQ(defaults.installerCommand, "");
 
-    auto fromEnvironment = parseWith({}, {{"PORTAL_CHECK_UPDATE", "1"}, {"PORTAL_UPDATE_KEY", kKey},
+    auto fromEnvironment = parse({}, {{"PORTAL_CHECK_UPDATE", "1"}, {"PORTAL_UPDATE_KEY", kKey},
                                           {"PORTAL_INSTALLER", "sudo dpkg -i"}});
     ASSERT_EQ(fromEnvironment.error, "");
     EXPECT_TRUE(fromEnvironment.options.checkUpdate);
     EXPECT_EQ(fromEnvironment.options.updateKey, kKey);
     EXPECT_EQ(fromEnvironment.options.installerCommand, "sudo dpkg -i");
 
-    auto fromCommandLine = parseWith({"--check-update", "--update-key", kKey, "--installer=/usr/bin/install-pkg"},
+    auto fromCommandLine = parse({"--check-update", "--update-key", kKey, "--installer=/usr/bin/install-pkg"},
                                      {{"PORTAL_CHECK_UPDATE", "0"}});
     ASSERT_EQ(fromCommandLine.error, "");
     EXPECT_TRUE(fromCommandLine.options.checkUpdate);
@@ -42,8 +32,8 @@ TEST(UpdateOptions, TheCheckIsOffAndUpdatesAreRefusedUnlessTheBoxIsToldOtherwise
 TEST(UpdateOptions, AKeyThatIsNoPublicKeyIsRefusedAtOnce) {
     for (const std::string& bad : {kKey.substr(2), kKey + "00", "z" + kKey.substr(1), std::string("secret")}) {
         SCOPED_TRACE(bad);
-        EXPECT_NE(parseWith({"--update-key", bad}).error, "");
-        EXPECT_NE(parseWith({}, {{"PORTAL_UPDATE_KEY", bad}}).error, "");
+        EXPECT_NE(parse({"--update-key", bad}).error, "");
+        EXPECT_NE(parse({}, {{"PORTAL_UPDATE_KEY", bad}}).error, "");
     }
 }
 
