@@ -10,6 +10,7 @@
 #include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
+#include "update/update.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 } // namespace
 
-LoadingScene::LoadingScene(Box& box, Request& request, Scenes& scenes)
-    : box_(box), request_(request), scenes_(scenes), packageVersionText_(engine::packageVersionText()),
+LoadingScene::LoadingScene(Box& box, Request& request, Scenes& scenes, update& update)
+    : box_(box), request_(request), scenes_(scenes), update_(update), packageVersionText_(engine::packageVersionText()),
       retry_(kRetryBase, kRetryCap, std::random_device{}()) {}
 
 void LoadingScene::load() {
@@ -80,7 +81,10 @@ void LoadingScene::OnTimerHttp() {
     engine::FileUtils::createDirectory(folder);
     box_.engine.files.addSearchPath(folder, true);
     box_.engine.files.addSearchPath(folder + "/Scripts/", true);
-    FinishUpdate();
+    if (checkUpdate_)
+        update_.CheckUpdate({Layer, folder, [this] { FinishUpdate(); }});
+    else
+        FinishUpdate();
 }
 
 void LoadingScene::FinishUpdate() {

@@ -13,6 +13,8 @@
 #include "service/Request.h"
 #include "service/VlcPlugin.h"
 #include "service/play.h"
+#include "update/update.h"
+#include "update/updateLayer.h"
 
 class Box;
 class Scenes;
@@ -32,7 +34,9 @@ struct Modules {
     VlcPlugin vlcPlugin{box};
     Request request{box, vlcPlugin};
     ::play play{box};
-    LoadingScene loadingScene{box, request, scenes};
+    ::updateLayer updateLayer{box};
+    ::update update{box, updateLayer};
+    LoadingScene loadingScene{box, request, scenes, update};
     HomeScene homeScene{box, request, scenes};
     HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
     // The search scene and its two widgets call each other; each is only handed the others

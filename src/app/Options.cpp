@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/Signature.h"
+
 namespace {
 
 enum class Kind { Text, Number, Flag };
@@ -57,6 +59,12 @@ const OptionInfo kOptionInfos[] = {
      [](Options& o, const std::string& v) { o.script = v; }},
     {"--log", "PORTAL_LOG", Kind::Text, "also write the log to this file", "none",
      [](Options& o, const std::string& v) { o.logFile = v; }},
+    {"--check-update", "PORTAL_CHECK_UPDATE", Kind::Flag, "look for a newer version before start-up goes on",
+     "off", [](Options& o, const std::string& v) { o.checkUpdate = truthy(v); }},
+    {"--update-key", "PORTAL_UPDATE_KEY", Kind::Text, "public key (64 hex digits) that updates must be signed with",
+     "none: every update is refused", [](Options& o, const std::string& v) { o.updateKey = v; }},
+    {"--installer", "PORTAL_INSTALLER", Kind::Text,
+     "installer command for full packages; the package is its last argument", "none: full packages are not offered", [](Options& o, const std::string& v) { o.installerCommand = v; }},
 };
 
 // Taken against the folder the portal was started in, once, so that nothing later (the
@@ -127,6 +135,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args,
     if (o.dataDir.empty() && !o.help) {
         // An empty folder would put the store and the downloads into the root folder.
         result.error = "the data folder (--data, PORTAL_DATA) must not be empty";
+        return result;
+    }
+    if (!o.updateKey.empty() && !platform::isPublicKeyHex(o.updateKey)) {
+        result.error = "the update key (--update-key, PORTAL_UPDATE_KEY) must be 64 hexadecimal digits";
         return result;
     }
     for (std::string* path : {&o.dataDir, &o.resourceDir, &o.script, &o.logFile}) makeAbsolute(*path);

@@ -20,6 +20,9 @@ struct Options {
     bool virtualTime = false;
     std::string script; // automation script to run, then quit
     std::string logFile;
+    bool checkUpdate = false; // start-up asks the content service for a newer version first
+    std::string updateKey; // Ed25519 public key, hex, that updates must be signed with
+    std::string installerCommand; // installs a full update package, given as its last argument
     bool help = false;
 };
 

@@ -54,6 +54,8 @@ Portal::Portal(Options opts)
     if (!options.deviceId.empty()) box.bridge->setDeviceId(options.deviceId);
 
     modules_ = std::make_unique<Modules>(box, *this);
+    modules_->update.configure({options.updateKey, options.installerCommand});
+    modules_->loadingScene.setCheckUpdate(options.checkUpdate);
     // The page table: one entry per page the home scene can show.
     modules_->homeScene.setPages({modules_->homeScene_TuiJian.pageEntry()});
 }

@@ -215,10 +215,13 @@ json Replies::episodeTotal(const Title* t) const {
     return {{"errorcode", 0}, {"data", {{"id", t->id}, {"num", t->episodes}}}};
 }
 
-json Replies::version(const VersionOffer& offer, const std::string& packageSha256, size_t packageSize) const {
-    return {{"errorcode", 0},      {"version", offer.version}, {"updatetext", offer.text},
-            {"force", offer.force ? 1 : 0}, {"url", base_ + "/update/package"}, {"size", packageSize},
-            {"sha256", packageSha256}};
+json Replies::version(const VersionOffer& offer, const UpdateFile& file) const {
+    json reply = {{"errorcode", 0},          {"version", offer.version},
+                  {"updatetext", offer.text}, {"force", offer.force ? 1 : 0},
+                  {"url", base_ + file.path}, {"size", file.bytes.size()},
+                  {"sha256", file.sha256Hex}};
+    if (!file.signatureHex.empty()) reply["signature"] = file.signatureHex;
+    return reply;
 }
 
 }  // namespace catalog

@@ -133,7 +133,9 @@ RequestId HttpClient::get(HttpRequest request) {
     t->id = nextId_++;
     t->request = std::move(request);
     t->host = hostOf(t->request, encodeForWire(t->request.url));
-    t->limit = t->request.filePath.empty() ? limits_.replyBytes : limits_.fileBytes;
+    t->limit = t->request.filePath.empty() ? limits_.replyBytes
+               : t->request.longDownload     ? limits_.longDownloadBytes
+                                             : limits_.fileBytes;
     const RequestId id = t->id;
     Host& host = hosts_[t->host];
     // Behind those already waiting, even when a turn is free: they were asked first.
@@ -188,8 +190,10 @@ void HttpClient::start(std::unique_ptr<Transfer> t) {
     // Replies come compressed when the server can; a picture is compressed already, and a
     // compressed one could inflate to far more than its size on the wire.
     if (!t->file) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    // A body that announces more than the limit is refused before any of it arrives.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));
+    // A body that announces more than the limit is refused before any of it arrives; a
+    // long download's owner hears the announced size first and decides (free space).
+    if (!t->request.longDownload)
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
     if (t->request.longDownload) {
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, timeouts_.stallBytesPerSecond);

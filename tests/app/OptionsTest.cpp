@@ -3,17 +3,8 @@
 #include <filesystem>
 #include <map>
 
+#include "ParseOptions.h"
 #include "app/Options.h"
-
-namespace {
-OptionsResult parse(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
-    return parseOptions(args, [&](const std::string& name) -> std::optional<std::string> {
-        auto it = env.find(name);
-        if (it == env.end()) return std::nullopt;
-        return it->second;
-    });
-}
-} // namespace
 
 TEST(Options, CommandLineBeatsEnvironmentBeatsDefault) {
     auto r = parse({"--service", "http://box:9/", "--debug=1", "--headless"},

@@ -130,6 +130,50 @@ TEST(HttpClientLimits, RepliesAndDownloadsBeyondTheirLimitsFailAndLeaveNothing) 
     EXPECT_EQ(server.acceptEncoding("/inflating?file"), "") << "downloads are not";
 }
 
+// An update is no picture: it is held to the long-download limit, and however large it
+// announces itself the client lets its owner hear that first (to weigh it against the
+// free space) and still stops it at the limit.
+TEST(HttpClientLimits, ALongDownloadHasALimitOfItsOwn) {
+    HostileServer server;
+    TempDir dir;
+    HttpClient client;
+    HttpClient::Limits limits;
+    limits.fileBytes = 1 * kMB;
+    limits.longDownloadBytes = 2 * kMB;
+    client.setLimits(limits);
+    struct Case {
+        const char* what;
+        std::string path;
+        bool longDownload;
+        bool fails;
+    } cases[] = {
+        {"picture over its limit", "/fits/" + std::to_string(3 * kMB / 2), false, true},
+        {"update of the same size", "/fits/" + std::to_string(3 * kMB / 2), true, false},
+        {"update announced far beyond its limit", "/huge", true, true},
+        {"endless update", "/endless", true, true},
+    };
+    for (const auto& c : cases) {
+        Outcome outcome;
+        HttpRequest request = recording(server.url(c.path), outcome, dir.file("update.bin"));
+        request.longDownload = c.longDownload;
+        std::int64_t announced = 0;
+        request.onProgress = [&announced](std::int64_t, std::int64_t total) { announced = std::max(announced, total); };
+        client.get(std::move(request));
+        client.drainAll();
+        ASSERT_TRUE(outcome.done) << c.what;
+        EXPECT_EQ(outcome.failure.has_value(), c.fails) << c.what << ": " << outcome.failure.value_or("delivered");
+        if (c.fails) {
+            EXPECT_TRUE(dir.names().empty()) << c.what;
+        } else {
+            EXPECT_EQ(sizeOf(dir.file("update.bin")), 3 * kMB / 2) << c.what;
+            std::filesystem::remove(dir.file("update.bin"));
+        }
+        if (c.path == "/huge") {
+            EXPECT_EQ(announced, std::int64_t(64 * kMB)) << "the owner hears the announced size";
+        }
+    }
+}
+
 // Posters that record, as each request arrives, the connection it came on, how many
 // requests are being answered at once and how many temporary files the client holds.
 class PosterServer {
