@@ -1,10 +1,12 @@
 #include "app/LoadingScene.h"
 
 #include <cctype>
+#include <filesystem>
 #include <random>
 
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
+#include "service/DownloadFolder.h"
 #include "service/Request.h"
 #include "service/StoreFile.h"
 #include "shell/Box.h"
@@ -93,10 +95,20 @@ void LoadingScene::FinishUpdate() {
                            box_.engine.clock.epochSeconds());
     box_.userDefault.open(box_.WritablePath + platform::UserDefault::kFileName);
     engine::FileUtils::createDirectory(box_.DownPath);
+    tidyDownloadFolder();
 
     request_.load();
 
     requestRecommendation();
+}
+
+void LoadingScene::tidyDownloadFolder() {
+    const auto tidied = service::tidyDownloads(
+        box_.store, box_.DownPath, std::filesystem::file_time_type::clock::now() - service::kUnfinishedAfter);
+    if (tidied.unfinishedFiles > 0 || tidied.forgottenPictures > 0)
+        box_.engine.log.write("start-up: removed " + std::to_string(tidied.unfinishedFiles) +
+                              " unfinished downloads, forgot " + std::to_string(tidied.forgottenPictures) +
+                              " pictures no longer on disk");
 }
 
 void LoadingScene::requestRecommendation() {

@@ -62,6 +62,8 @@ public:
 private:
     void requestRecommendation();
     void retryLater();
+    // Unfinished downloads of killed runs and map entries of pictures that have gone.
+    void tidyDownloadFolder();
 
     Box& box_;
     Request& request_;

@@ -155,6 +155,41 @@ std::vector<std::string> KeyValueStore::keysWithValue(const std::string& value) 
     return keys;
 }
 
+std::vector<std::pair<std::string, std::string>> KeyValueStore::entriesWithValuePrefix(const std::string& prefix) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (!db_) return entries;
+    // Once per start, not on a hot path: a statement of its own, not a kept one.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM data WHERE substr(value, 1, length(?1)) = ?1", -1, &stmt,
+                           nullptr) != SQLITE_OK) {
+        logError("look-up by value prefix failed");
+        return entries;
+    }
+    sqlite3_bind_text(stmt, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_TRANSIENT);
+    int rc;
+    auto column = [stmt](int i) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+    };
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) entries.emplace_back(column(0), column(1));
+    if (rc != SQLITE_DONE) logError("look-up by value prefix failed");
+    sqlite3_finalize(stmt);
+    return entries;
+}
+
+bool KeyValueStore::remove(const std::string& key) {
+    if (!db_) return false;
+    sqlite3_stmt* stmt = nullptr;
+    bool done = sqlite3_prepare_v2(db_, "DELETE FROM data WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK;
+    if (done) {
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        done = sqlite3_step(stmt) == SQLITE_DONE;
+    }
+    if (!done) logError("delete failed");
+    sqlite3_finalize(stmt);
+    return done;
+}
+
 int KeyValueStore::exec(const char* sql, bool quiet) {
     char* message = nullptr;
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);

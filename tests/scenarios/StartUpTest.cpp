@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "ScenarioPortal.h"
 #include "app/Modules.h"
 #include "app/StartUp.h"
+#include "platform/KeyValueStore.h"
 #include "platform/StringHash.h"
 #include "service/Backoff.h"
 #include "service/ResponseCache.h"
@@ -240,6 +242,30 @@ TEST_F(StartUpTest, CorruptStoreIsSetAsideAndReplaced) {
     bool reported = false;
     for (const auto& line : box.log()) reported = reported || line.find("cannot be used") != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+// What runs that were killed left in the data folder (the temporary file of a download
+// under way, a picture map entry whose file has since gone) is tidied when the portal
+// starts, and said once in the log.
+TEST_F(StartUpTest, WhatKilledRunsLeftBehindIsTidiedAtStart) {
+    const std::string data = box.portal.options.dataDir;
+    const std::string down = data + "//Ovra_Download/";
+    std::filesystem::create_directories(down);
+    const std::string partial = down + "TuiJian_1.jpg.partZx9Yw8";
+    std::ofstream(partial) << "half a picture";
+    std::filesystem::last_write_time(partial, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    {
+        engine::Log log;
+        log.setStderr(false);
+        platform::KeyValueStore store(log);
+        ASSERT_TRUE(store.open(data + "/Ovra.db"));
+        store.set(platform::hashText("http://img/gone.jpg"), down + "TuiJian_2.jpg");
+    }
+    server.reply(kRecommend, kRecommendReply);
+    start();
+    EXPECT_FALSE(std::filesystem::exists(partial));
+    EXPECT_FALSE(box.portal.box.store.get(platform::hashText("http://img/gone.jpg")).has_value());
+    EXPECT_EQ(box.countLogged("start-up: removed 1 unfinished downloads, forgot 1 pictures no longer on disk"), 1);
 }
 
 TEST_F(StartUpTest, KeysOnTheLoadingScreenAreOnlyLogged) {
