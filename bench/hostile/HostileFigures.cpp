@@ -10,6 +10,8 @@
 //   hostile_figures download        a picture that never ends (the server stops at 512 MB)
 //   hostile_figures labels          nine one-line labels with 1 MB titles
 //   hostile_figures posters         160 posters asked at once from the demo catalogue
+//   hostile_figures tiles [COUNT]    a frame given COUNT poster tiles stacked on one spot (a
+//                                   reply's worth), then 20 arrow keys each drawn
 //
 // A case that would take the machine should be run under an address-space bound, such as
 // `prlimit --as=4294967296 hostile_figures picture png-header`.
@@ -18,6 +20,9 @@
 #include "engine/Label.h"
 #include "platform/HttpClient.h"
 #include "platform/Json.h"
+#include "shell/Definitions.h"
+#include "toolkit/TVCtlBase.h"
+#include "toolkit/TVFrame.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -288,6 +293,40 @@ int posters() {
                   " failed, in " + std::to_string(int(ms)) + " ms");
 }
 
+int tiles(int count) {
+    testing_support::HeadlessEngine h;
+    auto scene = engine::Scene::create("TilesScene");
+    h.engine.director.runWithScene(scene);
+    auto frame = CreateTVFrame(h.engine);
+    frame->SetCtlID(101);
+    frame->SetCtlType(enFrameType_Free);
+    frame->SetCtlSize({1920, 900});
+    scene->addChild(frame->GetLayer());
+    int made = 0;
+    for (int i = 1; i <= count; ++i) {
+        auto ctl = CreateTVCtlBase(h.engine);
+        ctl->SetCtlID(i);
+        ctl->SetCtlType(enCtlType_Free);
+        ctl->SetCtlPos({50, 100});
+        ctl->SetCtlSize({400, 600});
+        ctl->SetCtlImagePath("Common/ImgReady.png");
+        ctl->SetCtlName("片名");
+        ctl->SetIndexInfo(1, i % 2 + 1, 1, 1);
+        ctl->UpdateCtl();
+        made += frame->AddCtl(ctl);
+    }
+    frame->SetSelect(true);
+    h.tick();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        i % 2 ? frame->OnEventArrowLeft() : frame->OnEventArrowRight();
+        h.run(0.2);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return report(std::to_string(count) + " tiles asked, " + std::to_string(made) + " made; " +
+                  std::to_string(ms / 20) + " ms per key with its frames");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -299,6 +338,7 @@ int main(int argc, char** argv) {
     if (what == "download") return fetch("endless", true);
     if (what == "labels") return labels();
     if (what == "posters") return posters();
-    std::fprintf(stderr, "usage: hostile_figures nested [LEVELS] | picture KIND | reply plain|gzip | download | labels | posters\n");
+    if (what == "tiles") return tiles(arg.empty() ? 5000 : std::stoi(arg));
+    std::fprintf(stderr, "usage: hostile_figures nested [LEVELS] | picture KIND | reply plain|gzip | download | labels | posters | tiles [COUNT]\n");
     return 2;
 }
