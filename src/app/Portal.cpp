@@ -42,7 +42,16 @@ Portal::Portal(Options opts)
     engine::sdl::DisplayOptions display;
     display.headless = options.headless;
     display.fullscreen = options.fullscreen;
+    display.present = options.present == "surface"    ? engine::sdl::PresentMode::Surface
+                      : options.present == "renderer" ? engine::sdl::PresentMode::Renderer
+                                                      : engine::sdl::PresentMode::Auto;
+    if (options.tracePresent) display.trace = [this](const std::string& line) { box.engine.log.write(line); };
+    display.started = kLoaded;
     graphics_ = std::make_unique<engine::sdl::SdlGraphics>(display);
+    if (!graphics_->displayFailure().empty()) {
+        engine.log.write(graphics_->displayFailure() + ": running headless");
+        options.headless = true;
+    }
     engine.setGraphics(graphics_.get());
 
     box.REQUEST_HEAD = options.serviceUrl;
@@ -127,6 +136,7 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
         if (!options.headless) {
             auto input = engine::sdl::pollInput();
             if (input.quit) engine.director.end();
+            if (!input.keys.empty()) graphics_->keyRead(input.readAt);
             for (auto k : input.keys) pressKey(k);
             if (input.exposed) graphics_->present();
         }
@@ -134,6 +144,7 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
             engine.log.write("first frame drawn " +
                              std::to_string(duration<double, std::milli>(steady_clock::now() - kLoaded).count()) +
                              " ms after start");
+        graphics_->pump();
         if (ended()) break;
         // Sleep until something can change: a frame while actions run, the next timer
         // otherwise, and short naps while the network is busy. An idle portal wakes

@@ -107,7 +107,7 @@ bool FramePainter::paint(Node& root, Graphics& graphics) {
         graphics.clear(kBlack);
         drawTree(root, graphics, top, region);
     }
-    graphics.endFrame();
+    graphics.endFrame(regions);
     lastRegions_ = regions;
     return true;
 }

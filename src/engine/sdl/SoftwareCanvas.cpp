@@ -17,6 +17,11 @@ SoftwareCanvas::Span SoftwareCanvas::toPixels(const Rect& r) const {
             static_cast<int>(std::ceil(r.right() - 0.5)), static_cast<int>(std::ceil(bottom - 0.5))};
 }
 
+PixelRect SoftwareCanvas::pixelRect(const Rect& designRect) const {
+    Span s = toPixels(designRect);
+    return PixelRect{s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0}.clippedTo(width_, height_);
+}
+
 void SoftwareCanvas::setClip(const Rect& designRect) {
     Span s = toPixels(designRect);
     clip_ = {std::max(0, s.x0), std::max(0, s.y0), std::min(width_, s.x1), std::min(height_, s.y1)};

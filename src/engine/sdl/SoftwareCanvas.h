@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/sdl/PixelRect.h"
 
 namespace engine::sdl {
 
@@ -26,6 +27,9 @@ public:
     std::uint32_t* pixels() { return pixels_.data(); }
     const std::uint32_t* pixels() const { return pixels_.data(); }
     std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+
+    // The pixels a design rectangle covers (those whose centre lies inside), within the canvas.
+    PixelRect pixelRect(const Rect& designRect) const;
 
     // Rectangles in design points with bottom-left origin; the canvas is the design screen.
     void setClip(const Rect& designRect);
