@@ -13,6 +13,7 @@
 #include "engine/VirtualTime.h"
 #include "engine/sdl/Presenter.h"
 #include "engine/sdl/SurfacePresenter.h"
+#include "engine/sdl/SurfaceScaler.h"
 #include "engine/sdl/WindowDisplay.h"
 
 using namespace engine;
@@ -197,5 +198,34 @@ TEST(Presenting, AutomaticChoiceTakesTheSurfaceWhereNoGpuCanBeHad) {
     for (const auto& c : cases) {
         WindowEngine w(640, 360, c.mode);
         EXPECT_STREQ(w.graphics->display()->presenter().name(), c.presenter);
+    }
+}
+
+// The stretch of a changed rectangle reaches every window pixel whose value it changes, and
+// no window pixel's value depends on anything but the picture: changing a rectangle of the
+// picture and stretching only its reach equals stretching everything again.
+TEST(Presenting, StretchingOnlyTheReachOfAChangeEqualsStretchingEverything) {
+    struct Case {
+        int width, height;
+    } targets[] = {{1280, 720}, {1366, 768}, {2560, 1440}, {1921, 1079}, {97, 1200}};
+    const int sw = 192, sh = 108;
+    std::vector<std::uint32_t> source(sw * sh);
+    std::uint32_t seed = 12345;
+    auto random = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (auto& p : source) p = 0xFF000000u | (random() >> 8);
+    PixelRect changes[] = {{0, 0, 1, 1}, {191, 107, 1, 1}, {50, 20, 1, 30}, {10, 60, 70, 2}, {100, 0, 92, 108}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(std::to_string(t.width) + "x" + std::to_string(t.height));
+        sdl::SurfaceScaler scaler;
+        scaler.setSizes(sw, sh, t.width, t.height);
+        std::vector<std::uint32_t> partial(static_cast<std::size_t>(t.width) * t.height), full(partial.size());
+        scaler.scale(source.data(), sw, partial.data(), t.width, {0, 0, t.width, t.height});
+        for (const PixelRect& change : changes) {
+            for (int y = change.y; y < change.bottom(); ++y)
+                for (int x = change.x; x < change.right(); ++x) source[y * sw + x] = 0xFF000000u | (random() >> 8);
+            scaler.scale(source.data(), sw, partial.data(), t.width, scaler.reach(change));
+            scaler.scale(source.data(), sw, full.data(), t.width, {0, 0, t.width, t.height});
+            EXPECT_EQ(differing(partial, full), 0u) << change.x << "," << change.y;
+        }
     }
 }
