@@ -37,6 +37,24 @@ void SoftwareCanvas::fill(Color3B c) {
 
 static inline std::uint32_t div255(std::uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
 
+// div255 on the two 16-bit lanes of red and blue at once; exact, as no lane overflows
+// (each holds at most 255 * 255).
+static inline std::uint32_t div255Lanes(std::uint32_t v) {
+    return ((v + 0x00010001u + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+static inline std::uint32_t tinted(std::uint32_t s, std::uint32_t tr, std::uint32_t tg, std::uint32_t tb) {
+    return (div255(((s >> 16) & 0xFF) * tr) << 16) | (div255(((s >> 8) & 0xFF) * tg) << 8) | div255((s & 0xFF) * tb);
+}
+
+// `s` over `d` at coverage `sa` (1..255), opaque result.
+static inline std::uint32_t blend(std::uint32_t s, std::uint32_t d, std::uint32_t sa) {
+    std::uint32_t ia = 255 - sa;
+    std::uint32_t rb = div255Lanes((s & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * ia);
+    std::uint32_t g = div255(((s >> 8) & 0xFF) * sa + ((d >> 8) & 0xFF) * ia);
+    return 0xFF000000u | rb | (g << 8);
+}
+
 void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest, Color3B tint,
                           std::uint8_t alpha) {
     if (!src.pixels || src.width <= 0 || src.height <= 0 || dest.empty() || sr.empty() || alpha == 0) return;
@@ -78,18 +96,8 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
                 sa = div255(sa * am);
                 if (sa == 0) continue;
             }
-            std::uint32_t sr8 = (s >> 16) & 0xFF, sg8 = (s >> 8) & 0xFF, sb8 = s & 0xFF;
-            if (!plain) {
-                sr8 = div255(sr8 * tr);
-                sg8 = div255(sg8 * tg);
-                sb8 = div255(sb8 * tb);
-            }
-            std::uint32_t dp = drow[x];
-            std::uint32_t ia = 255 - sa;
-            std::uint32_t r = div255(sr8 * sa + ((dp >> 16) & 0xFF) * ia);
-            std::uint32_t g = div255(sg8 * sa + ((dp >> 8) & 0xFF) * ia);
-            std::uint32_t b = div255(sb8 * sa + (dp & 0xFF) * ia);
-            drow[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+            if (!plain) s = tinted(s, tr, tg, tb);
+            drow[x] = blend(s, drow[x], sa);
         }
     }
 }
