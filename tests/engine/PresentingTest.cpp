@@ -229,3 +229,32 @@ TEST(Presenting, StretchingOnlyTheReachOfAChangeEqualsStretchingEverything) {
         }
     }
 }
+
+// A resized window gets a new surface: the next frame fills all of it, stretched to the new
+// size, even before the portal hears of the resize.
+TEST(Presenting, AfterAResizeTheNextFrameFillsTheNewSurface) {
+    WindowEngine w(1280, 720, sdl::PresentMode::Surface);
+    PosterPage page(w.engine);
+    ASSERT_TRUE(w.frame());
+    struct Case {
+        int width, height;
+    } sizes[] = {{900, 700}, {1920, 1080}, {1280, 720}, {640, 360}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        SDL_SetWindowSize(w.graphics->display()->window(), size.width, size.height);
+        SDL_PumpEvents();
+        page.tiles[1]->setScale(page.tiles[1]->scaleX() == 1 ? 1.05f : 1);
+        ASSERT_TRUE(w.frame());
+        auto shown = w.windowPixels();
+        ASSERT_EQ(shown.size(), std::size_t(size.width) * size.height);
+        const auto& c = w.graphics->canvas();
+        sdl::SurfaceScaler scaler;
+        scaler.setSizes(c.width(), c.height(), size.width, size.height);
+        std::vector<std::uint32_t> expected(shown.size());
+        if (size.width == c.width() && size.height == c.height())
+            expected.assign(c.pixels(), c.pixels() + shown.size());
+        else
+            scaler.scale(c.pixels(), c.width(), expected.data(), size.width, {0, 0, size.width, size.height});
+        EXPECT_EQ(differing(shown, expected), 0u);
+    }
+}

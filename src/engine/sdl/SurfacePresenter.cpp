@@ -18,8 +18,15 @@ SurfacePresenter::SurfacePresenter(SDL_Window* window) : window_(window) {
 bool SurfacePresenter::attach(int canvasWidth, int canvasHeight) {
     SDL_Surface* now = SDL_GetWindowSurface(window_);
     if (!now) return false;
-    if (now == surface_ && canvasWidth == canvasWidth_ && canvasHeight == canvasHeight_ && scalerReady_) return false;
+    // A new surface may come back at the address of the one it replaced: its size and
+    // pixels tell them apart.
+    if (now == surface_ && now->pixels == pixels_ && now->w == width_ && now->h == height_ &&
+        canvasWidth == canvasWidth_ && canvasHeight == canvasHeight_)
+        return false;
     surface_ = now;
+    pixels_ = now->pixels;
+    width_ = now->w;
+    height_ = now->h;
     canvasWidth_ = canvasWidth;
     canvasHeight_ = canvasHeight;
     Uint32 format = surface_->format->format;
@@ -27,7 +34,6 @@ bool SurfacePresenter::attach(int canvasWidth, int canvasHeight) {
     converted_.clear();
     if (!direct_) converted_.assign(static_cast<std::size_t>(surface_->w) * surface_->h, 0);
     scaler_.setSizes(canvasWidth, canvasHeight, surface_->w, surface_->h);
-    scalerReady_ = true;
     return true;
 }
 

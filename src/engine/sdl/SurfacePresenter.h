@@ -37,7 +37,9 @@ private:
     SDL_Surface* surface_ = nullptr;
     int canvasWidth_ = 0, canvasHeight_ = 0;
     bool direct_ = false; // the surface holds 0xXXRRGGBB pixels
-    bool scalerReady_ = false;
+    // What the surface was when last taken, to notice a new one.
+    void* pixels_ = nullptr;
+    int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> converted_; // the window-sized picture, for other pixel formats
     SurfaceScaler scaler_;
     std::vector<PixelRect> staged_;

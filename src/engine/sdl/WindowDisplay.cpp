@@ -12,6 +12,7 @@
 #include "engine/sdl/RendererPresenter.h"
 #include "engine/sdl/SoftwareCanvas.h"
 #include "engine/sdl/SurfacePresenter.h"
+#include "engine/sdl/X11WindowManager.h"
 
 namespace engine::sdl {
 
@@ -76,8 +77,8 @@ WindowDisplay::WindowDisplay(const DisplayOptions& options, const SoftwareCanvas
     int w = options_.windowWidth, h = options_.windowHeight;
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options_.fullscreen) {
-        // Asking for the display's own size at its origin covers it even where no window
-        // manager is there to carry out the full-screen request.
+        // A borderless window of the display's own size at its origin covers the display
+        // even where no window manager is there to carry out a full-screen request.
         SDL_Rect bounds;
         if (SDL_GetDisplayBounds(0, &bounds) == 0) {
             x = bounds.x;
@@ -85,10 +86,16 @@ WindowDisplay::WindowDisplay(const DisplayOptions& options, const SoftwareCanvas
             w = bounds.w;
             h = bounds.h;
         }
-        flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        flags = SDL_WINDOW_BORDERLESS;
     }
     window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
     if (!window_) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
+    // Where one runs, the window manager is asked for full screen too (above panels, no
+    // decorations). Without one SDL would wait a tenth of a second for an answer that
+    // never comes, so X without a window manager is not asked.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (options_.fullscreen && (!driver || std::strcmp(driver, "x11") != 0 || x11WindowManagerRuns(window_)))
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     try {
         presenter_ = choosePresenter(options_.present, window_, canvas_);
     } catch (...) {
