@@ -20,14 +20,17 @@ constexpr int kDesignWidth = 1920, kDesignHeight = 1080;
 // A picture in memory as 32-bit ARGB pixels, ready for the software canvas.
 class SurfaceTexture final : public Texture {
 public:
-    explicit SurfaceTexture(SDL_Surface* surface) : Texture(surface->w, surface->h), surface_(surface) {}
-    ~SurfaceTexture() override { SDL_FreeSurface(surface_); }
-    PixelView view() const {
-        return {static_cast<const std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
+    explicit SurfaceTexture(SDL_Surface* surface)
+        : Texture(surface->w, surface->h), surface_(surface),
+          view_{static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4} {
+        view_.opaque = allOpaque(view_);
     }
+    ~SurfaceTexture() override { SDL_FreeSurface(surface_); }
+    const PixelView& view() const { return view_; }
 
 private:
     SDL_Surface* surface_;
+    PixelView view_;
 };
 
 SDL_Surface* toArgb(SDL_Surface* surface) {
@@ -137,6 +140,7 @@ void SdlGraphics::drawTexture(const Texture& texture, const Rect& source, const 
 }
 
 void SdlGraphics::endFrame(const std::vector<Rect>& repainted) {
+    canvas_.finish();
     if (!display_) return;
     std::vector<PixelRect> rects;
     rects.reserve(repainted.size());

@@ -22,13 +22,35 @@ PixelRect SoftwareCanvas::pixelRect(const Rect& designRect) const {
     return PixelRect{s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0}.clippedTo(width_, height_);
 }
 
+bool allOpaque(const PixelView& view) {
+    for (int y = 0; y < view.height; ++y) {
+        const std::uint32_t* row = view.pixels + static_cast<std::size_t>(y) * view.pitch;
+        for (int x = 0; x < view.width; ++x)
+            if ((row[x] >> 24) != 255) return false;
+    }
+    return view.pixels != nullptr;
+}
+
 void SoftwareCanvas::setClip(const Rect& designRect) {
     Span s = toPixels(designRect);
-    clip_ = {std::max(0, s.x0), std::max(0, s.y0), std::min(width_, s.x1), std::min(height_, s.y1)};
+    Span next{std::max(0, s.x0), std::max(0, s.y0), std::min(width_, s.x1), std::min(height_, s.y1)};
+    bool same = next.x0 == clip_.x0 && next.y0 == clip_.y0 && next.x1 == clip_.x1 && next.y1 == clip_.y1;
+    if (!same) finish(); // a waiting fill belongs to the clip it was asked in
+    clip_ = next;
 }
 
 void SoftwareCanvas::fill(Color3B c) {
-    std::uint32_t v = 0xFF000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+    fillColour_ = 0xFF000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+    fillWaits_ = true;
+}
+
+void SoftwareCanvas::finish() {
+    if (fillWaits_) fillNow();
+}
+
+void SoftwareCanvas::fillNow() {
+    fillWaits_ = false;
+    const std::uint32_t v = fillColour_;
     for (int y = clip_.y0; y < clip_.y1; ++y) {
         std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
         std::fill(row + clip_.x0, row + std::max(clip_.x0, clip_.x1), v);
@@ -62,6 +84,14 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
     int x0 = std::max(d.x0, clip_.x0), x1 = std::min(d.x1, clip_.x1);
     int y0 = std::max(d.y0, clip_.y0), y1 = std::min(d.y1, clip_.y1);
     if (x0 >= x1 || y0 >= y1) return;
+    const bool plain = tint == kWhite && alpha == 255;
+    const bool covers = plain && src.opaque && x0 == clip_.x0 && x1 == clip_.x1 && y0 == clip_.y0 && y1 == clip_.y1;
+    if (fillWaits_) {
+        if (covers)
+            fillWaits_ = false; // every pixel of the clip is about to be overwritten
+        else
+            fillNow();
+    }
 
     // Source limits, clamped into the picture.
     int sx0 = std::clamp(static_cast<int>(std::floor(sr.x)), 0, src.width - 1);
@@ -76,13 +106,16 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
         int u = static_cast<int>(std::floor(sr.x + (x + 0.5 - dest.x) * kx));
         columnMap_[static_cast<std::size_t>(x - x0)] = std::clamp(u, sx0, sx1);
     }
-    const bool plain = tint == kWhite && alpha == 255;
     const std::uint32_t tr = tint.r, tg = tint.g, tb = tint.b, am = alpha;
     for (int y = y0; y < y1; ++y) {
         int v = std::clamp(static_cast<int>(std::floor(sr.y + (y + 0.5 - destTop) * ky)), sy0, sy1);
         const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
         std::uint32_t* drow = pixels_.data() + static_cast<std::size_t>(y) * width_;
         const int* map = columnMap_.data() - x0;
+        if (plain && src.opaque) {
+            for (int x = x0; x < x1; ++x) drow[x] = srow[map[x]];
+            continue;
+        }
         for (int x = x0; x < x1; ++x) {
             std::uint32_t s = srow[map[x]];
             std::uint32_t sa = s >> 24;
