@@ -12,7 +12,8 @@
 # home and grid print CPU per key (the program and the X server together, less an idle
 # stretch of the same length), key -> present median and p99, and the program's PSS.
 # Usage: bench/startup/measure-window.sh [BUILD_DIR] [home|grid|start]
-#        (PORTAL_PRESENT=auto|surface|renderer chooses the presentation path)
+#        (PORTAL_PRESENT=auto|surface|renderer chooses the presentation path; GRID_POSTER=FILE
+#        gives the grid an opaque poster instead of the translucent placeholder)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
@@ -75,7 +76,7 @@ if [ "$mode" = home ]; then
   keys=()
   for _ in $(seq 25); do keys+=(Right Right Right Right Left Left Left Left); done
 else
-  "$grid" --fullscreen --idle-quit 600 2>"$work/log" &
+  "$grid" --fullscreen --idle-quit 600 ${GRID_POSTER:+--poster "$GRID_POSTER"} 2>"$work/log" &
   app=$!
   sleep 3
   keys=()

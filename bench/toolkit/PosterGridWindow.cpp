@@ -4,6 +4,10 @@
 // quits; it also quits after --idle-quit seconds without a key once a key has come.
 //
 //   poster_grid_window [--fullscreen] [--present auto|surface|renderer] [--idle-quit SECONDS]
+//                      [--poster FILE]
+//
+// Every tile shows the same poster: by default the shipped placeholder, which is translucent
+// all over (every pixel blended); --poster gives an opaque one, as a catalogue's JPEG is.
 //
 // Each present is traced on standard error ("present: ... key to present N ms").
 #include <chrono>
@@ -24,6 +28,7 @@ int main(int argc, char** argv) {
     engine::sdl::DisplayOptions display;
     display.headless = false;
     double idleQuit = 5;
+    std::string poster = "Common/ImgReady.png";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--fullscreen") display.fullscreen = true;
@@ -33,6 +38,7 @@ int main(int argc, char** argv) {
                               : mode == "renderer" ? engine::sdl::PresentMode::Renderer
                                                    : engine::sdl::PresentMode::Auto;
         } else if (arg == "--idle-quit" && i + 1 < argc) idleQuit = std::atof(argv[++i]);
+        else if (arg == "--poster" && i + 1 < argc) poster = argv[++i];
     }
     display.trace = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
 
@@ -61,7 +67,7 @@ int main(int argc, char** argv) {
         ctl->SetCtlGrade("8." + std::to_string(i % 10));
         frame->AddCtl(ctl);
         ctl->UpdateCtl();
-        ctl->SetPicture("Common/ImgReady.png");
+        ctl->SetPicture(poster);
     }
     scene->addChild(frame->GetLayer());
     e.director.runWithScene(scene);
