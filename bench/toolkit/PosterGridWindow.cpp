@@ -17,12 +17,11 @@
 #include <string>
 
 #include "HeadlessEngine.h"
+#include "PosterGrid.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/sdl/SdlGraphics.h"
 #include "engine/sdl/SdlInput.h"
-#include "shell/Definitions.h"
-#include "toolkit/TVFrame.h"
 
 int main(int argc, char** argv) {
     engine::sdl::DisplayOptions display;
@@ -53,22 +52,7 @@ int main(int argc, char** argv) {
     e.setGraphics(&graphics);
 
     auto scene = engine::Scene::create("PosterGrid");
-    TVFramePtr frame = CreateTVFrame(e);
-    frame->SetCtlID(FRAME_DIANYING_VIEW);
-    frame->SetCtlType(enFrameType_Normal);
-    frame->SetCtlPos({295, 60});
-    frame->SetCtlSize({1330, 800});
-    frame->SetChildSize({266, 400});
-    frame->SetChildType(enCtlType_Film);
-    for (int i = 1; i <= 160; ++i) {
-        auto ctl = CreateTVCtlBase(e);
-        ctl->SetCtlID(i);
-        ctl->SetCtlName("影片" + std::to_string(i));
-        ctl->SetCtlGrade("8." + std::to_string(i % 10));
-        frame->AddCtl(ctl);
-        ctl->UpdateCtl();
-        ctl->SetPicture(poster);
-    }
+    TVFramePtr frame = CreatePosterGrid(e, poster);
     scene->addChild(frame->GetLayer());
     e.director.runWithScene(scene);
     frame->SetSelect(true);
