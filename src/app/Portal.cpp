@@ -48,10 +48,7 @@ Portal::Portal(Options opts)
     if (options.tracePresent) display.trace = [this](const std::string& line) { box.engine.log.write(line); };
     display.started = kLoaded;
     graphics_ = std::make_unique<engine::sdl::SdlGraphics>(display);
-    if (!graphics_->displayFailure().empty()) {
-        engine.log.write(graphics_->displayFailure() + ": running headless");
-        options.headless = true;
-    }
+    if (!graphics_->displayFailure().empty()) engine.log.write(graphics_->displayFailure() + ": running headless");
     engine.setGraphics(graphics_.get());
 
     box.REQUEST_HEAD = options.serviceUrl;
@@ -133,7 +130,9 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
     using namespace std::chrono;
     auto& engine = box.engine;
     while (!ended() && steady_clock::now() < until) {
-        if (!options.headless) {
+        // Headless also when a window was asked for but no display could be opened.
+        const bool windowed = !graphics_->headless();
+        if (windowed) {
             auto input = engine::sdl::pollInput();
             if (input.quit) engine.director.end();
             if (!input.keys.empty()) graphics_->keyRead(input.readAt);
@@ -158,7 +157,7 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
         if (until != steady_clock::time_point::max())
             wait = std::min(wait, std::max(0.0, duration<double>(until - steady_clock::now()).count()));
         int ms = static_cast<int>(std::ceil(wait * 1000));
-        if (!options.headless)
+        if (windowed)
             engine::sdl::waitForInput(ms);
         else
             std::this_thread::sleep_for(milliseconds(ms));
