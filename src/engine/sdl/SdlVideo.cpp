@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlVideo.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,9 @@ std::string openVideo() {
     // With only DISPLAY set, X is meant: trying the others first only adds their complaints
     // (Wayland's about XDG_RUNTIME_DIR) and, failing all, an invisible off-screen window.
     if (driver.empty() && wayland.empty() && !x.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The window's presents run on a thread of their own while the main thread reads events
+    // from the same X connection; Xlib must know before its first call.
+    XInitThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return "cannot open the display " + named + " (" + SDL_GetError() + ")";
     const char* current = SDL_GetCurrentVideoDriver();
