@@ -92,7 +92,9 @@ fi
 pids+=("$app")
 [ "${#keys[@]}" -eq 200 ] || { echo "the key sequence has ${#keys[@]} keys, not 200" >&2; exit 1; }
 
-cpu() { awk '{print $1}' "/proc/$1/schedstat"; } # nanoseconds on a CPU
+# Nanoseconds on a CPU, every thread of the process together (a present thread, a GL
+# driver's workers).
+cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ t += $1 } END { printf "%.0f\n", t }'; }
 both() { echo $(($(cpu "$app") + $(cpu "$xvfb"))); }
 x0=$(cpu "$xvfb")
 mark=$(grep -c 'key to present' "$work/log" || true)
