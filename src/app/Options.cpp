@@ -52,6 +52,12 @@ const OptionInfo kOptionInfos[] = {
      [](Options& o, const std::string& v) { o.headless = truthy(v); }},
     {"--fullscreen", "PORTAL_FULLSCREEN", Kind::Flag, "full-screen window", "off",
      [](Options& o, const std::string& v) { o.fullscreen = truthy(v); }},
+    {"--present", "PORTAL_PRESENT", Kind::Text,
+     "how frames reach the window: surface (no GPU), renderer (SDL's, for a GPU) or auto", "auto",
+     [](Options& o, const std::string& v) { o.present = v; }},
+    {"--trace-present", "PORTAL_TRACE_PRESENT", Kind::Flag,
+     "log each present: its rectangles, its time, the time from the key it answers", "off",
+     [](Options& o, const std::string& v) { o.tracePresent = truthy(v); }},
     {"--virtual-time", "PORTAL_VIRTUAL_TIME", Kind::Flag,
      "time advances only as the script says; requests finish at once", "off",
      [](Options& o, const std::string& v) { o.virtualTime = truthy(v); }},
@@ -142,6 +148,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args,
         return result;
     }
     for (std::string* path : {&o.dataDir, &o.resourceDir, &o.script, &o.logFile}) makeAbsolute(*path);
+    if (o.present != "auto" && o.present != "surface" && o.present != "renderer")
+        result.error = "--present must be auto, surface or renderer, not \"" + o.present + "\"";
     return result;
 }
 

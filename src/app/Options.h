@@ -17,6 +17,8 @@ struct Options {
     int platform = 0; // PLATFORM
     bool headless = false;
     bool fullscreen = false;
+    std::string present = "auto"; // how frames reach a window: auto, surface or renderer
+    bool tracePresent = false; // log each present and the time from a key to it
     bool virtualTime = false;
     std::string script; // automation script to run, then quit
     std::string logFile;
