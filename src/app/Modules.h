@@ -3,6 +3,8 @@
 #include "app/LoadingScene.h"
 #include "home/HomeScene.h"
 #include "home/HomeScene_TuiJian.h"
+#include "personal/HomeScene_GeRen.h"
+#include "personal/HomeScene_SheZhi.h"
 #include "service/Request.h"
 #include "service/VlcPlugin.h"
 #include "service/play.h"
@@ -28,4 +30,6 @@ struct Modules {
     LoadingScene loadingScene{box, request, scenes};
     HomeScene homeScene{box, request, scenes};
     HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
+    HomeScene_GeRen homeScene_GeRen{box, request, play, homeScene, scenes};
+    HomeScene_SheZhi homeScene_SheZhi{box, homeScene};
 };

@@ -50,7 +50,8 @@ Portal::Portal(Options opts)
 
     modules_ = std::make_unique<Modules>(box, *this);
     // The page table: one entry per page the home scene can show.
-    modules_->homeScene.setPages({modules_->homeScene_TuiJian.pageEntry()});
+    modules_->homeScene.setPages({modules_->homeScene_TuiJian.pageEntry(), modules_->homeScene_GeRen.pageEntry(),
+                                  modules_->homeScene_SheZhi.pageEntry()});
 }
 
 Portal::~Portal() {
