@@ -69,6 +69,7 @@ CatalogServer::CatalogServer(ServerOptions options, std::shared_ptr<Sleeper> sle
       service_(options_.seed, options_.offer),
       http_(std::make_unique<httplib::Server>()) {
     for (const Fault& f : options_.faults) faults_.add(f);
+    for (const auto& [id, total] : options_.episodeTotals) service_.setEpisodeTotal(id, total);
 }
 
 CatalogServer::~CatalogServer() { stop(); }
