@@ -71,11 +71,14 @@ void HomeScene_GeRen::create() {
     std::weak_ptr<ProfilePicture> picture = m_pImgUser;
     request_.RequestHttpFreeUrl(19, box_.REQUEST_HEAD + "/api/android/user/profile",
                                 [this, picture](const Request::Reply& reply) {
-                                    // A reply for a page that has since gone changes nothing.
-                                    if (picture.expired() || picture.lock() != m_pImgUser) return;
-                                    RequestEnd(reply ? &*reply : nullptr);
+                                    if (isShowing(picture)) RequestEnd(reply ? &*reply : nullptr);
                                 });
     updateDingYue();
+}
+
+bool HomeScene_GeRen::isShowing(const std::weak_ptr<ProfilePicture>& picture) const {
+    auto shown = picture.lock();
+    return shown && shown == m_pImgUser && shown->parent() == &host_.GetLayer();
 }
 
 void HomeScene_GeRen::makeFrames() {

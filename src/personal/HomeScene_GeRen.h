@@ -85,6 +85,9 @@ private:
     // Adds the tiles of one batch that pass the filter; returns how many records it read.
     std::size_t addBatch(const std::string& type, std::int64_t begin, int count, int classFilter);
     void checkEpisodeTotal(const DingYue& title);
+    // Whether this picture is the one of the page on screen: replies for a page that has
+    // been switched away or built again since they were asked for change nothing.
+    bool isShowing(const std::weak_ptr<ProfilePicture>& picture) const;
 
     Box& box_;
     Request& request_;

@@ -66,20 +66,19 @@ void HomeScene_GeRen::updateDingYue() {
 }
 
 void HomeScene_GeRen::checkEpisodeTotal(const DingYue& title) {
-    std::weak_ptr<engine::Sprite> badge = m_pNew;
+    std::weak_ptr<ProfilePicture> picture = m_pImgUser;
     const std::string address = box_.REQUEST_HEAD + "/api/android/info/total?id=" + std::to_string(title.ID);
     request_.RequestHttpFreeUrl(
         18, address,
-        [this, badge, title](const Request::Reply& reply) {
-            auto shown = badge.lock();
+        [this, picture, title](const Request::Reply& reply) {
             // Only the page that asked may be marked; one built since has asked again.
-            if (!shown || shown != m_pNew || !reply || !reply->is_object()) return;
+            if (!isShowing(picture) || !m_pNew || !reply || !reply->is_object()) return;
             if (wholeNumber(*reply, "errorcode") != std::optional<std::int64_t>(0)) return;
             auto data = reply->find("data");
             if (data == reply->end()) return;
             auto now = wholeNumber(*data, "num");
             if (!now || *now == title.oldNum) return;
-            shown->setVisible(true);
+            m_pNew->setVisible(true);
             box_.engine.log.write("订阅里的节目 " + std::to_string(title.ID) + " 有更新");
         },
         false);
