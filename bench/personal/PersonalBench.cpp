@@ -13,19 +13,11 @@
 #include <sqlite3.h>
 
 #include "HeadlessEngine.h"
-#include "RecordingScenes.h"
+#include "HomePagesModules.h"
 #include "catalog/CatalogServer.h"
 #include "engine/Engine.h"
 #include "engine/FileUtils.h"
-#include "home/HomeScene.h"
-#include "home/HomeScene_TuiJian.h"
-#include "personal/HomeScene_GeRen.h"
-#include "personal/HomeScene_SheZhi.h"
 #include "service/QueryTemplates.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
-#include "service/play.h"
-#include "shell/Box.h"
 #include "shell/Definitions.h"
 
 namespace {
@@ -81,12 +73,8 @@ struct BusyBox {
         writeRecords(box.WritablePath + "Ovra.db");
         box.store.open(box.WritablePath + "Ovra.db");
         box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
-        request.load();
-        scenes.home = [this](const nlohmann::json* reply, const PagePosition& page) {
-            return homeScene.create(reply, page);
-        };
-        homeScene.setPages({homeScene_TuiJian.pageEntry(), geRen.pageEntry(), sheZhi.pageEntry()});
-        box.engine.director.runWithScene(homeScene.create(nullptr, HomeScene::Page(TUI_JIAN_ID, 1, 1)));
+        pages.request.load();
+        box.engine.director.runWithScene(pages.homeScene.create(nullptr, HomeScene::Page(TUI_JIAN_ID, 1, 1)));
         settle();
     }
     ~BusyBox() { testing_support::detachDisplay(box.engine); }
@@ -110,14 +98,7 @@ struct BusyBox {
     Box box{clock};
     std::unique_ptr<engine::sdl::SdlGraphics> graphics;
     std::string dataDir;
-    VlcPlugin vlcPlugin{box};
-    Request request{box, vlcPlugin};
-    ::play records{box};
-    testing_support::RecordingScenes scenes;
-    HomeScene homeScene{box, request, scenes};
-    HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
-    HomeScene_GeRen geRen{box, request, records, homeScene, scenes};
-    HomeScene_SheZhi sheZhi{box, homeScene};
+    HomePagesModules pages{box};
 };
 
 void BM_FocusReachesPersonalToFirstBatchShown(benchmark::State& state) {
@@ -125,15 +106,15 @@ void BM_FocusReachesPersonalToFirstBatchShown(benchmark::State& state) {
     auto& director = bench.box.engine.director;
     for (auto _ : state) {
         state.PauseTiming();
-        bench.homeScene.addClientFrame(nullptr, TUI_JIAN_ID); // back on 推荐, its tile focused
+        bench.pages.homeScene.addClientFrame(nullptr, TUI_JIAN_ID); // back on 推荐, its tile focused
         bench.settle();
         state.ResumeTiming();
         director.dispatchKey(engine::Key::Left);
         director.drawFrame();
     }
-    if (bench.homeScene.clientName != "GeRen" || bench.geRen.GetCenterFrame()->GetCtlCount() != 10)
+    if (bench.pages.homeScene.clientName != "GeRen" || bench.pages.geRen.GetCenterFrame()->GetCtlCount() != 10)
         state.SkipWithError("the personal page did not show its first batch");
-    state.counters["checked_titles"] = static_cast<double>(bench.geRen.DJU_TAB.size());
+    state.counters["checked_titles"] = static_cast<double>(bench.pages.geRen.DJU_TAB.size());
 }
 BENCHMARK(BM_FocusReachesPersonalToFirstBatchShown)->Unit(benchmark::kMillisecond);
 
@@ -141,7 +122,7 @@ void BM_CountQuery(benchmark::State& state) {
     BusyBox bench;
     std::size_t rows = 0;
     for (auto _ : state) {
-        auto reply = bench.records.getarray(COUNT_QUERY, play::kHistory);
+        auto reply = bench.pages.play.getarray(COUNT_QUERY, play::kHistory);
         rows += reply ? (*reply)["data"].size() : 0;
     }
     if (rows == 0) state.SkipWithError("the count query found nothing");
@@ -152,7 +133,7 @@ BENCHMARK(BM_CountQuery)->Unit(benchmark::kMillisecond);
 void BM_PageQuery(benchmark::State& state) {
     BusyBox bench;
     std::size_t rows = 0;
-    for (auto _ : state) rows += bench.records.getrows(PAGE_QUERY, play::kHistory, 0, 10).size();
+    for (auto _ : state) rows += bench.pages.play.getrows(PAGE_QUERY, play::kHistory, 0, 10).size();
     if (rows == 0) state.SkipWithError("the page query found nothing");
 }
 BENCHMARK(BM_PageQuery)->Unit(benchmark::kMillisecond);

@@ -64,7 +64,8 @@ TEST(Classify, EnterChoosesTheKindAndTheButtonReadsIt) {
     EXPECT_TRUE(b.list.ClassifySel->isVisible());
     EXPECT_EQ(b.list.Content->string(), "综艺(2)");
     EXPECT_EQ(b.tiles(), (std::vector<int>{502, 501}));
-    for (const auto& tile : b.frame(FRAME_GE_REN_CENTER)["controls"]) EXPECT_EQ(tile["class"], enCtlClass_ZY);
+    const auto grid = b.frame(FRAME_GE_REN_CENTER);
+    for (const auto& tile : grid["controls"]) EXPECT_EQ(tile["class"], enCtlClass_ZY);
 
     // Another list: the button reads that list's total, the open list keeps the row.
     b.pressAll({Key::Down, Key::Left, Key::Down});

@@ -227,7 +227,8 @@ TEST(GeRenTitles, ATileOpensItsDetailSceneAndTheWayBackFocusesIt) {
         EXPECT_EQ(b.sceneName(), c.scene);
         EXPECT_FALSE(clock->m_TimeID.active()) << "the clock stops when the home scene is left";
 
-        b.engine.director.replaceScene(b.scenes.createHome(nullptr, b.scenes.last()->page));
+        const PagePosition opened = b.scenes.last()->page;
+        b.engine.director.replaceScene(b.scenes.createHome(nullptr, opened));
         b.settle();
         EXPECT_EQ(b.homeScene.clientName, "GeRen");
         EXPECT_EQ(b.focusedFrame(), FRAME_GE_REN_CENTER);

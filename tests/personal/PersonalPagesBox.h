@@ -10,24 +10,17 @@
 
 #include "CatalogService.h"
 #include "DumpQueries.h"
-#include "RecordingScenes.h"
+#include "HomePagesModules.h"
 #include "TestBox.h"
 #include "engine/Sprite.h"
-#include "home/HomeScene.h"
-#include "home/HomeScene_TuiJian.h"
-#include "personal/HomeScene_GeRen.h"
-#include "personal/HomeScene_SheZhi.h"
 #include "personal/ProfilePicture.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
-#include "service/play.h"
 #include "shell/Definitions.h"
 #include "toolkit/UiDump.h"
 
 // The home scene with the recommend, personal and settings pages on a headless test box,
 // its store and user defaults open, talking to the demo catalogue (or another service),
 // with the roads to other scenes recorded.
-struct PersonalPagesBox : testing_support::CatalogService, testing_support::TestBox {
+struct PersonalPagesBox : testing_support::CatalogService, testing_support::TestBox, HomePagesModules {
     explicit PersonalPagesBox(std::vector<catalog::Fault> faults = {})
         : PersonalPagesBox(std::move(faults), std::nullopt) {}
     // Against another content service than the demo catalogue.
@@ -85,25 +78,14 @@ struct PersonalPagesBox : testing_support::CatalogService, testing_support::Test
         return box.store.query("SELECT key,value FROM data WHERE key GLOB '*[^0-9]*' ORDER BY key;");
     }
 
-    VlcPlugin vlcPlugin{box};
-    Request request{box, vlcPlugin};
-    ::play play{box};
-    testing_support::RecordingScenes scenes;
-    HomeScene homeScene{box, request, scenes};
-    HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
-    HomeScene_GeRen geRen{box, request, play, homeScene, scenes};
-    HomeScene_SheZhi sheZhi{box, homeScene};
     ::classify& list = geRen.classify;
     SettingUpLeft& settings = sheZhi.settingUpLeft;
 
 private:
     PersonalPagesBox(std::vector<catalog::Fault> faults, const std::optional<std::string>& serviceUrl)
-        : CatalogService(std::move(faults)), TestBox(Display::Headless, serviceUrl.value_or(server->baseUrl())) {
+        : CatalogService(std::move(faults)), TestBox(Display::Headless, serviceUrl.value_or(server->baseUrl())),
+          HomePagesModules(box) {
         box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
-        scenes.home = [this](const nlohmann::json* reply, const PagePosition& page) {
-            return homeScene.create(reply, page);
-        };
-        homeScene.setPages({homeScene_TuiJian.pageEntry(), geRen.pageEntry(), sheZhi.pageEntry()});
         openStorage();
         box.userDefault.open(dataDir() + "/" + platform::UserDefault::kFileName);
         request.load();

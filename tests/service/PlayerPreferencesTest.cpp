@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -85,15 +84,6 @@ TEST(PlayerPreferences, EveryPlayCarriesTheChoicesAsTheyAreAtThatMoment) {
                                                 }));
 }
 
-std::string waitForFile(const std::string& path) {
-    for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The shipped wrapper, started by the real bridge, turns the preferences into the
 // options of the player it starts; here stand-ins named like the players record them.
 TEST(PlayerPreferences, TheWrapperGivesTheStockPlayersTheirOwnOptions) {
@@ -113,15 +103,18 @@ TEST(PlayerPreferences, TheWrapperGivesTheStockPlayersTheirOwnOptions) {
         const std::string dir = b.dataDir() + "/bin";
         std::filesystem::create_directories(dir);
         const std::string player = dir + "/" + c.player, record = dir + "/args.txt";
-        std::ofstream(player) << "#!/bin/sh\necho \"$@\" > '" << record << ".tmp'\nmv '" << record << ".tmp' '"
-                              << record << "'\n";
+        std::ofstream(player) << "#!/bin/sh\necho \"$@\" > '" << record << "'\n";
         ::chmod(player.c_str(), 0755);
         b.box.bridge = std::make_unique<platform::AndroidJNI>(b.engine.log);
         b.box.bridge->setPlayerCommand(std::string(PORTAL_SOURCE_DIR) + "/scripts/portal-player " + player + " --fs");
         b.box.userDefault.setString("Upcontent1", c.video);
         b.vlcPlugin.playVod("{\"data\":{\"url\":\"http://v/1.m3u8\"}}");
-        EXPECT_EQ(waitForFile(record), c.arguments + "\n") << c.player << " " << c.video;
+        // The player has written what it was given once it has ended.
         for (int i = 0; i < 2000 && b.box.bridge->poll() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::ifstream in(record);
+        std::string given;
+        std::getline(in, given);
+        EXPECT_EQ(given, c.arguments) << c.player << " " << c.video;
     }
 }
 
