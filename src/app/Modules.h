@@ -10,6 +10,8 @@
 #include "personal/ImportAlter.h"
 #include "personal/classify_find.h"
 #include "personal/search.h"
+#include "personal/HomeScene_GeRen.h"
+#include "personal/HomeScene_SheZhi.h"
 #include "service/Request.h"
 #include "service/VlcPlugin.h"
 #include "service/play.h"
@@ -48,4 +50,6 @@ struct Modules {
     DianYingScene dianYingScene{box, request, play, vlcPlugin, scenes};
     Episode episode{box, request, vlcPlugin};
     DianShiJuScene dianShiJuScene{box, request, play, vlcPlugin, scenes, episode};
+    HomeScene_GeRen homeScene_GeRen{box, request, play, homeScene, scenes};
+    HomeScene_SheZhi homeScene_SheZhi{box, homeScene};
 };

@@ -63,7 +63,8 @@ Portal::Portal(Options opts)
     modules_->update.configure({options.updateKey, options.installerCommand});
     modules_->loadingScene.setCheckUpdate(options.checkUpdate);
     // The page table: one entry per page the home scene can show.
-    modules_->homeScene.setPages({modules_->homeScene_TuiJian.pageEntry()});
+    modules_->homeScene.setPages({modules_->homeScene_TuiJian.pageEntry(), modules_->homeScene_GeRen.pageEntry(),
+                                  modules_->homeScene_SheZhi.pageEntry()});
 }
 
 Portal::~Portal() {

@@ -54,6 +54,7 @@ CatalogServer::CatalogServer(ServerOptions options, std::shared_ptr<Sleeper> sle
       service_(options_.seed, options_.offer),
       http_(std::make_unique<HubServer>(hubOptions(options_))) {
     for (const Fault& f : options_.faults) faults_.add(f);
+    for (const auto& [id, total] : options_.episodeTotals) service_.setEpisodeTotal(id, total);
 }
 
 CatalogServer::~CatalogServer() { stop(); }

@@ -4,6 +4,7 @@
 #include "catalog/FaultPlan.h"
 #include "catalog/Sleeper.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,6 +31,9 @@ struct ServerOptions {
     // Scheme and host that picture and media addresses start with; empty: the Host the
     // client used, so that addresses work from wherever the service was reached.
     std::string publicBase;
+    // Episode totals the episode-total address reports instead of the catalogue's, by
+    // title id: how a series that gained or lost episodes is shown on demand.
+    std::map<int, int> episodeTotals;
 };
 
 // The demo content service on HTTP. Start it, read port(), point the portal at baseUrl();

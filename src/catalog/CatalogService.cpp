@@ -172,9 +172,24 @@ Reply CatalogService::api(const std::string& route, const Query& q, const Replie
     if (route == "search/name")
         return json(replies.search(text(q, "key"), whole(q, "class", 0, 0, 5), whole(q, "index", 0)));
     if (route == "user/profile") return json(replies.profile());
-    if (route == "info/total") return json(replies.episodeTotal(cat_.title(whole(q, "id", std::nullopt))));
+    if (route == "info/total") return episodeTotal(q, replies);
     if (route == "system/version") return json(replies.version(offer_, updates_.fileFor(text(q, "ver"))));
     throw NotFound("no such address");
+}
+
+void CatalogService::setEpisodeTotal(int titleId, int total) {
+    std::lock_guard<std::mutex> lock(totalsMutex_);
+    episodeTotals_[titleId] = total;
+}
+
+Reply CatalogService::episodeTotal(const Query& q, const Replies& replies) {
+    const Title* t = cat_.title(whole(q, "id", std::nullopt));
+    nlohmann::json reply = replies.episodeTotal(t);
+    if (t) {
+        std::lock_guard<std::mutex> lock(totalsMutex_);
+        if (auto it = episodeTotals_.find(t->id); it != episodeTotals_.end()) reply["data"]["num"] = it->second;
+    }
+    return json(reply);
 }
 
 Reply CatalogService::picture(const std::string& path) {

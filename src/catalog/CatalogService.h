@@ -38,6 +38,9 @@ public:
     const Catalogue& catalogue() const { return cat_; }
     int likes(int actorId) const;
     UpdateFiles& updates() { return updates_; }
+    // From now on the episode-total address reports `total` episodes for this title,
+    // whatever the catalogue says; the other replies stay as they are.
+    void setEpisodeTotal(int titleId, int total);
     PictureMaker& pictures() { return pictures_; }
 
 private:
@@ -45,6 +48,7 @@ private:
     Reply picture(const std::string& path);
     Reply media(const std::string& path);
     int like(int actorId);
+    Reply episodeTotal(const Query& query, const Replies& replies);
 
     Catalogue cat_;
     VersionOffer offer_;
@@ -53,6 +57,8 @@ private:
     ByteCache cache_{96u << 20};
     mutable std::mutex likesMutex_;
     std::map<int, int> extraLikes_;
+    mutable std::mutex totalsMutex_;
+    std::map<int, int> episodeTotals_;
 };
 
 }  // namespace catalog

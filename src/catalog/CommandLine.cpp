@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace catalog {
@@ -15,6 +16,17 @@ bool number(const std::string& s, long long lo, long long hi, long long* out) {
     const long long v = std::strtoll(s.c_str(), nullptr, 10);
     if (v < lo || v > hi) return false;
     *out = v;
+    return true;
+}
+
+// "ID=N": a title id and its number of episodes.
+bool parseEpisodeTotal(const std::string& s, std::map<int, int>* totals) {
+    const auto eq = s.find('=');
+    long long id = 0, total = 0;
+    if (eq == std::string::npos || !number(s.substr(0, eq), 1, 1000000000, &id) ||
+        !number(s.substr(eq + 1), 0, 1000000, &total))
+        return false;
+    (*totals)[static_cast<int>(id)] = static_cast<int>(total);
     return true;
 }
 
@@ -41,6 +53,8 @@ std::string usage() {
            "                       ACTIONS, comma-separated: delay:MS status:CODE drop truncate\n"
            "                       notjson wrongshape stall[:MS] times:N\n"
            "                       e.g. --fault '/api/android/lists/*=status:503,times:1'\n"
+           "  --episode-total ID=N the episode-total address reports N episodes for title ID\n"
+           "                       (repeatable), so that a saved series shows as changed\n"
            "  --help               this text\n";
 }
 
@@ -102,6 +116,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
             auto fault = parseUpdateFault(v);
             if (!fault) return *error = "--update-fault needs one of: " + updateFaultNames(), false;
             cl.server.offer.fault = *fault;
+        } else if (a == "--episode-total") {
+            if (!value(&v)) return false;
+            if (!parseEpisodeTotal(v, &cl.server.episodeTotals))
+                return *error = "--episode-total needs ID=N with a title id and a number of episodes", false;
         } else if (a == "--fault") {
             if (!value(&v)) return false;
             auto f = parseFault(v, error);

@@ -33,6 +33,7 @@ void AndroidJNI::play(const std::string& playText, const std::string* listText) 
         return;
     }
     if (!address.empty()) launch.argv.push_back(address);
+    launch.environment = playEnvironment_;
     launch.environment.emplace_back("PORTAL_PLAY_TEXT", playText);
     // A vod play must not inherit a list meant for an earlier live play.
     launch.environment.emplace_back("PORTAL_PLAY_LIST", listText ? *listText : std::string());

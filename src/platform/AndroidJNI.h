@@ -3,6 +3,8 @@
 #include "platform/PlayerLauncher.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine { class Log; }
 
@@ -27,6 +29,11 @@ public:
     // A fixed device id that replaces the hardware address (empty: use the hardware address).
     void setDeviceId(const std::string& id) { deviceId_ = id; }
     void setNetClassDir(const std::string& dir) { netClassDir_ = dir; }
+    // Variables that every following play call adds to the player's environment; the
+    // bridge hands them on without reading them.
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    void setPlayEnvironment(Environment environment) { playEnvironment_ = std::move(environment); }
+    const Environment& playEnvironment() const { return playEnvironment_; }
 
     // Start the player and return at once; a player that cannot start is logged.
     virtual void playVod(const std::string& playText);
@@ -46,6 +53,7 @@ private:
     std::string playerCommand_;
     std::string deviceId_;
     std::string netClassDir_ = "/sys/class/net";
+    Environment playEnvironment_;
     PlayerLauncher launcher_;
 };
 

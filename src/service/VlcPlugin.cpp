@@ -1,17 +1,25 @@
 #include "service/VlcPlugin.h"
 
+#include "service/PlayerPreferences.h"
 #include "shell/Box.h"
 
 VlcPlugin::VlcPlugin(Box& box) : box_(box) {}
 
 void VlcPlugin::playVod(const std::string& playText) {
     box_.engine.log.write("========== playVod ==========");
+    handOverPreferences();
     box_.bridge->playVod(playText);
 }
 
 void VlcPlugin::playLive(const std::string& playText, const std::string& listText) {
     box_.engine.log.write("========== playLive ==========");
+    handOverPreferences();
     box_.bridge->playLive(playText, listText);
+}
+
+void VlcPlugin::handOverPreferences() {
+    // Read at every play, so that a choice made on the settings page a moment ago counts.
+    box_.bridge->setPlayEnvironment(service::playerEnvironment(box_.userDefault));
 }
 
 std::string VlcPlugin::getLocalMacAddress() {

@@ -12,10 +12,13 @@ public:
 
     explicit VlcPlugin(Box& box);
 
+    // Each play hands the player the viewer's playback preferences in its environment.
     void playVod(const std::string& playText);
     void playLive(const std::string& playText, const std::string& listText);
     std::string getLocalMacAddress();
 
 private:
+    void handOverPreferences();
+
     Box& box_;
 };

@@ -1,0 +1,143 @@
+// What the personal page costs on a box whose store holds 10,000 viewing records: the
+// time from the focus reaching 个人 in the title bar to the first batch on the screen
+// (the page's store reads, its tiles, the new-episode check's requests, one frame drawn),
+// and the count query the category list is filled from.
+//
+//   personal_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "HeadlessEngine.h"
+#include "HomePagesModules.h"
+#include "catalog/CatalogServer.h"
+#include "engine/Engine.h"
+#include "engine/FileUtils.h"
+#include "service/QueryTemplates.h"
+#include "shell/Definitions.h"
+
+namespace {
+
+constexpr int kRecords = 10000;
+
+// The records in one transaction, straight into the store file: written one by one, each
+// safely on disk before the next, they would take minutes.
+void writeRecords(const std::string& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + file);
+    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY, value TEXT); BEGIN;", nullptr, nullptr,
+                 nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO data(key, value) VALUES(?, ?)", -1, &insert, nullptr);
+    auto put = [&](const std::string& key, const std::string& value) {
+        sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    };
+    const char* types[] = {play::kHistory, play::kHistory, play::kFavourite, play::kSubscription};
+    for (int i = 0; i < kRecords; ++i) {
+        const int id = 100000 + i, classNumber = 2 + i % 5;
+        const nlohmann::json record = {{"video_id", id}, {"video_name", "标题" + std::to_string(id)},
+                                       {"img", ""},      {"totle", 20},
+                                       {"class", classNumber}};
+        put("cache:" + std::to_string(id), record.dump());
+        put(std::string(types[i % 4]) + ":" + play::classWord(classNumber) + ":" + std::to_string(id),
+            std::to_string(1700000000 + i));
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// A headless box against the demo catalogue, its store holding 10,000 action entries
+// (history, favourites and subscriptions of every kind) with their title records, and the
+// home scene with the recommend, personal and settings pages on the recommend page.
+struct BusyBox {
+    BusyBox() {
+        std::string error;
+        if (!server.start(&error)) throw std::runtime_error(error);
+        graphics = testing_support::attachHeadlessDisplay(box.engine);
+        box.engine.log.clearCapture();
+        box.engine.log.startCapture();
+        dataDir = testing_support::temporaryDir("personal-bench");
+        box.engine.files.setWritablePath(dataDir);
+        box.REQUEST_HEAD = server.baseUrl();
+        box.WritablePath = dataDir + "/";
+        box.DownPath = box.WritablePath + "Ovra_Download/";
+        engine::FileUtils::createDirectory(box.DownPath);
+        writeRecords(box.WritablePath + "Ovra.db");
+        box.store.open(box.WritablePath + "Ovra.db");
+        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+        pages.request.load();
+        box.engine.director.runWithScene(pages.homeScene.create(nullptr, HomeScene::Page(TUI_JIAN_ID, 1, 1)));
+        settle();
+    }
+    ~BusyBox() { testing_support::detachDisplay(box.engine); }
+
+    // Every reply and picture in, the log emptied, a frame drawn.
+    void settle() {
+        box.http.drainAll();
+        box.step();
+        box.engine.log.clearCapture();
+    }
+
+    // A worker for every connection the new-episode check opens at once, so that fetching
+    // the replies between two rounds does not wait for kept-alive connections to time out.
+    static catalog::ServerOptions serverOptions() {
+        catalog::ServerOptions options;
+        options.threads = 256;
+        return options;
+    }
+    catalog::CatalogServer server{serverOptions()};
+    engine::ManualClock clock;
+    Box box{clock};
+    std::unique_ptr<engine::sdl::SdlGraphics> graphics;
+    std::string dataDir;
+    HomePagesModules pages{box};
+};
+
+void BM_FocusReachesPersonalToFirstBatchShown(benchmark::State& state) {
+    BusyBox bench;
+    auto& director = bench.box.engine.director;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.pages.homeScene.addClientFrame(nullptr, TUI_JIAN_ID); // back on 推荐, its tile focused
+        bench.settle();
+        state.ResumeTiming();
+        director.dispatchKey(engine::Key::Left);
+        director.drawFrame();
+    }
+    if (bench.pages.homeScene.clientName != "GeRen" || bench.pages.geRen.GetCenterFrame()->GetCtlCount() != 10)
+        state.SkipWithError("the personal page did not show its first batch");
+    state.counters["checked_titles"] = static_cast<double>(bench.pages.geRen.DJU_TAB.size());
+}
+BENCHMARK(BM_FocusReachesPersonalToFirstBatchShown)->Unit(benchmark::kMillisecond);
+
+void BM_CountQuery(benchmark::State& state) {
+    BusyBox bench;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto reply = bench.pages.play.getarray(COUNT_QUERY, play::kHistory);
+        rows += reply ? (*reply)["data"].size() : 0;
+    }
+    if (rows == 0) state.SkipWithError("the count query found nothing");
+}
+BENCHMARK(BM_CountQuery)->Unit(benchmark::kMillisecond);
+
+// The first batch on its own: the page query and its title records.
+void BM_PageQuery(benchmark::State& state) {
+    BusyBox bench;
+    std::size_t rows = 0;
+    for (auto _ : state) rows += bench.pages.play.getrows(PAGE_QUERY, play::kHistory, 0, 10).size();
+    if (rows == 0) state.SkipWithError("the page query found nothing");
+}
+BENCHMARK(BM_PageQuery)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
