@@ -31,4 +31,28 @@ TEST(JsonTest, EncodingInvalidUtf8DoesNotThrow) {
     EXPECT_EQ(platform::toJsonText(Json{{"a", {1, 2}}}), R"({"a":[1,2]})");
 }
 
+TEST(JsonTest, WholeNumbersComeAsNumbersOrDecimalText) {
+    const struct {
+        Json value;
+        std::optional<long long> whole;
+    } cases[] = {
+        {Json(12), 12},
+        {Json(-3), -3},
+        {Json(18446744073709551615ull), std::nullopt},
+        {Json(7.0), 7},
+        {Json(2.5), std::nullopt},
+        {Json(1e300), std::nullopt},
+        {Json("42"), 42},
+        {Json("-1"), -1},
+        {Json(""), std::nullopt},
+        {Json("12集"), std::nullopt},
+        {Json(" 4"), std::nullopt},
+        {Json("99999999999999999999"), std::nullopt},
+        {Json(true), std::nullopt},
+        {Json(nullptr), std::nullopt},
+        {Json::array({1}), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::wholeNumber(c.value), c.whole) << c.value.dump();
+}
+
 } // namespace
