@@ -53,6 +53,14 @@ TEST(JsonTest, WholeNumbersComeAsNumbersOrDecimalText) {
         {Json::array({1}), std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::wholeNumber(c.value), c.whole) << c.value.dump();
+
+    const Json record = {{"id", "6"}, {"big", 3000000000LL}, {"low", -2147483648LL}, {"name", "甲"}};
+    EXPECT_EQ(platform::intMember(record, "id"), 6);
+    EXPECT_EQ(platform::intMember(record, "low"), -2147483647 - 1);
+    EXPECT_EQ(platform::intMember(record, "big"), std::nullopt) << "beyond an int";
+    EXPECT_EQ(platform::intMember(record, "name"), std::nullopt);
+    EXPECT_EQ(platform::intMember(record, "missing"), std::nullopt);
+    EXPECT_EQ(platform::intMember(Json::array({1}), "id"), std::nullopt);
 }
 
 } // namespace
