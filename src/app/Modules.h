@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/LoadingScene.h"
+#include "detail/SubJect.h"
+#include "detail/YanYuanDetailsScene.h"
+#include "detail/YanYuanScene.h"
 #include "home/HomeScene.h"
 #include "home/HomeScene_TuiJian.h"
 #include "personal/HomeScene_ChaZhao.h"
@@ -38,4 +41,7 @@ struct Modules {
     ::search search{box, homeScene_ChaZhao, importAlter, classify_find};
     ImportAlter importAlter{search};
     ::classify_find classify_find{box, homeScene_ChaZhao};
+    YanYuanScene yanYuanScene{box, request, scenes};
+    YanYuanDetailsScene yanYuanDetailsScene{box, request, scenes};
+    SubJect subJect{box, request, scenes};
 };
