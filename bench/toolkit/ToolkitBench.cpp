@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "HeadlessEngine.h"
+#include "PosterGrid.h"
 #include "shell/Definitions.h"
 #include "toolkit/TVFrame.h"
 
@@ -18,26 +19,11 @@ namespace {
 struct Page {
     testing_support::HeadlessEngine headless;
     engine::ScenePtr scene = engine::Scene::create("BenchScene");
-    TVFramePtr frame = CreateTVFrame(headless.engine);
+    TVFramePtr frame = CreatePosterGrid(headless.engine, "Common/ImgReady.png");
     long events = 0;
 
     Page() {
-        frame->SetCtlID(FRAME_DIANYING_VIEW);
-        frame->SetCtlType(enFrameType_Normal);
-        frame->SetCtlPos({295, 60});
-        frame->SetCtlSize({1330, 800});
-        frame->SetChildSize({266, 400});
-        frame->SetChildType(enCtlType_Film);
         frame->SetClickedCallBack([this](int, int, int) { ++events; });
-        for (int i = 1; i <= 160; ++i) {
-            auto ctl = CreateTVCtlBase(headless.engine);
-            ctl->SetCtlID(i);
-            ctl->SetCtlName("影片" + std::to_string(i));
-            ctl->SetCtlGrade("8." + std::to_string(i % 10));
-            frame->AddCtl(ctl);
-            ctl->UpdateCtl();
-            ctl->SetPicture("Common/ImgReady.png");
-        }
         scene->addChild(frame->GetLayer());
         headless.engine.director.runWithScene(scene);
         frame->SetSelect(true);

@@ -1,15 +1,18 @@
 #include "app/LoadingScene.h"
 
 #include <cctype>
+#include <filesystem>
 #include <random>
 
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
+#include "service/DownloadFolder.h"
 #include "service/Request.h"
 #include "service/StoreFile.h"
 #include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
+#include "update/update.h"
 
 namespace {
 
@@ -21,8 +24,8 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 } // namespace
 
-LoadingScene::LoadingScene(Box& box, Request& request, Scenes& scenes)
-    : box_(box), request_(request), scenes_(scenes), packageVersionText_(engine::packageVersionText()),
+LoadingScene::LoadingScene(Box& box, Request& request, Scenes& scenes, update& update)
+    : box_(box), request_(request), scenes_(scenes), update_(update), packageVersionText_(engine::packageVersionText()),
       retry_(kRetryBase, kRetryCap, std::random_device{}()) {}
 
 void LoadingScene::load() {
@@ -80,7 +83,10 @@ void LoadingScene::OnTimerHttp() {
     engine::FileUtils::createDirectory(folder);
     box_.engine.files.addSearchPath(folder, true);
     box_.engine.files.addSearchPath(folder + "/Scripts/", true);
-    FinishUpdate();
+    if (checkUpdate_)
+        update_.CheckUpdate({Layer, folder, [this] { FinishUpdate(); }});
+    else
+        FinishUpdate();
 }
 
 void LoadingScene::FinishUpdate() {
@@ -89,10 +95,20 @@ void LoadingScene::FinishUpdate() {
                            box_.engine.clock.epochSeconds());
     box_.userDefault.open(box_.WritablePath + platform::UserDefault::kFileName);
     engine::FileUtils::createDirectory(box_.DownPath);
+    tidyDownloadFolder();
 
     request_.load();
 
     requestRecommendation();
+}
+
+void LoadingScene::tidyDownloadFolder() {
+    const auto tidied = service::tidyDownloads(
+        box_.store, box_.DownPath, std::filesystem::file_time_type::clock::now() - service::kUnfinishedAfter);
+    if (tidied.unfinishedFiles > 0 || tidied.forgottenPictures > 0)
+        box_.engine.log.write("start-up: removed " + std::to_string(tidied.unfinishedFiles) +
+                              " unfinished downloads, forgot " + std::to_string(tidied.forgottenPictures) +
+                              " pictures no longer on disk");
 }
 
 void LoadingScene::requestRecommendation() {

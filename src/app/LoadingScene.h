@@ -14,13 +14,14 @@
 class Box;
 class Request;
 class Scenes;
+class update;
 
 // The portal's first scene: the logo while start-up prepares the writable storage, loads
 // the modules and fetches the recommendation data; it hands over to the home scene at
 // the first 3-second tick after that data has arrived.
 class LoadingScene {
 public:
-    LoadingScene(Box& box, Request& request, Scenes& scenes);
+    LoadingScene(Box& box, Request& request, Scenes& scenes, update& update);
 
     // Loading the module: fixes WritablePath and DownPath.
     void load();
@@ -31,6 +32,9 @@ public:
     void RequestEnd(const std::optional<nlohmann::json>& data);
     void OnKeyPad(engine::Key key);
     void FinishUpdate();
+    // With the check on, the first tick runs the version check, which goes on with
+    // start-up itself; off, as shipped, start-up goes straight on.
+    void setCheckUpdate(bool on) { checkUpdate_ = on; }
 
     // The main version in a version text: its first digits-character-digits stretch, or
     // "0" when there is none.
@@ -58,10 +62,14 @@ public:
 private:
     void requestRecommendation();
     void retryLater();
+    // Unfinished downloads of killed runs and map entries of pictures that have gone.
+    void tidyDownloadFolder();
 
     Box& box_;
     Request& request_;
     Scenes& scenes_;
+    update& update_;
+    bool checkUpdate_ = false;
     std::string packageVersionText_;
     service::Backoff retry_;
 };

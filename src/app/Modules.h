@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/LoadingScene.h"
+#include "detail/DianShiJuScene.h"
+#include "detail/DianYingScene.h"
+#include "detail/Episode.h"
 #include "detail/SubJect.h"
 #include "detail/YanYuanDetailsScene.h"
 #include "detail/YanYuanScene.h"
@@ -13,6 +16,8 @@
 #include "service/Request.h"
 #include "service/VlcPlugin.h"
 #include "service/play.h"
+#include "update/update.h"
+#include "update/updateLayer.h"
 
 class Box;
 class Scenes;
@@ -32,7 +37,9 @@ struct Modules {
     VlcPlugin vlcPlugin{box};
     Request request{box, vlcPlugin};
     ::play play{box};
-    LoadingScene loadingScene{box, request, scenes};
+    ::updateLayer updateLayer{box};
+    ::update update{box, updateLayer};
+    LoadingScene loadingScene{box, request, scenes, update};
     HomeScene homeScene{box, request, scenes};
     HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
     // The search scene and its two widgets call each other; each is only handed the others
@@ -41,6 +48,9 @@ struct Modules {
     ::search search{box, homeScene_ChaZhao, importAlter, classify_find};
     ImportAlter importAlter{search};
     ::classify_find classify_find{box, homeScene_ChaZhao};
+    DianYingScene dianYingScene{box, request, play, vlcPlugin, scenes};
+    Episode episode{box, request, vlcPlugin};
+    DianShiJuScene dianShiJuScene{box, request, play, vlcPlugin, scenes, episode};
     YanYuanScene yanYuanScene{box, request, scenes};
     YanYuanDetailsScene yanYuanDetailsScene{box, request, scenes};
     SubJect subJect{box, request, scenes};

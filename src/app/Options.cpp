@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/Signature.h"
+
 namespace {
 
 enum class Kind { Text, Number, Flag };
@@ -50,6 +52,12 @@ const OptionInfo kOptionInfos[] = {
      [](Options& o, const std::string& v) { o.headless = truthy(v); }},
     {"--fullscreen", "PORTAL_FULLSCREEN", Kind::Flag, "full-screen window", "off",
      [](Options& o, const std::string& v) { o.fullscreen = truthy(v); }},
+    {"--present", "PORTAL_PRESENT", Kind::Text,
+     "how frames reach the window: surface (no GPU), renderer (SDL's, for a GPU) or auto", "auto",
+     [](Options& o, const std::string& v) { o.present = v; }},
+    {"--trace-present", "PORTAL_TRACE_PRESENT", Kind::Flag,
+     "log each present: its rectangles, its time, the time from the key it answers", "off",
+     [](Options& o, const std::string& v) { o.tracePresent = truthy(v); }},
     {"--virtual-time", "PORTAL_VIRTUAL_TIME", Kind::Flag,
      "time advances only as the script says; requests finish at once", "off",
      [](Options& o, const std::string& v) { o.virtualTime = truthy(v); }},
@@ -57,6 +65,12 @@ const OptionInfo kOptionInfos[] = {
      [](Options& o, const std::string& v) { o.script = v; }},
     {"--log", "PORTAL_LOG", Kind::Text, "also write the log to this file", "none",
      [](Options& o, const std::string& v) { o.logFile = v; }},
+    {"--check-update", "PORTAL_CHECK_UPDATE", Kind::Flag, "look for a newer version before start-up goes on",
+     "off", [](Options& o, const std::string& v) { o.checkUpdate = truthy(v); }},
+    {"--update-key", "PORTAL_UPDATE_KEY", Kind::Text, "public key (64 hex digits) that updates must be signed with",
+     "none: every update is refused", [](Options& o, const std::string& v) { o.updateKey = v; }},
+    {"--installer", "PORTAL_INSTALLER", Kind::Text,
+     "installer command for full packages; the package is its last argument", "none: full packages are not offered", [](Options& o, const std::string& v) { o.installerCommand = v; }},
 };
 
 // Taken against the folder the portal was started in, once, so that nothing later (the
@@ -129,7 +143,13 @@ OptionsResult parseOptions(const std::vector<std::string>& args,
         result.error = "the data folder (--data, PORTAL_DATA) must not be empty";
         return result;
     }
+    if (!o.updateKey.empty() && !platform::isPublicKeyHex(o.updateKey)) {
+        result.error = "the update key (--update-key, PORTAL_UPDATE_KEY) must be 64 hexadecimal digits";
+        return result;
+    }
     for (std::string* path : {&o.dataDir, &o.resourceDir, &o.script, &o.logFile}) makeAbsolute(*path);
+    if (o.present != "auto" && o.present != "surface" && o.present != "renderer")
+        result.error = "--present must be auto, surface or renderer, not \"" + o.present + "\"";
     return result;
 }
 

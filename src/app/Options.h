@@ -17,9 +17,14 @@ struct Options {
     int platform = 0; // PLATFORM
     bool headless = false;
     bool fullscreen = false;
+    std::string present = "auto"; // how frames reach a window: auto, surface or renderer
+    bool tracePresent = false; // log each present and the time from a key to it
     bool virtualTime = false;
     std::string script; // automation script to run, then quit
     std::string logFile;
+    bool checkUpdate = false; // start-up asks the content service for a newer version first
+    std::string updateKey; // Ed25519 public key, hex, that updates must be signed with
+    std::string installerCommand; // installs a full update package, given as its last argument
     bool help = false;
 };
 

@@ -42,7 +42,13 @@ Portal::Portal(Options opts)
     engine::sdl::DisplayOptions display;
     display.headless = options.headless;
     display.fullscreen = options.fullscreen;
+    display.present = options.present == "surface"    ? engine::sdl::PresentMode::Surface
+                      : options.present == "renderer" ? engine::sdl::PresentMode::Renderer
+                                                      : engine::sdl::PresentMode::Auto;
+    if (options.tracePresent) display.trace = [this](const std::string& line) { box.engine.log.write(line); };
+    display.started = kLoaded;
     graphics_ = std::make_unique<engine::sdl::SdlGraphics>(display);
+    if (!graphics_->displayFailure().empty()) engine.log.write(graphics_->displayFailure() + ": running headless");
     engine.setGraphics(graphics_.get());
 
     box.REQUEST_HEAD = options.serviceUrl;
@@ -54,6 +60,8 @@ Portal::Portal(Options opts)
     if (!options.deviceId.empty()) box.bridge->setDeviceId(options.deviceId);
 
     modules_ = std::make_unique<Modules>(box, *this);
+    modules_->update.configure({options.updateKey, options.installerCommand});
+    modules_->loadingScene.setCheckUpdate(options.checkUpdate);
     // The page table: one entry per page the home scene can show.
     modules_->homeScene.setPages({modules_->homeScene_TuiJian.pageEntry()});
 }
@@ -124,9 +132,12 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
     using namespace std::chrono;
     auto& engine = box.engine;
     while (!ended() && steady_clock::now() < until) {
-        if (!options.headless) {
+        // Headless also when a window was asked for but no display could be opened.
+        const bool windowed = !graphics_->headless();
+        if (windowed) {
             auto input = engine::sdl::pollInput();
             if (input.quit) engine.director.end();
+            if (!input.keys.empty()) graphics_->keyRead(input.readAt);
             for (auto k : input.keys) pressKey(k);
             if (input.exposed) graphics_->present();
         }
@@ -134,6 +145,7 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
             engine.log.write("first frame drawn " +
                              std::to_string(duration<double, std::milli>(steady_clock::now() - kLoaded).count()) +
                              " ms after start");
+        graphics_->pump();
         if (ended()) break;
         // Sleep until something can change: a frame while actions run, the next timer
         // otherwise, and short naps while the network is busy. An idle portal wakes
@@ -147,7 +159,7 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
         if (until != steady_clock::time_point::max())
             wait = std::min(wait, std::max(0.0, duration<double>(until - steady_clock::now()).count()));
         int ms = static_cast<int>(std::ceil(wait * 1000));
-        if (!options.headless)
+        if (windowed)
             engine::sdl::waitForInput(ms);
         else
             std::this_thread::sleep_for(milliseconds(ms));

@@ -22,12 +22,13 @@ void Portal::goHome(const PagePosition& page) {
 
 Scenes::ScenePtr Portal::createSearch() { return modules_->homeScene_ChaZhao.create(); }
 
-// The two detail scenes are not part of the portal yet: their roads lead nowhere, and the
-// screens that would open them stay where they are.
+Scenes::ScenePtr Portal::createMovieDetail(const PagePosition& page, const VideoRecord& video) {
+    return modules_->dianYingScene.create(page, video);
+}
 
-Scenes::ScenePtr Portal::createMovieDetail(const PagePosition&, const VideoRecord&) { return nullptr; }
-
-Scenes::ScenePtr Portal::createSeriesDetail(const PagePosition&, const VideoRecord&) { return nullptr; }
+Scenes::ScenePtr Portal::createSeriesDetail(const PagePosition& page, const VideoRecord& video) {
+    return modules_->dianShiJuScene.create(page, video);
+}
 
 Scenes::ScenePtr Portal::createActorList(int type, const PagePosition& page, const LocalData& localData,
                                          const VideoRecord& video) {

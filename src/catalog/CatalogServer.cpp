@@ -1,10 +1,13 @@
 #include "catalog/CatalogServer.h"
 
+#include "catalog/HubServer.h"
+
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+
+#include <algorithm>
 
 namespace catalog {
 
@@ -23,39 +26,21 @@ bool plainHost(const std::string& h) {
            h.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") == std::string::npos;
 }
 
-std::string peerOf(int fd, bool local) {
-    sockaddr_storage ss{};
-    socklen_t len = sizeof ss;
-    const int rc = local ? getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len)
-                         : getpeername(fd, reinterpret_cast<sockaddr*>(&ss), &len);
-    if (rc != 0) return {};
-    char host[INET6_ADDRSTRLEN] = {};
-    int port = 0;
-    if (ss.ss_family == AF_INET) {
-        auto* a = reinterpret_cast<sockaddr_in*>(&ss);
-        inet_ntop(AF_INET, &a->sin_addr, host, sizeof host);
-        port = ntohs(a->sin_port);
-    } else if (ss.ss_family == AF_INET6) {
-        auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
-        inet_ntop(AF_INET6, &a->sin6_addr, host, sizeof host);
-        port = ntohs(a->sin6_port);
-    } else {
-        return {};
-    }
-    return std::string(host) + "|" + std::to_string(port);
+// The HTTP library does not hand its socket to handlers; dropping a connection without a
+// word shuts down the socket of the request being answered under the library.
+void hangUp() {
+    if (const int fd = HubServer::currentSocket(); fd >= 0) shutdown(fd, SHUT_RDWR);
 }
 
-// The HTTP library does not hand its socket to handlers; to drop a connection without a
-// word we find the socket by its two ends and shut it down under the library.
-void hangUp(const httplib::Request& req) {
-    const std::string peer = req.remote_addr + "|" + std::to_string(req.remote_port);
-    const std::string local = req.local_addr + "|" + std::to_string(req.local_port);
-    for (int fd = 3; fd < 65536; ++fd) {
-        if (peerOf(fd, false) == peer && peerOf(fd, true) == local) {
-            shutdown(fd, SHUT_RDWR);
-            return;
-        }
-    }
+ConnectionHub::Options hubOptions(const ServerOptions& options) {
+    ConnectionHub::Options hub;
+    hub.workers = options.threads;
+    // Room under the process's limit of open files for the files and sockets besides the
+    // connections, so that a new connection can still be accepted once old ones are closed.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 128)
+        hub.maxConnections = std::min<std::size_t>(hub.maxConnections, files.rlim_cur - 64);
+    return hub;
 }
 
 const char* kNotJson = "<html><head><title>503</title></head><body>服务维护中</body></html>";
@@ -67,7 +52,7 @@ CatalogServer::CatalogServer(ServerOptions options, std::shared_ptr<Sleeper> sle
     : options_(std::move(options)),
       sleeper_(sleeper ? std::move(sleeper) : std::make_shared<RealSleeper>()),
       service_(options_.seed, options_.offer),
-      http_(std::make_unique<httplib::Server>()) {
+      http_(std::make_unique<HubServer>(hubOptions(options_))) {
     for (const Fault& f : options_.faults) faults_.add(f);
 }
 
@@ -79,14 +64,9 @@ bool CatalogServer::start(std::string* error) {
         return false;
     };
     if (thread_.joinable()) return fail("already started");
-    const int threads = options_.threads < 1 ? 1 : options_.threads;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     // Headers and body leave in separate writes; without this, Nagle's algorithm and the
     // client's delayed acknowledgement hold every small reply back by some 40 ms.
     http_->set_tcp_nodelay(true);
-    http_->set_keep_alive_max_count(1000);
-    http_->set_keep_alive_timeout(2);
-    http_->set_read_timeout(10);
     http_->set_payload_max_length(64 * 1024);
     http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         // Requests the library itself refused (a malformed request line, an unknown method)
@@ -101,14 +81,14 @@ bool CatalogServer::start(std::string* error) {
     http_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
 
     if (options_.port == 0) {
-        port_ = http_->bind_to_any_port(options_.bind);
+        port_ = http_->bindAnyPort(options_.bind);
         if (port_ <= 0) return fail("cannot bind " + options_.bind);
     } else {
-        if (!http_->bind_to_port(options_.bind, options_.port))
+        if (!http_->bindPort(options_.bind, options_.port))
             return fail("cannot bind " + options_.bind + ":" + std::to_string(options_.port));
         port_ = options_.port;
     }
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    thread_ = std::thread([this] { http_->serve(); });
     // stop() before the loop runs would be lost, so wait until it does.
     for (int i = 0; i < 5000 && !http_->is_running(); ++i) std::this_thread::sleep_for(1ms);
     return http_->is_running() || fail("server loop did not start");
@@ -143,11 +123,11 @@ void CatalogServer::serve(const httplib::Request& req, httplib::Response& res) {
     const std::optional<Fault> fault = faults_.take(req.path, pathAndQuery);
 
     if (fault && fault->delayMs > 0 && !sleeper_->sleepFor(std::chrono::milliseconds(fault->delayMs))) {
-        hangUp(req);  // shutting down: do not answer late
+        hangUp();  // shutting down: do not answer late
         return;
     }
     if (fault && fault->drop) {
-        hangUp(req);
+        hangUp();
         return;
     }
     if (fault && fault->status) {

@@ -10,20 +10,21 @@
 #include <vector>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
 
 namespace catalog {
 
+class HubServer;
+
 struct ServerOptions {
     std::string bind = "127.0.0.1";
     int port = 0;  // 0: any free port, readable from port() once started
     uint64_t seed = Catalogue::kDefaultSeed;
-    // The HTTP library gives each open connection a worker for as long as it is kept
-    // alive, so there are enough for a portal that downloads posters on many connections.
-    int threads = 32;
+    // Workers answering requests. A connection holds one only while its request is being
+    // answered, never while it is idle or still sending its header.
+    int threads = 16;
     std::vector<Fault> faults;
     VersionOffer offer;
     // Scheme and host that picture and media addresses start with; empty: the Host the
@@ -58,7 +59,7 @@ private:
     std::shared_ptr<Sleeper> sleeper_;
     CatalogService service_;
     FaultPlan faults_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HubServer> http_;
     std::thread thread_;
     int port_ = -1;
 };

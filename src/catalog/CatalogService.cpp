@@ -95,7 +95,7 @@ constexpr const char* kApi = "/api/android/";
 }  // namespace
 
 CatalogService::CatalogService(uint64_t seed, VersionOffer offer)
-    : cat_(Catalogue::generate(seed)), offer_(std::move(offer)), package_(makeUpdatePackage(offer_.version)) {}
+    : cat_(Catalogue::generate(seed)), offer_(std::move(offer)) {}
 
 int CatalogService::likes(int actorId) const {
     const Actor* a = cat_.actor(actorId);
@@ -118,10 +118,11 @@ Reply CatalogService::handle(const std::string& path, const Query& query, const 
         if (path.rfind(kApi, 0) == 0) return api(path.substr(std::char_traits<char>::length(kApi)), query, Replies(cat_, base));
         if (path.rfind("/img/", 0) == 0) return picture(path);
         if (path.rfind("/media/", 0) == 0) return media(path);
-        if (path == "/update/package") {
+        if (path == "/update/package" || path == "/update/patch") {
+            const UpdateFile& file = path == "/update/patch" ? updates_.patch() : updates_.package();
             Reply r;
-            r.contentType = "application/gzip";
-            r.body = package_.bytes;
+            r.contentType = file.contentType;
+            r.shared = std::make_shared<const std::string>(file.bytes);
             return r;
         }
         throw NotFound("no such address");
@@ -172,7 +173,7 @@ Reply CatalogService::api(const std::string& route, const Query& q, const Replie
         return json(replies.search(text(q, "key"), whole(q, "class", 0, 0, 5), whole(q, "index", 0)));
     if (route == "user/profile") return json(replies.profile());
     if (route == "info/total") return json(replies.episodeTotal(cat_.title(whole(q, "id", std::nullopt))));
-    if (route == "system/version") return json(replies.version(offer_, package_.sha256Hex, package_.bytes.size()));
+    if (route == "system/version") return json(replies.version(offer_, updates_.fileFor(text(q, "ver"))));
     throw NotFound("no such address");
 }
 

@@ -4,7 +4,7 @@
 #include "catalog/Catalogue.h"
 #include "catalog/PictureMaker.h"
 #include "catalog/Replies.h"
-#include "catalog/UpdatePackage.h"
+#include "catalog/UpdateFiles.h"
 
 #include <map>
 #include <memory>
@@ -37,7 +37,7 @@ public:
 
     const Catalogue& catalogue() const { return cat_; }
     int likes(int actorId) const;
-    const UpdatePackage& updatePackage() const { return package_; }
+    UpdateFiles& updates() { return updates_; }
     PictureMaker& pictures() { return pictures_; }
 
 private:
@@ -48,8 +48,8 @@ private:
 
     Catalogue cat_;
     VersionOffer offer_;
-    UpdatePackage package_;
     PictureMaker pictures_;
+    UpdateFiles updates_{offer_, pictures_};
     ByteCache cache_{96u << 20};
     mutable std::mutex likesMutex_;
     std::map<int, int> extraLikes_;

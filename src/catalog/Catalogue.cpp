@@ -162,6 +162,7 @@ private:
                 datesAndScores(t, 2014);
                 t.date = "全天直播";
                 t.quality = 2;
+                t.rated = false;
                 t.isNew = false;
                 castTitle(t, 1);  // the host
                 t.director.clear();

@@ -1,6 +1,10 @@
 #include "catalog/CommandLine.h"
 
+#include "catalog/SigningKey.h"
+
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace catalog {
 
@@ -22,10 +26,15 @@ std::string usage() {
            "  --bind ADDR          address to listen on (default 127.0.0.1)\n"
            "  --port-file FILE     write the port to FILE once listening\n"
            "  --seed N             catalogue seed (default 20140601); the same seed, the same catalogue\n"
-           "  --threads N          worker threads, one per open connection (default 32)\n"
+           "  --threads N          worker threads answering requests (default 16)\n"
            "  --public-base URL    scheme and host for picture and media addresses (default: as reached)\n"
            "  --offer-version V    version that the version address reports (default 1.0.0)\n"
            "  --force-update       report the offered version as a forced update\n"
+           "  --update-key-file F  sign update files with the private seed (64 hex digits) in F\n"
+           "                       (default: a fresh key pair at every start)\n"
+           "  --public-key-file F  write the signing key's public half (hex) to F\n"
+           "  --zip-patch          offer the patch as a zip archive (default tar.gz)\n"
+           "  --update-fault KIND  spoil the offered update: " + updateFaultNames() + "\n"
            "  --fault PATTERN=ACTIONS\n"
            "                       fault on matching addresses; repeatable. PATTERN uses * and\n"
            "                       matches the path, or path and query when it holds a '?'.\n"
@@ -76,6 +85,23 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
             if (!value(&cl.server.offer.version)) return false;
         } else if (a == "--force-update") {
             cl.server.offer.force = true;
+        } else if (a == "--update-key-file") {
+            if (!value(&v)) return false;
+            std::ifstream in(v);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (!in || !SigningKey::fromSeedHex(text.str()))
+                return *error = "--update-key-file needs a readable file holding a 64-digit hex seed", false;
+            cl.server.offer.keySeedHex = text.str();
+        } else if (a == "--public-key-file") {
+            if (!value(&cl.publicKeyFile)) return false;
+        } else if (a == "--zip-patch") {
+            cl.server.offer.zipPatch = true;
+        } else if (a == "--update-fault") {
+            if (!value(&v)) return false;
+            auto fault = parseUpdateFault(v);
+            if (!fault) return *error = "--update-fault needs one of: " + updateFaultNames(), false;
+            cl.server.offer.fault = *fault;
         } else if (a == "--fault") {
             if (!value(&v)) return false;
             auto f = parseFault(v, error);

@@ -10,6 +10,7 @@ namespace catalog {
 struct CommandLine {
     ServerOptions server;
     std::string portFile;  // write the bound port here once listening
+    std::string publicKeyFile;  // write the update signing key's public half here
     bool help = false;
 };
 

@@ -23,6 +23,7 @@ struct Title {
     std::vector<std::string> genres;  // the first one is the main genre
     std::string group;         // live channels only: the menu group they belong to
     double grade = 0;          // 0.0 to 10.0, one decimal
+    bool rated = true;         // false: its details carry no score (live channels)
     int hot = 0;               // popularity, larger is hotter
     int updated = 0;           // days since an arbitrary epoch, larger is newer
     std::string date;          // release or first-air text, e.g. "2012-05-18"

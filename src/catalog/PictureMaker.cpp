@@ -268,4 +268,29 @@ std::string PictureMaker::backdropJpeg(int width, int height, const std::string&
     return encodedJpeg(card);
 }
 
+std::string PictureMaker::labelPng(int width, int height, const std::string& text) {
+    std::string out;
+    if (width <= 0 || height <= 0) return out;
+    std::lock_guard<std::mutex> lock(mutex_);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!picture) return out;
+    SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 0, 0, 0, 0));
+    int size = std::max(8, height * 3 / 4);
+    while (size > 8 && textWidth(font(size), text) > width * 19 / 20) size = std::max(8, size * 9 / 10);
+    if (TTF_Font* f = font(size)) {
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            // Copied as it is, alpha and all: blending onto the clear picture would darken the edges.
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_Rect at{(width - s->w) / 2, (height - s->h) / 2, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, picture, &at);
+            SDL_FreeSurface(s);
+        }
+    }
+    if (SDL_RWops* rw = stringWriter(&out)) {
+        if (IMG_SavePNG_RW(picture, rw, 1) != 0) out.clear();
+    }
+    SDL_FreeSurface(picture);
+    return out;
+}
+
 }  // namespace catalog

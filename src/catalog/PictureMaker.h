@@ -37,6 +37,9 @@ public:
     // subtitle in its upper third, clear of what a screen lays over its lower half.
     std::string backdropJpeg(int width, int height, const std::string& caption, const std::string& subtitle,
                              uint32_t colourKey);
+    // PNG bytes of a transparent width×height picture holding the text in white, centred
+    // and as large as fits: a stand-in for a shipped picture such as a logo. Empty on failure.
+    std::string labelPng(int width, int height, const std::string& text);
 
     // The colour that jpeg() fills a card with, as 0xRRGGBB.
     static uint32_t colourFor(uint32_t colourKey);

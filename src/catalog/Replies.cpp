@@ -115,7 +115,6 @@ json Replies::details(const Title& t) const {
         if (const Actor* a = cat_.actor(id)) cast.push_back(a->name);
     json d = {{"id", t.id},
               {"name", t.name},
-              {"score", t.grade},
               {"director", t.director},
               {"mainpeople", joined(cast, " ")},
               {"area", t.region},
@@ -124,9 +123,11 @@ json Replies::details(const Title& t) const {
               {"date", t.date},
               {"quality", t.quality},
               {"img", image(kCoverW, kCoverH, "title", t.id)}};
+    if (t.rated) d["score"] = t.grade;
     if (hasEpisodes(t.cls)) {
         d["state"] = stateText(t);
-        d["total"] = t.episodes;
+        // Variety shows count their episodes in text, as some services do.
+        d["total"] = t.cls == ContentClass::Variety ? json(std::to_string(t.episodes)) : json(t.episodes);
     }
     return {{"errorcode", 0}, {"data", std::move(d)}};
 }
@@ -214,10 +215,13 @@ json Replies::episodeTotal(const Title* t) const {
     return {{"errorcode", 0}, {"data", {{"id", t->id}, {"num", t->episodes}}}};
 }
 
-json Replies::version(const VersionOffer& offer, const std::string& packageSha256, size_t packageSize) const {
-    return {{"errorcode", 0},      {"version", offer.version}, {"updatetext", offer.text},
-            {"force", offer.force ? 1 : 0}, {"url", base_ + "/update/package"}, {"size", packageSize},
-            {"sha256", packageSha256}};
+json Replies::version(const VersionOffer& offer, const UpdateFile& file) const {
+    json reply = {{"errorcode", 0},          {"version", offer.version},
+                  {"updatetext", offer.text}, {"force", offer.force ? 1 : 0},
+                  {"url", base_ + file.path}, {"size", file.bytes.size()},
+                  {"sha256", file.sha256Hex}};
+    if (!file.signatureHex.empty()) reply["signature"] = file.signatureHex;
+    return reply;
 }
 
 }  // namespace catalog

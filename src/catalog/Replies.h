@@ -2,19 +2,13 @@
 
 #include "catalog/Catalogue.h"
 #include "catalog/ListQuery.h"
+#include "catalog/UpdateFiles.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
 
 namespace catalog {
-
-// What the version address offers; the default offers nothing newer than the portal.
-struct VersionOffer {
-    std::string version = "1.0.0";
-    std::string text = "发现新版本，是否立即更新？";
-    bool force = false;
-};
 
 // Picture addresses: every picture is made on demand at the size the screen shows it.
 std::string imagePath(int width, int height, const std::string& kind, int id);
@@ -36,7 +30,7 @@ public:
     nlohmann::json search(const std::string& key, int cls, int index) const;
     nlohmann::json profile() const;
     nlohmann::json episodeTotal(const Title* t) const;
-    nlohmann::json version(const VersionOffer& offer, const std::string& packageSha256, size_t packageSize) const;
+    nlohmann::json version(const VersionOffer& offer, const UpdateFile& file) const;
 
     static nlohmann::json error(int code, const std::string& message);
     static std::string stateText(const Title& t);

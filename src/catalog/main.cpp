@@ -27,6 +27,16 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     catalog::CatalogServer server(cl.server);
+    // Written before the service listens: whoever waits for the port finds the key too.
+    if (!cl.publicKeyFile.empty()) {
+        std::ofstream out(cl.publicKeyFile + ".tmp");
+        out << server.service().updates().publicKeyHex() << "\n";
+        out.close();
+        if (!out || std::rename((cl.publicKeyFile + ".tmp").c_str(), cl.publicKeyFile.c_str()) != 0) {
+            std::cerr << "portal-catalog: cannot write " << cl.publicKeyFile << "\n";
+            return 1;
+        }
+    }
     if (!server.start(&error)) {
         std::cerr << "portal-catalog: " << error << "\n";
         return 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with the demo content service beside it: starts portal-catalog in the
 # background on a free loopback port, gives the command its address in PORTAL_SERVICE (which
-# the portal reads) and the service's process id in CATALOG_PID, and stops the service when
+# the portal reads), the public key that the service signs its update offers with in
+# PORTAL_UPDATE_KEY, and the service's process id in CATALOG_PID, and stops the service when
 # the command ends, however it ends. The command's exit status is passed on.
 #
 # Usage: with-catalog.sh [--catalog PATH] [--catalog-arg ARG]... [--] COMMAND [ARG]...
@@ -23,12 +24,13 @@ done
 [ -x "$catalog" ] || { echo "with-catalog.sh: no executable at $catalog" >&2; exit 2; }
 
 portfile=$(mktemp -u -t portal-catalog-port.XXXXXX)
-"$catalog" --port 0 --port-file "$portfile" ${extra[@]+"${extra[@]}"} &
+keyfile=$(mktemp -u -t portal-catalog-key.XXXXXX)
+"$catalog" --port 0 --port-file "$portfile" --public-key-file "$keyfile" ${extra[@]+"${extra[@]}"} &
 catalog_pid=$!
 stop_catalog() {
   kill "$catalog_pid" 2>/dev/null || true
   wait "$catalog_pid" 2>/dev/null || true
-  rm -f "$portfile"
+  rm -f "$portfile" "$keyfile"
 }
 trap stop_catalog EXIT
 
@@ -41,6 +43,8 @@ done
 [ -s "$portfile" ] || { echo "with-catalog.sh: portal-catalog did not start listening" >&2; exit 1; }
 
 export PORTAL_SERVICE="http://127.0.0.1:$(cat "$portfile")"
+PORTAL_UPDATE_KEY=$(cat "$keyfile")
+export PORTAL_UPDATE_KEY
 export CATALOG_PID="$catalog_pid"
 set +e
 "$@"

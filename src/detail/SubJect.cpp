@@ -73,7 +73,7 @@ void SubJect::OnRequest(const Request::Reply& reply) {
         ctl->SetCtlTitle(item.VideoTitle);
         ctl->SetCtlRemark(item.VideoRemark);
         ctl->SetCtlGrade(item.VideoGrade);
-        m_Frame->AddCtl(ctl);
+        if (!m_Frame->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
         ctl->UpdateCtl();
         const std::string index = std::to_string(id) + "_" + std::to_string(item.VideoID);
         if (auto path = request_.getResPath(item.VideoImg, kItemCommand, index, ctl)) ctl->SetPicture(*path);

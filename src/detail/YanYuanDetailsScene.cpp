@@ -115,7 +115,7 @@ void YanYuanDetailsScene::RequestEnd(const Request::Reply& reply) {
         ctl->SetCtlRemark(work.name);
         // No grade: an empty one would still show its dark box on every poster.
         ctl->SetCtlClass(work.ctlClass);
-        frameCenter->AddCtl(ctl);
+        if (!frameCenter->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
         ctl->UpdateCtl();
         if (auto path = request_.getResPath(work.img, kWorkCommand, work.id, ctl)) ctl->SetPicture(*path);
     }

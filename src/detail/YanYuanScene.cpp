@@ -81,7 +81,7 @@ void YanYuanScene::RequestEnd(const Request::Reply& reply) {
         ctl->SetCtlName(actor.name);
         ctl->SetCtlTitle(actor.name);
         ctl->SetCtlRemark("");
-        frameCenter->AddCtl(ctl);
+        if (!frameCenter->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
         ctl->UpdateCtl();
         if (auto path = request_.getResPath(actor.img, kActorListCommand, actor.id, ctl)) ctl->SetPicture(*path);
     }

@@ -42,25 +42,50 @@ void FramePainter::collect(Node& node, const DrawState& parent, bool force) {
     for (const auto& child : node.children()) collect(*child, s, geometry);
 }
 
+// The parts of `r` outside `hole`: bands below and above it, then left and right of it.
+static void subtract(const Rect& r, const Rect& hole, std::vector<Rect>& out) {
+    Rect i = r.intersection(hole);
+    if (i.empty()) {
+        out.push_back(r);
+        return;
+    }
+    if (i.y > r.y) out.push_back({r.x, r.y, r.w, i.y - r.y});
+    if (i.top() < r.top()) out.push_back({r.x, i.top(), r.w, r.top() - i.top()});
+    if (i.x > r.x) out.push_back({r.x, i.y, i.x - r.x, i.h});
+    if (i.right() < r.right()) out.push_back({i.right(), i.y, r.right() - i.right(), i.h});
+}
+
+// Adds `r` so that no two regions overlap. Overlapping regions fold into their bounding
+// box when that adds little; otherwise only the parts of `r` outside the other are kept,
+// so that two tiles of different shapes (a focus move between them) do not repaint and
+// present the whole box around both.
+static void addRegion(std::vector<Rect>& regions, Rect r) {
+    constexpr float kMergeSlack = 1.25f;
+    for (;;) {
+        auto it = std::find_if(regions.begin(), regions.end(), [&](const Rect& o) { return o.intersects(r); });
+        if (it == regions.end()) {
+            regions.push_back(r);
+            return;
+        }
+        Rect box = r.united(*it);
+        float covered = r.area() + it->area() - r.intersection(*it).area();
+        if (box.area() <= covered * kMergeSlack) {
+            r = box;
+            regions.erase(it);
+            continue;
+        }
+        std::vector<Rect> pieces;
+        subtract(r, *it, pieces);
+        for (const Rect& piece : pieces) addRegion(regions, piece);
+        return;
+    }
+}
+
 std::vector<Rect> FramePainter::mergedRegions() {
     std::vector<Rect> regions;
     for (const Rect& d : damage_) {
         Rect r = outward(d).intersection(screen_);
-        if (r.empty()) continue;
-        // Fold overlapping regions together until none overlap.
-        bool merged = true;
-        while (merged) {
-            merged = false;
-            for (auto it = regions.begin(); it != regions.end(); ++it) {
-                if (it->intersects(r)) {
-                    r = r.united(*it);
-                    regions.erase(it);
-                    merged = true;
-                    break;
-                }
-            }
-        }
-        regions.push_back(r);
+        if (!r.empty()) addRegion(regions, r);
     }
     damage_.clear();
     return regions;
@@ -107,7 +132,7 @@ bool FramePainter::paint(Node& root, Graphics& graphics) {
         graphics.clear(kBlack);
         drawTree(root, graphics, top, region);
     }
-    graphics.endFrame();
+    graphics.endFrame(regions);
     lastRegions_ = regions;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.h"
 
@@ -53,7 +54,9 @@ public:
     // `source` in texture pixels (top-left origin); `dest` in design points (bottom-left origin).
     virtual void drawTexture(const Texture& texture, const Rect& source, const Rect& dest, Color3B tint,
                              std::uint8_t alpha) = 0;
-    virtual void endFrame() = 0;
+    // `repainted` is every region drawn since beginFrame, in design points, none overlapping
+    // another: all that the display has to be given of this frame.
+    virtual void endFrame(const std::vector<Rect>& repainted) = 0;
 
     virtual bool saveScreenshot(const std::string& path) = 0;
 };

@@ -1,10 +1,31 @@
 #include "engine/Label.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/TextureCache.h"
 
 namespace engine {
+
+namespace {
+
+// The first `max` characters of UTF-8 text. Bytes that do not start a character belong
+// to the one before; a run of them is cut too (no character is longer than four bytes).
+std::string_view firstCharacters(std::string_view text, std::size_t max) {
+    const std::size_t byteLimit = max * 4;
+    std::size_t characters = 0, lastStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (i >= byteLimit) return text.substr(0, starts ? i : lastStart);
+        if (!starts) continue;
+        if (characters == max) return text.substr(0, i);
+        ++characters;
+        lastStart = i;
+    }
+    return text;
+}
+
+} // namespace
 
 std::shared_ptr<Label> Label::create(TextureCache& textures, const std::string& text, const std::string& font,
                                      float size, Size box, HAlign align) {
@@ -13,6 +34,8 @@ std::shared_ptr<Label> Label::create(TextureCache& textures, const std::string& 
 }
 
 Label::Label(TextureCache& textures, TextRequest request) : textures_(textures), request_(std::move(request)) {
+    if (auto shown = firstCharacters(request_.text, kMaxCharacters); shown.size() < request_.text.size())
+        request_.text.resize(shown.size());
     setAnchorPoint({0.5f, 0.5f});
     render();
 }
@@ -27,8 +50,9 @@ void Label::render() {
 }
 
 void Label::setString(const std::string& text) {
-    if (text == request_.text) return;
-    request_.text = text;
+    std::string_view shown = firstCharacters(text, kMaxCharacters);
+    if (shown == request_.text) return;
+    request_.text = shown;
     render();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -14,14 +15,21 @@ class TextureCache;
 // UTF-8 text in a named font. Without a box it is one line at its natural width; with a
 // box it wraps inside the box's width, is aligned in it (hanging from the box's top unless
 // told otherwise), and what does not fit is cut.
+//
+// A label holds, measures and renders at most kMaxCharacters characters of its text, cut
+// on a character boundary: more than the widest line on screen can show, and few enough
+// that a title of megabytes cannot take gigabytes of pixels.
 class Label : public Node {
 public:
+    static constexpr std::size_t kMaxCharacters = 4096;
+
     static std::shared_ptr<Label> create(TextureCache& textures, const std::string& text, const std::string& font,
                                          float size, Size box = {}, HAlign align = HAlign::Left);
     Label(TextureCache& textures, TextRequest request);
     const char* kind() const override { return "Label"; }
 
     void setString(const std::string& text);
+    // The text as the label shows it, cut to kMaxCharacters.
     const std::string& string() const { return request_.text; }
     const std::string& fontName() const { return request_.font; }
     float fontSize() const { return request_.size; }

@@ -20,6 +20,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     auto texture = graphics_->loadImage(path, &error);
     if (!texture) {
         if (reported_.insert(path).second) log_.write("unreadable picture: " + path + " (" + error + ")");
+        if (unreadable_) unreadable_(path);
         return nullptr;
     }
     byPath_[path] = texture;

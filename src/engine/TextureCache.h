@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,6 +27,11 @@ public:
     std::shared_ptr<Texture> text(const TextRequest& request);
     // Forget a file's picture, e.g. after a download replaced it on disk.
     void forget(const std::string& name);
+    // Told the full path of every file that was found but could not be decoded, so that
+    // whoever made the file (the picture download cache) can drop it.
+    void setUnreadableHandler(std::function<void(const std::string& path)> handler) {
+        unreadable_ = std::move(handler);
+    }
     void clear();
 
 private:
@@ -40,6 +46,7 @@ private:
     std::deque<std::shared_ptr<Texture>> recent_;
     std::set<std::string> reported_;
     std::map<std::string, std::weak_ptr<Texture>> texts_;
+    std::function<void(const std::string& path)> unreadable_;
 };
 
 } // namespace engine

@@ -48,15 +48,16 @@ void HomeScene_TuiJian::Create(const FrameRecord& row, const nlohmann::json* rep
         ctl->SetCtlClass(jsonInt(tile, "class"));
         ctl->SetCtlPos({jsonFloat(tile, "left"), jsonFloat(tile, "top")});
         ctl->SetCtlSize({std::max(0.0f, jsonFloat(tile, "width")), std::max(0.0f, jsonFloat(tile, "height"))});
-        if (auto path = request_.getResPath(jsonText(tile, "img"), 1, position, ctl))
-            ctl->SetCtlImagePath(*path);
         ctl->SetCtlName(jsonText(tile, "name"));
         ctl->SetCtlTitle(jsonText(tile, "title"));
         ctl->SetCtlRemark(jsonText(tile, "remark"));
         ctl->SetIndexInfo(jsonInt(tile, "CroIndex"), jsonInt(tile, "VerIndex"), jsonInt(tile, "CroSpace"),
                           jsonInt(tile, "VerSpace"));
         ctl->UpdateCtl();
-        m_pCenterFrame->AddCtl(ctl);
+        // A tile the frame leaves out (on no row of the grid, or one too many) costs no
+        // download either.
+        if (!m_pCenterFrame->AddCtl(ctl)) continue;
+        if (auto path = request_.getResPath(jsonText(tile, "img"), 1, position, ctl)) ctl->SetPicture(*path);
     }
 }
 

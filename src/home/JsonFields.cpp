@@ -1,5 +1,7 @@
 #include "home/JsonFields.h"
 
+#include "platform/Json.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -17,16 +19,9 @@ const nlohmann::json* member(const nlohmann::json& record, const char* key) {
 float jsonFloat(const nlohmann::json& record, const char* key, float fallback) {
     const nlohmann::json* v = member(record, key);
     if (!v) return fallback;
-    double d = 0;
-    if (v->is_number()) {
-        d = v->get<double>();
-    } else if (v->is_string()) {
-        const auto& s = v->get_ref<const std::string&>();
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-        if (ec != std::errc() || end != s.data() + s.size()) return fallback;
-    } else {
-        return fallback;
-    }
+    auto number = platform::numberOf(*v);
+    if (!number) return fallback;
+    const double d = *number;
     // Positions and sizes beyond any screen are clamped, so later arithmetic stays finite.
     if (!std::isfinite(d)) return fallback;
     return static_cast<float>(std::fmax(-1e6, std::fmin(1e6, d)));

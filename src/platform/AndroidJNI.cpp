@@ -11,6 +11,14 @@ void AndroidJNI::playVod(const std::string& playText) { play(playText, nullptr);
 
 void AndroidJNI::playLive(const std::string& playText, const std::string& listText) { play(playText, &listText); }
 
+std::size_t AndroidJNI::poll() {
+    const std::size_t running = launcher_.reap();
+    for (const auto& ended : launcher_.takeEnded())
+        log_.write("AndroidJNI: player " + ended.program + (ended.signalled ? " ended by signal " : " exited with status ") +
+                   std::to_string(ended.code));
+    return running;
+}
+
 std::string AndroidJNI::getDeviceImei() {
     if (!deviceId_.empty()) return deviceId_;
     return firstHardwareAddress(netClassDir_);

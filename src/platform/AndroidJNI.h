@@ -34,9 +34,10 @@ public:
     // Always a text, possibly empty.
     virtual std::string getDeviceImei();
 
-    // Collects ended players so none lingers as a zombie; the main loop calls it now and
+    // Collects ended players so none lingers as a zombie, and logs how each ended (a player
+    // that cannot open what it was given exits at once); the main loop calls it now and
     // then (each play call does it too). Returns how many players still run.
-    std::size_t poll() { return launcher_.reap(); }
+    std::size_t poll();
 
 private:
     void play(const std::string& playText, const std::string* listText);

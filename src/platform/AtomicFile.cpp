@@ -16,22 +16,20 @@ bool fail(std::string* error, const std::string& what) {
     return false;
 }
 
-bool writeAll(int fd, const std::string& content) {
-    const char* p = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+} // namespace
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+        data += n;
+        size -= static_cast<std::size_t>(n);
     }
     return true;
 }
-
-} // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error) {
     // mkstemp gives a unique name, so two writers of the same file never share a temporary.
@@ -39,7 +37,7 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail(error, "cannot create " + temp);
     ::fchmod(fd, 0644);
-    if (!writeAll(fd, content) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
         fail(error, "cannot write " + temp);
         ::close(fd);
         ::unlink(temp.c_str());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -9,6 +10,10 @@ namespace platform {
 // old file or the new one, never a torn mix. Returns false (and leaves `path` as it was)
 // on any error; `error` then holds a short reason.
 bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error = nullptr);
+
+// Writes every byte to an open file descriptor, going on after interruptions; false on an
+// error, which errno names.
+bool writeAll(int fd, const char* data, std::size_t size);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& content);

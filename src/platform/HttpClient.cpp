@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -18,12 +19,17 @@ namespace detail {
 struct HttpTransfer {
     RequestId id = 0;
     HttpRequest request;
+    std::string host;        // the host and kind whose turns it takes
+    bool holdsTurn = false;
+    std::int64_t limit = 0;  // the most the body may hold once decoded
     CURL* easy = nullptr;
     bool attached = false;
     std::string body;
     std::FILE* file = nullptr;
     std::string tempPath;
+    std::int64_t written = 0;
     bool writeFailed = false;
+    bool tooLarge = false;
     std::string failure; // set when the transfer failed before or after curl's part
     CURLcode result = CURLE_OK;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -53,19 +59,49 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Bytes arrive here decoded, so a small compressed body that inflates a thousandfold is
+// stopped at the limit too. Returning less than was given makes curl stop with a write
+// error.
 size_t writeToMemory(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* t = static_cast<detail::HttpTransfer*>(user);
+    const size_t bytes = size * count;
+    if (static_cast<std::int64_t>(t->body.size() + bytes) > t->limit) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->body.append(data, bytes);
+    return bytes;
 }
 
 size_t writeToFile(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<detail::HttpTransfer*>(user);
-    size_t bytes = size * count;
+    const size_t bytes = size * count;
+    if (t->written + static_cast<std::int64_t>(bytes) > t->limit) {
+        t->tooLarge = true;
+        return 0;
+    }
     if (std::fwrite(data, 1, bytes, t->file) != bytes) {
         t->writeFailed = true;
-        return 0; // makes curl stop with a write error
+        return 0;
     }
+    t->written += static_cast<std::int64_t>(bytes);
     return bytes;
+}
+
+// Scheme, host and port, which share a host's turns; and whether replies or downloads.
+std::string hostOf(const HttpRequest& request, const std::string& wire) {
+    std::string host = request.filePath.empty() ? "reply " : "file ";
+    CURLU* url = curl_url();
+    if (url && curl_url_set(url, CURLUPART_URL, wire.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+        for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+            char* text = nullptr;
+            if (curl_url_get(url, part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK && text) host += text;
+            host += '|';
+            curl_free(text);
+        }
+    }
+    curl_url_cleanup(url);
+    return host;
 }
 
 int onCurlProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
@@ -88,6 +124,7 @@ HttpClient::~HttpClient() {
     for (auto& [id, t] : active_) detach(*t);
     active_.clear();
     finished_.clear();
+    waiting_.clear();
     curl_multi_cleanup(asMulti(multi_));
 }
 
@@ -95,14 +132,32 @@ RequestId HttpClient::get(HttpRequest request) {
     auto t = std::make_unique<Transfer>();
     t->id = nextId_++;
     t->request = std::move(request);
-    RequestId id = t->id;
-
-    t->easy = curl_easy_init();
-    if (!t->easy || !multi_) {
-        t->failure = "cannot create a transfer";
-        finished_.push_back(std::move(t));
-        return id;
+    t->host = hostOf(t->request, encodeForWire(t->request.url));
+    t->limit = t->request.filePath.empty() ? limits_.replyBytes
+               : t->request.longDownload     ? limits_.longDownloadBytes
+                                             : limits_.fileBytes;
+    const RequestId id = t->id;
+    Host& host = hosts_[t->host];
+    // Behind those already waiting, even when a turn is free: they were asked first.
+    if (host.running < std::max(1, limits_.transfersPerHost) && host.waiting.empty()) {
+        start(std::move(t));
+    } else {
+        host.waiting.push_back(id);
+        waiting_.emplace(id, std::move(t));
     }
+    return id;
+}
+
+void HttpClient::start(std::unique_ptr<Transfer> t) {
+    hosts_[t->host].running++;
+    t->holdsTurn = true;
+    auto failAtOnce = [&](std::string why) {
+        t->failure = std::move(why);
+        release(*t);
+        finished_.push_back(std::move(t));
+    };
+    t->easy = curl_easy_init();
+    if (!t->easy || !multi_) return failAtOnce("cannot create a transfer");
     if (!t->request.filePath.empty()) {
         // A unique temporary name: two downloads of the same picture (or two clients)
         // never write into one file, and the last complete one wins the rename.
@@ -117,9 +172,7 @@ RequestId HttpClient::get(HttpRequest request) {
                 ::close(fd);
                 std::remove(temp.c_str());
             }
-            t->failure = "cannot write " + temp;
-            finished_.push_back(std::move(t));
-            return id;
+            return failAtOnce("cannot write " + temp);
         }
         t->tempPath = temp;
     }
@@ -134,7 +187,13 @@ RequestId HttpClient::get(HttpRequest request) {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // Replies come compressed when the server can; a picture is compressed already, and a
+    // compressed one could inflate to far more than its size on the wire.
+    if (!t->file) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // A body that announces more than the limit is refused before any of it arrives; a
+    // long download's owner hears the announced size first and decides (free space).
+    if (!t->request.longDownload)
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
     if (t->request.longDownload) {
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, timeouts_.stallBytesPerSecond);
@@ -142,42 +201,58 @@ RequestId HttpClient::get(HttpRequest request) {
     } else {
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeouts_.totalMs);
     }
-    if (t->file) {
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeToFile);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    } else {
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeToMemory);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->body);
-    }
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, t->file ? writeToFile : writeToMemory);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     if (t->request.onProgress) {
         curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onCurlProgress);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
     }
 
-    if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK) {
-        t->failure = "cannot start the transfer";
-        finished_.push_back(std::move(t));
-        return id;
-    }
+    if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK) return failAtOnce("cannot start the transfer");
     t->attached = true;
+    const RequestId id = t->id;
     active_.emplace(id, std::move(t));
-    return id;
+}
+
+void HttpClient::startWaiting() {
+    const int turns = std::max(1, limits_.transfersPerHost);
+    for (auto it = hosts_.begin(); it != hosts_.end();) {
+        Host& host = it->second;
+        while (host.running < turns && !host.waiting.empty()) {
+            const RequestId id = host.waiting.front();
+            host.waiting.pop_front();
+            auto found = waiting_.find(id);
+            if (found == waiting_.end()) continue; // cancelled while it waited
+            std::unique_ptr<Transfer> t = std::move(found->second);
+            waiting_.erase(found);
+            start(std::move(t));
+        }
+        it = host.running == 0 && host.waiting.empty() ? hosts_.erase(it) : std::next(it);
+    }
+}
+
+void HttpClient::release(Transfer& t) {
+    if (!t.holdsTurn) return;
+    t.holdsTurn = false;
+    if (auto it = hosts_.find(t.host); it != hosts_.end()) it->second.running--;
 }
 
 bool HttpClient::cancel(RequestId id) {
     if (auto it = active_.find(id); it != active_.end()) {
         detach(*it->second);
+        release(*it->second);
         active_.erase(it);
         return true;
     }
     for (auto it = finished_.begin(); it != finished_.end(); ++it) {
         if ((*it)->id == id) {
+            release(**it);
             finished_.erase(it);
             return true;
         }
     }
-    return false;
+    return waiting_.erase(id) > 0;
 }
 
 void HttpClient::detach(Transfer& t) {
@@ -199,6 +274,8 @@ void HttpClient::poll() {
         finished_.pop_front();
         deliver(*t);
     }
+    // Turns given back above go to those waiting; they move in the next poll.
+    startWaiting();
 }
 
 void HttpClient::drainAll() {
@@ -245,7 +322,9 @@ void HttpClient::collectFinished() {
 void HttpClient::deliver(Transfer& t) {
     std::string failure = t.failure;
     long status = 0;
-    if (failure.empty() && t.result != CURLE_OK) {
+    if (failure.empty() && (t.tooLarge || t.result == CURLE_FILESIZE_EXCEEDED)) {
+        failure = (t.request.filePath.empty() ? "reply larger than " : "download larger than ") + std::to_string(t.limit) + " bytes";
+    } else if (failure.empty() && t.result != CURLE_OK) {
         failure = t.writeFailed ? "cannot write " + t.tempPath
                                 : std::string(curl_easy_strerror(t.result)) + (t.errorText[0] ? ": " : "") + t.errorText;
     }
@@ -263,6 +342,7 @@ void HttpClient::deliver(Transfer& t) {
         }
     }
     t.discardFile(); // whatever was not renamed into place goes
+    release(t);
     if (!failure.empty()) {
         if (t.request.onFailure) t.request.onFailure(failure);
     } else if (t.request.onComplete) {

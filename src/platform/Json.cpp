@@ -6,10 +6,58 @@
 
 namespace platform {
 
+namespace {
+
+// One pass over the text, without recursion, before the parser sees it. A NUL byte is
+// never valid JSON (inside a string it would have to be escaped), but the parser takes it
+// for the end of the text and would accept whatever value came before it.
+bool shapeIsAcceptable(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (c == '\0') return false;
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > kMaxJsonDepth) return false;
+            break;
+        case ']':
+        case '}':
+            --depth; // unbalanced text is the parser's to refuse
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<Json> parseJson(std::string_view text) {
+    if (!shapeIsAcceptable(text)) return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
+}
+
+std::optional<double> numberOf(const Json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (!value.is_string()) return std::nullopt;
+    const auto& s = value.get_ref<const std::string&>();
+    double d = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return d;
 }
 
 std::string toJsonText(const Json& value) {

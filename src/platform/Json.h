@@ -9,9 +9,19 @@ namespace platform {
 
 using Json = nlohmann::json;
 
-// Decodes JSON text; nothing for text that is not one valid JSON value (empty text,
-// truncated bodies, HTML error pages). Never throws.
+// How deeply arrays and objects may nest in text that parseJson accepts. Replies nest a
+// handful of levels; copying or encoding a value recurses once per level, so a value
+// nested thousands deep would overflow the stack wherever it is copied later.
+inline constexpr int kMaxJsonDepth = 256;
+
+// Decodes JSON text; nothing for text that is not exactly one valid JSON value (empty
+// text, truncated bodies, HTML error pages, a value followed by a NUL byte and more) or
+// that nests deeper than kMaxJsonDepth. Never throws.
 std::optional<Json> parseJson(std::string_view text);
+
+// A number given as a JSON number or as decimal text ("12", "5.8"), as services send both;
+// nothing for anything else, "12集" included.
+std::optional<double> numberOf(const Json& value);
 
 // Encodes a value as compact JSON text. Bytes that are not valid UTF-8 (a reply or a
 // store value may hold them) are replaced by U+FFFD instead of throwing.

@@ -10,22 +10,79 @@ KeyValueStore::KeyValueStore(engine::Log& log) : log_(log) {}
 
 KeyValueStore::~KeyValueStore() { close(); }
 
+namespace {
+
+// The file as an SQLite URI that marks it immutable: no locks and no -shm file, which a
+// read-only folder cannot hold.
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            static const char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+bool isReadOnlyFailure(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM;
+}
+
+} // namespace
+
 bool KeyValueStore::open(const std::string& path) {
     close();
+    int rc = openWritable(path);
+    if (rc == SQLITE_OK) return true;
+    const std::string why = db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    close();
+    // A read-only folder or file (a read-only mount, a store shipped with the box) still
+    // holds what earlier runs kept: serve it, and let every set fail.
+    if (isReadOnlyFailure(rc) && openReadOnly(path)) {
+        log_.write("KeyValueStore: " + path + " is read-only; what it holds is served, nothing new is kept");
+        return true;
+    }
+    log_.write("KeyValueStore: cannot open " + path + ": " + why);
+    return false;
+}
+
+int KeyValueStore::openWritable(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
-    if (rc != SQLITE_OK) {
-        logError("cannot open " + path);
-        close();
-        return false;
-    }
+    if (rc != SQLITE_OK) return rc;
+    // SQLite opens a file it may not write for reading only, without saying so.
+    if (sqlite3_db_readonly(db_, "main") == 1) return SQLITE_READONLY;
     sqlite3_busy_timeout(db_, 2000);
-    if (!exec("PRAGMA journal_mode=WAL;") || !exec("PRAGMA synchronous=NORMAL;") ||
-        !exec("CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY, value TEXT)") || !prepareKept()) {
-        close();
-        return false;
+    for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=NORMAL;",
+                            "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY, value TEXT)",
+                            // The picture map is searched by value; the index leaves the table
+                            // as it was, so files from before it open unchanged.
+                            "CREATE INDEX IF NOT EXISTS data_value ON data(value)"}) {
+        if ((rc = exec(sql)) != SQLITE_OK) return rc;
     }
-    return true;
+    return prepareKept() ? SQLITE_OK : SQLITE_ERROR;
+}
+
+bool KeyValueStore::openReadOnly(const std::string& path) {
+    // A store in WAL mode is read through its -shm file, which a read-only folder may
+    // lack and cannot get; then the file is read as it stands, which is all it holds after
+    // a clean exit.
+    for (bool immutable : {false, true}) {
+        close();
+        const std::string name = immutable ? immutableUri(path) : path;
+        int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+        if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) continue;
+        sqlite3_busy_timeout(db_, 2000);
+        if (exec("SELECT 1 FROM data LIMIT 1", /*quiet=*/true) == SQLITE_OK && prepareKept()) return true;
+    }
+    close();
+    return false;
 }
 
 void KeyValueStore::close() {
@@ -98,14 +155,47 @@ std::vector<std::string> KeyValueStore::keysWithValue(const std::string& value) 
     return keys;
 }
 
-bool KeyValueStore::exec(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        log_.write(std::string("KeyValueStore: ") + sql + " failed: " + (message ? message : "?"));
-        sqlite3_free(message);
-        return false;
+std::vector<std::pair<std::string, std::string>> KeyValueStore::entriesWithValuePrefix(const std::string& prefix) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (!db_) return entries;
+    // Once per start, not on a hot path: a statement of its own, not a kept one.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM data WHERE substr(value, 1, length(?1)) = ?1", -1, &stmt,
+                           nullptr) != SQLITE_OK) {
+        logError("look-up by value prefix failed");
+        return entries;
     }
-    return true;
+    sqlite3_bind_text(stmt, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_TRANSIENT);
+    int rc;
+    auto column = [stmt](int i) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+    };
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) entries.emplace_back(column(0), column(1));
+    if (rc != SQLITE_DONE) logError("look-up by value prefix failed");
+    sqlite3_finalize(stmt);
+    return entries;
+}
+
+bool KeyValueStore::remove(const std::string& key) {
+    if (!db_) return false;
+    sqlite3_stmt* stmt = nullptr;
+    bool done = sqlite3_prepare_v2(db_, "DELETE FROM data WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK;
+    if (done) {
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        done = sqlite3_step(stmt) == SQLITE_DONE;
+    }
+    if (!done) logError("delete failed");
+    sqlite3_finalize(stmt);
+    return done;
+}
+
+int KeyValueStore::exec(const char* sql, bool quiet) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK && !quiet) log_.write(std::string("KeyValueStore: ") + sql + " failed: " + (message ? message : "?"));
+    sqlite3_free(message);
+    return rc;
 }
 
 void KeyValueStore::logError(const std::string& what) {

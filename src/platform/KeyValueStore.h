@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -34,6 +35,10 @@ public:
     bool set(const std::string& key, const std::string& value);
     // The keys whose value is exactly `value`, in no particular order.
     std::vector<std::string> keysWithValue(const std::string& value);
+    // The entries whose value begins with `prefix`, in no particular order.
+    std::vector<std::pair<std::string, std::string>> entriesWithValuePrefix(const std::string& prefix);
+    // False (and logged) when the store is closed or the delete failed.
+    bool remove(const std::string& key);
 
     // Runs one read-only SQL statement and answers JSON text
     //   {"data":[{"key":...,"value":...}, ...]}
@@ -48,7 +53,9 @@ public:
     std::string query(const std::string& sql);
 
 private:
-    bool exec(const char* sql);
+    int openWritable(const std::string& path);
+    bool openReadOnly(const std::string& path);
+    int exec(const char* sql, bool quiet = false);
     void logError(const std::string& what);
     bool prepareKept();
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <utility>
 
 extern char** environ;
 
@@ -80,18 +81,25 @@ pid_t PlayerLauncher::start(const Launch& launch, std::string& error) {
         error = std::string(std::strerror(rc));
         return -1;
     }
-    children_.push_back(pid);
+    children_.push_back({pid, args[0]});
     return pid;
 }
 
 std::size_t PlayerLauncher::reap() {
-    std::erase_if(children_, [](pid_t pid) {
+    std::erase_if(children_, [this](const Child& child) {
         int status = 0;
-        pid_t r = ::waitpid(pid, &status, WNOHANG);
-        // r == pid: ended and collected; r < 0: not our child any more (ECHILD).
-        return r == pid || (r < 0 && errno == ECHILD);
+        pid_t r = ::waitpid(child.pid, &status, WNOHANG);
+        if (r == child.pid) {
+            const bool signalled = WIFSIGNALED(status);
+            ended_.push_back({child.pid, child.program, signalled, signalled ? WTERMSIG(status) : WEXITSTATUS(status)});
+            return true;
+        }
+        // r < 0: not our child any more (ECHILD); how it ended is not known.
+        return r < 0 && errno == ECHILD;
     });
     return children_.size();
 }
+
+std::vector<PlayerLauncher::Ended> PlayerLauncher::takeEnded() { return std::exchange(ended_, {}); }
 
 } // namespace platform

@@ -21,9 +21,19 @@ public:
     // Starts the program; returns the child's id, or -1 with `error` set.
     pid_t start(const Launch& launch, std::string& error);
 
+    // How a player ended: its exit status, or the signal that ended it.
+    struct Ended {
+        pid_t pid = -1;
+        std::string program;
+        bool signalled = false;
+        int code = 0; // exit status, or signal number when signalled
+    };
+
     // Collects every player that has ended; returns how many are still running.
     std::size_t reap();
     std::size_t running() const { return children_.size(); }
+    // The players collected since the last call, in the order they were collected.
+    std::vector<Ended> takeEnded();
 
     static std::vector<std::string> splitCommand(const std::string& command);
     // The first "http://" or "https://" address in the text, up to the first character
@@ -31,7 +41,12 @@ public:
     static std::string firstWebAddress(const std::string& text);
 
 private:
-    std::vector<pid_t> children_;
+    struct Child {
+        pid_t pid;
+        std::string program;
+    };
+    std::vector<Child> children_;
+    std::vector<Ended> ended_;
 };
 
 } // namespace platform

@@ -1,5 +1,9 @@
 #include "service/ImageFiles.h"
 
+#include <algorithm>
+#include <array>
+#include <fstream>
+
 namespace service {
 
 bool isSafeIndex(std::string_view index) {
@@ -16,6 +20,17 @@ std::optional<std::string> imageFilePath(const std::string& downPath, std::strin
 
 bool isRemoteImageAddress(std::string_view address) {
     return address.starts_with("http://") || address.starts_with("https://");
+}
+
+bool looksLikePicture(const std::string& path) {
+    static constexpr std::array<unsigned char, 8> kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr std::array<unsigned char, 3> kJpeg = {0xff, 0xd8, 0xff};
+    std::array<unsigned char, 8> head{};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    const auto got = static_cast<std::size_t>(in.gcount());
+    return (got >= kPng.size() && std::equal(kPng.begin(), kPng.end(), head.begin())) ||
+           (got >= kJpeg.size() && std::equal(kJpeg.begin(), kJpeg.end(), head.begin()));
 }
 
 } // namespace service

@@ -18,4 +18,8 @@ std::optional<std::string> imageFilePath(const std::string& downPath, std::strin
 // path.
 bool isRemoteImageAddress(std::string_view address);
 
+// Whether a file starts as a PNG or JPEG picture does: an empty file or an HTML error page
+// that a service answered with 200 does not.
+bool looksLikePicture(const std::string& path);
+
 } // namespace service

@@ -27,9 +27,12 @@ Request::Reply decode(const std::string& body) {
 
 } // namespace
 
-Request::Request(Box& box, VlcPlugin& vlcPlugin) : box_(box), vlcPlugin_(vlcPlugin) {}
+Request::Request(Box& box, VlcPlugin& vlcPlugin) : box_(box), vlcPlugin_(vlcPlugin) {
+    box_.engine.textures.setUnreadableHandler([this](const std::string& path) { forgetPicture(path); });
+}
 
 Request::~Request() {
+    box_.engine.textures.setUnreadableHandler(nullptr);
     for (platform::RequestId id : requests_) box_.http.cancel(id);
     for (const auto& [path, entry] : downloads_) box_.http.cancel(entry.id);
 }
@@ -67,9 +70,10 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
     request.url = std::move(wire);
     // The ids are known only once get() returns; no callback runs before the next poll.
     auto id = std::make_shared<platform::RequestId>(0);
-    request.onComplete = [this, id, cmd, key, handler, user](long status, const std::string& body) {
+    request.onComplete = [this, id, cmd, key, handler, user, address](long status, const std::string& body) {
         requests_.erase(*id);
         if (status != 200) {
+            failure_ = address + ": status " + std::to_string(status);
             if (handler) handler(kBadStatus, cmd, std::nullopt, {});
             return;
         }
@@ -79,8 +83,9 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
         if (data) box_.store.set(key, service::cacheValue(box_.engine.clock.epochSeconds(), body));
         if (handler) handler(kReplyAvailable, cmd, data, user);
     };
-    request.onFailure = [this, id, cmd, handler](const std::string&) {
+    request.onFailure = [this, id, cmd, handler, address](const std::string& reason) {
         requests_.erase(*id);
+        failure_ = address + ": " + reason;
         if (handler) handler(kRequestFailed, cmd, std::nullopt, {});
     };
     *id = box_.http.get(std::move(request));
@@ -112,6 +117,9 @@ void Request::RequestHttpBack(int status, int /*cmd*/, const Reply& data, const 
     removeLoading();
     if (status != kReplyAvailable) {
         box_.engine.log.write("HTTPRequest failed !!!");
+        // The fixed line says only that it failed; an operator needs to tell a 404 from a
+        // time-out.
+        box_.engine.log.write("HTTPRequest failed: " + failure_);
         ShowMessageBox(box_.engine, kNetworkNotice);
         return;
     }
@@ -159,8 +167,12 @@ std::optional<std::string> Request::getResPath(const std::string& address, int c
     if (address.empty()) return std::nullopt;
     if (!service::isRemoteImageAddress(address)) return address;
     if (auto mapped = box_.store.get(platform::hashText(address));
-        mapped && !mapped->empty() && engine::FileUtils::isFileExist(*mapped))
-        return *mapped;
+        mapped && !mapped->empty() && engine::FileUtils::isFileExist(*mapped)) {
+        if (service::looksLikePicture(*mapped)) return *mapped;
+        // A file that is no picture (kept by an earlier version, or spoilt on disk) is
+        // fetched again rather than trusted for good.
+        forgetPicture(*mapped);
+    }
     // An index that cannot be a file name leaves the target on its placeholder.
     if (!imagePath(cmd, index)) return std::nullopt;
     HTTPDownload(
@@ -212,16 +224,26 @@ void Request::startDownload(const std::string& path, FileDownloads& entry) {
     request.url = entry.running.address;
     request.filePath = path;
     request.onComplete = [this, path](long status, const std::string&) {
-        finishDownload(path, status == 200 ? kReplyAvailable : kBadStatus);
+        if (status != 200) return finishDownload(path, kBadStatus, "status " + std::to_string(status));
+        // A 200 that is no picture (an empty body, an HTML error page) must not be kept as
+        // the poster, or it would stand in for it for good.
+        if (!service::looksLikePicture(path)) return finishDownload(path, kBadStatus, "not a PNG or JPEG picture");
+        finishDownload(path, kReplyAvailable, {});
     };
-    request.onFailure = [this, path](const std::string&) { finishDownload(path, kRequestFailed); };
+    request.onFailure = [this, path](const std::string& reason) { finishDownload(path, kRequestFailed, reason); };
     entry.id = box_.http.get(std::move(request));
 }
 
-void Request::finishDownload(const std::string& path, int status) {
+void Request::finishDownload(const std::string& path, int status, const std::string& why) {
     auto found = downloads_.find(path);
     if (found == downloads_.end()) return;
     Download done = std::move(found->second.running);
+    if (status != kReplyAvailable) {
+        failure_ = done.address + ": " + why;
+        // Nothing of a failed download may be shown: a file that is no picture goes now,
+        // before a later download of the same file is asked for.
+        engine::FileUtils::removeFile(path);
+    }
     if (found->second.queued.empty()) {
         downloads_.erase(found);
     } else {
@@ -238,6 +260,15 @@ void Request::finishDownload(const std::string& path, int status) {
         else
             waiter.handler(status, waiter.cmd, waiter.index, {}, {});
     }
+}
+
+void Request::forgetPicture(const std::string& path) {
+    // Only downloaded pictures are the cache's to drop; a shipped picture stays.
+    if (box_.DownPath.empty() || !path.starts_with(box_.DownPath)) return;
+    for (const std::string& key : box_.store.keysWithValue(path))
+        if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) box_.store.set(key, "");
+    engine::FileUtils::removeFile(path);
+    box_.engine.textures.forget(path);
 }
 
 void Request::forgetOtherPictures(const std::string& address, const std::string& path) {
@@ -258,6 +289,7 @@ void Request::httpDownloadCallBack(int status, int cmd, const std::string& index
     auto path = imagePath(cmd, index);
     if (status != kReplyAvailable) {
         box_.engine.log.write("HTTPDownload failed !!!");
+        box_.engine.log.write("HTTPDownload failed: " + failure_);
         if (path) engine::FileUtils::removeFile(*path);
         return;
     }

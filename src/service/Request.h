@@ -107,7 +107,10 @@ private:
 
     void removeLoading();
     void startDownload(const std::string& path, FileDownloads& entry);
-    void finishDownload(const std::string& path, int status);
+    void finishDownload(const std::string& path, int status, const std::string& why);
+    // A picture file that cannot be shown: its map entries and the file go, so that the
+    // next look-up downloads it again instead of showing nothing for good.
+    void forgetPicture(const std::string& path);
     std::optional<std::string> imagePath(int cmd, const std::string& index) const;
     // Unmaps every other picture address whose entry names `path`, now that the file
     // holds the picture of `address`.
@@ -120,4 +123,7 @@ private:
     std::shared_ptr<engine::Sprite> m_pLoading;
     std::set<platform::RequestId> requests_; // under way, cancelled when the client goes
     std::map<std::string, FileDownloads> downloads_; // by file path
+    // Why the request or download whose handler runs now failed: the address (as the
+    // caller gave it, without the device id) and the status or the transport's reason.
+    std::string failure_;
 };

@@ -80,6 +80,12 @@ public:
     void SetChildType(int type) { m_nChildType = type; }
     int GetChildType() const { return m_nChildType; }
 
+    // The most controls a frame holds: more than any screen shows (a channel grid holds
+    // 160), few enough that a reply listing thousands cannot make every key slow.
+    static constexpr std::size_t kMaxCtls = 256;
+
+    // False, and the control is not made part of the frame, when the frame is full or when
+    // the control could never take the focus (a grid row outside 1 to Max_CroIndex).
     bool AddCtl(const TVCtlBasePtr& ctl);
     bool AddChildForNormal(const TVCtlBasePtr& ctl);
     bool AddChildForFree(const TVCtlBasePtr& ctl);
@@ -121,6 +127,8 @@ private:
     bool OnEventSideKey(int keyType, int step);
     void AutoFocus(const TVCtlBasePtr& ctl, bool focusable);
     void AttachChild(const TVCtlBasePtr& ctl);
+    // Logs once per frame why controls were left out.
+    bool Refuse(const char* why);
 
     engine::Engine& m_engine;
 
@@ -135,6 +143,7 @@ private:
     int m_nAddVerIndex = 1;
     engine::Size m_nChildSize;
     engine::Vec2 m_AddPos;
+    bool m_bRefusedLogged = false;
     KeyCallBack m_KeyEventCallBack;
     EndCallBack m_EndCallBack;
     int m_nCurCIndex = 0;

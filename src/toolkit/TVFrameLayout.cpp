@@ -27,12 +27,21 @@ void TVFrame::SetCtlSize(engine::Size size) {
 
 bool TVFrame::AddCtl(const TVCtlBasePtr& ctl) {
     if (!ctl) return false;
+    if (m_pChildList.size() >= kMaxCtls) return Refuse("it is full");
     switch (m_nCtlType) {
     case enFrameType_Normal:
     case enFrameType_Script: return AddChildForNormal(ctl);
     case enFrameType_SingleLine: return AddchildForSingleLine(ctl);
     default: return AddChildForFree(ctl); // Free, Title, and types this toolkit does not know
     }
+}
+
+bool TVFrame::Refuse(const char* why) {
+    if (!m_bRefusedLogged) {
+        m_bRefusedLogged = true;
+        m_engine.log.write("TVFrame " + std::to_string(m_nCtlID) + ": controls left out: " + why);
+    }
+    return false;
 }
 
 void TVFrame::AttachChild(const TVCtlBasePtr& ctl) {
@@ -74,11 +83,12 @@ bool TVFrame::AddChildForNormal(const TVCtlBasePtr& ctl) {
             ++column;
         }
     }
+    const bool focusable = isFocusableCtlType(m_nChildType);
+    if (focusable && row > Max_CroIndex) return Refuse("past the last row");
     m_AddPos = pos;
     m_nAddCroIndex = row;
     m_nAddVerIndex = column;
 
-    const bool focusable = isFocusableCtlType(m_nChildType);
     if (focusable) {
         SetMaxVerIndexInCro(row, column);
         ctl->SetIndexInfo(row, column, 1, 1);
@@ -95,8 +105,10 @@ bool TVFrame::AddChildForNormal(const TVCtlBasePtr& ctl) {
 bool TVFrame::AddChildForFree(const TVCtlBasePtr& ctl) {
     if (!ctl) return false;
     const bool focusable = isFocusableCtlType(ctl->GetCtlType());
+    if (focusable && (ctl->GetMinCroIndex() < 1 || ctl->GetMinCroIndex() > Max_CroIndex))
+        return Refuse("on no row of the grid");
     if (focusable) {
-        const int first = std::max(ctl->GetMinCroIndex(), 1);
+        const int first = ctl->GetMinCroIndex();
         const int last = std::min(ctl->GetMaxCroIndex(), Max_CroIndex);
         for (int r = first; r <= last; ++r) RaiseMaxVerIndexInCro(r, ctl->GetMaxVerIndex());
     }

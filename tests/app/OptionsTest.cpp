@@ -3,17 +3,8 @@
 #include <filesystem>
 #include <map>
 
+#include "ParseOptions.h"
 #include "app/Options.h"
-
-namespace {
-OptionsResult parse(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
-    return parseOptions(args, [&](const std::string& name) -> std::optional<std::string> {
-        auto it = env.find(name);
-        if (it == env.end()) return std::nullopt;
-        return it->second;
-    });
-}
-} // namespace
 
 TEST(Options, CommandLineBeatsEnvironmentBeatsDefault) {
     auto r = parse({"--service", "http://box:9/", "--debug=1", "--headless"},
@@ -27,7 +18,14 @@ TEST(Options, CommandLineBeatsEnvironmentBeatsDefault) {
     EXPECT_FALSE(r.options.virtualTime);
     EXPECT_FALSE(r.options.dataDir.empty());
 
+    auto presenting = parse({"--present=renderer"}, {{"PORTAL_PRESENT", "surface"}, {"PORTAL_TRACE_PRESENT", "1"}});
+    ASSERT_EQ(presenting.error, "");
+    EXPECT_EQ(presenting.options.present, "renderer");
+    EXPECT_TRUE(presenting.options.tracePresent);
+
     auto defaults = parse({});
+    EXPECT_EQ(defaults.options.present, "auto");
+    EXPECT_FALSE(defaults.options.tracePresent);
     EXPECT_EQ(defaults.options.serviceUrl, "http://127.0.0.1:8090");
     EXPECT_EQ(defaults.options.debug, 0);
 }
@@ -42,6 +40,8 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--debug", "one"}, {}, "--debug must be a whole number, not \"one\""},
         {{"--service"}, {}, "--service needs a value"},
         {{}, {{"PORTAL_DEBUG", "x1"}}, "PORTAL_DEBUG must be a whole number, not \"x1\""},
+        {{"--present", "gpu"}, {}, "--present must be auto, surface or renderer, not \"gpu\""},
+        {{}, {{"PORTAL_PRESENT", "Surface"}}, "--present must be auto, surface or renderer, not \"Surface\""},
     };
     for (const auto& c : cases) EXPECT_EQ(parse(c.args, c.env).error, c.error);
 }
@@ -50,7 +50,8 @@ TEST(Options, HelpNamesEveryOptionWithItsVariable) {
     std::string help = optionsHelp();
     for (const char* name : {"--service", "PORTAL_SERVICE", "--data", "PORTAL_DATA", "--player", "PORTAL_PLAYER",
                              "--debug", "PORTAL_DEBUG", "--platform", "PORTAL_PLATFORM", "--headless",
-                             "--virtual-time", "--script", "--log", "--fullscreen"})
+                             "--virtual-time", "--script", "--log", "--fullscreen", "--present", "PORTAL_PRESENT",
+                             "--trace-present", "PORTAL_TRACE_PRESENT"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     EXPECT_TRUE(parse({"--help"}).options.help);
 }

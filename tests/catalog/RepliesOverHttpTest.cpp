@@ -39,7 +39,7 @@ void expectEach(const json& list, const Shape& shape, const std::string& where, 
 
 const Shape kListItem = {{"VideoID", Kind::Number},     {"VideoName", Kind::Text},  {"VideoContext", Kind::Text},
                          {"VideoRemark", Kind::Text},   {"VideoGrade", Kind::Text}, {"VideoImg", Kind::Text}};
-const Shape kDetails = {{"id", Kind::Number},       {"name", Kind::Text},     {"score", Kind::Number},
+const Shape kDetails = {{"id", Kind::Number},       {"name", Kind::Text},
                         {"director", Kind::Text},   {"mainpeople", Kind::Text}, {"area", Kind::Text},
                         {"type", Kind::Text},       {"describe", Kind::Text}, {"date", Kind::Text},
                         {"quality", Kind::Number},  {"img", Kind::Text}};
@@ -179,6 +179,7 @@ TEST_F(RepliesOverHttp, EveryFilterChoiceAnswersAWellFormedPossiblyEmptyList) {
 }
 
 TEST_F(RepliesOverHttp, DetailsOfMoviesLiveChannelsAndTitlesWithEpisodes) {
+    std::set<int> qualities;
     for (const Title& t : cat().titles()) {
         if (t.id % 7 != 0 && t.cls != ContentClass::Live) continue;  // a spread of every kind
         const std::string path = hasEpisodes(t.cls) ? "teleplay" : "movie";
@@ -187,11 +188,20 @@ TEST_F(RepliesOverHttp, DetailsOfMoviesLiveChannelsAndTitlesWithEpisodes) {
         EXPECT_EQ(d["id"], t.id);
         EXPECT_EQ(d["name"], t.name);
         EXPECT_TRUE(d["quality"] == 1 || d["quality"] == 2);
+        qualities.insert(d["quality"].get<int>());
+        // Live channels are not rated: their details have no score at all.
+        EXPECT_EQ(d.contains("score"), t.cls != ContentClass::Live);
+        if (d.contains("score")) {
+            EXPECT_TRUE(d["score"].is_number());
+        }
         if (hasEpisodes(t.cls)) {
-            expectShape(d, {{"state", Kind::Text}, {"total", Kind::Number}}, "teleplay");
-            EXPECT_EQ(d["total"], t.episodes);
+            expectShape(d, {{"state", Kind::Text}}, "teleplay");
+            // Variety shows count in numeric text, the others in numbers.
+            const json total = t.cls == ContentClass::Variety ? json(std::to_string(t.episodes)) : json(t.episodes);
+            EXPECT_EQ(d["total"], total);
         }
     }
+    EXPECT_EQ(qualities, (std::set<int>{1, 2})) << "both qualities are served";
     get("/api/android/info/movie?id=99999999", 404);
 }
 

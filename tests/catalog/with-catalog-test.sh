@@ -13,6 +13,7 @@ bash "$script" --catalog "$catalog" -- bash -c '
   exec 3<>"/dev/tcp/127.0.0.1/$port" || exit 10
   printf "GET /api/android/user/profile HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" >&3
   grep -q "演示用户" <&3 || exit 11
+  [ ${#PORTAL_UPDATE_KEY} -eq 64 ] || exit 12
   exit 7' "$pidfile"
 status=$?
 [ "$status" -eq 7 ] || fail "expected the command's status 7, got $status"

@@ -17,10 +17,13 @@ const catalog::Title& movieWithCast(const ActorBox& h) {
     throw std::runtime_error("the catalogue has no movie with four actors");
 }
 
-// A list reply with `n` actors numbered from 1.
-std::string manyActors(int n) {
+// A list reply with `n` actors numbered from 1, their pictures at `pictures` + id.
+std::string manyActors(int n, const std::string& pictures = "") {
     nlohmann::json data = nlohmann::json::array();
-    for (int i = 1; i <= n; ++i) data.push_back({{"id", i}, {"name", "演员" + std::to_string(i)}, {"img", ""}});
+    for (int i = 1; i <= n; ++i)
+        data.push_back({{"id", i},
+                        {"name", "演员" + std::to_string(i)},
+                        {"img", pictures.empty() ? "" : pictures + std::to_string(i) + ".jpg"}});
     return nlohmann::json{{"data", data}}.dump();
 }
 
@@ -133,10 +136,13 @@ TEST(ActorList, EnterOpensTheActorAndBackGoesHome) {
 // focus, stays inside the row; four actors show at a time.
 TEST(ActorList, ALongRowScrollsToKeepTheFocusedActorInside) {
     CannedServer service;
-    service.reply(kListPath, manyActors(500));
+    service.reply(kListPath, manyActors(500, service.url("/pic/")));
     ActorBox h({}, service.base());
     h.openList(YanYuanScene::kFromMovie, ActorBox::listPage(), {}, 1);
-    ASSERT_EQ(h.tiles(kActors).size(), 500u);
+    ASSERT_EQ(h.tiles(kActors).size(), TVFrame::kMaxCtls) << "a row holds as many tiles as a frame can";
+    int asked = 0;
+    for (const auto& seen : service.seen()) asked += seen.path.rfind("/pic/", 0) == 0;
+    EXPECT_EQ(asked, static_cast<int>(TVFrame::kMaxCtls)) << "no picture is asked for an actor left out";
     h.press(Key::Down);
 
     const engine::Vec2 at = h.actorList.frameCenter->GetCtlPos();

@@ -361,3 +361,34 @@ TEST_F(Drawing, FocusMoveRepaintsOnlyTheTilesAndAnIdleFrameDrawsNothing) {
     EXPECT_GT(area, 266 * 400);
     EXPECT_LT(area, 4 * 266 * 420);
 }
+
+// A focus move between a tall tile and a wide one beside it repaints the two tiles, not the
+// box around both, and no pixel is in two regions.
+TEST_F(Drawing, DamageOfTwoShapesBesideEachOtherStaysTwoShapes) {
+    ASSERT_TRUE(writeTestPicture(dir + "/plain.png", 10, 10, [](int, int) { return rgb(90, 90, 90); }));
+    auto tall = Sprite::create(h.engine.textures, "plain.png");
+    tall->setAnchorPoint({0, 0});
+    tall->setScale(44.1f, 84);
+    tall->setPosition(60, 50);
+    auto wide = Sprite::create(h.engine.textures, "plain.png");
+    wide->setAnchorPoint({0, 0});
+    wide->setScale(56.3f, 39.4f);
+    wide->setPosition(500, 496);
+    scene->addChild(tall);
+    scene->addChild(wide);
+    h.tick();
+    tall->setOpacity(200);
+    wide->setOpacity(200);
+    ASSERT_TRUE(h.tick());
+    const auto& regions = h.engine.director.painter().lastRegions();
+    float area = 0;
+    Rect box;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        area += regions[i].area();
+        box = box.united(regions[i]);
+        for (std::size_t j = i + 1; j < regions.size(); ++j) EXPECT_FALSE(regions[i].intersects(regions[j]));
+    }
+    EXPECT_GE(area, 441 * 840 + 563 * 394);
+    EXPECT_LT(area, 1.1f * (443 * 842 + 565 * 396));
+    EXPECT_GT(box.area(), 1.3f * area) << "the box around both costs 40 % more";
+}

@@ -84,3 +84,23 @@ TEST(BadReplies, AFailedSwitchToTheRecommendPageKeepsTheOldPage) {
     EXPECT_EQ(h.focusedFrame(), FRAME_TITLE_ID);
     EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), TUI_JIAN_ID);
 }
+
+// A reply that brings thousands of tiles, or tiles on no row of the grid, makes only the
+// tiles that can take the focus, no more than a frame holds, and the keys stay defined.
+TEST(BadReplies, TilesThatCouldNeverTakeTheFocusAreNotMade) {
+    nlohmann::json data = nlohmann::json::array();
+    for (int i = 1; i <= 5000; ++i)
+        data.push_back({{"id", i}, {"type", enCtlType_Free}, {"class", enCtlClass_DY}, {"left", 50}, {"top", 500},
+                        {"width", 240}, {"height", 300}, {"img", "Common/ImgReady.png"}, {"name", "片"},
+                        {"CroIndex", i % 2 ? 1 : 33}, {"VerIndex", 1}, {"CroSpace", 1}, {"VerSpace", 1}});
+    const nlohmann::json reply = {{"data", data}};
+    HomeBox h;
+    h.startToHome();
+    showHome(h, reply, HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, 1));
+    const auto tiles = h.frame(FRAME_TUI_JIAN_ID)["controls"];
+    EXPECT_EQ(tiles.size(), TVFrame::kMaxCtls);
+    for (const auto& tile : tiles) EXPECT_EQ(tile["grid"][0], 1) << "a tile of row 33 was made";
+    for (Key k : {Key::Right, Key::Down, Key::Left, Key::Up, Key::Down}) h.press(k);
+    EXPECT_EQ(h.sceneName(), "HomeScene");
+    EXPECT_EQ(h.focusedFrame(), FRAME_TUI_JIAN_ID);
+}

@@ -1,5 +1,6 @@
 #include "platform/AndroidJNI.h"
 
+#include "PlayerScript.h"
 #include "TempDir.h"
 #include "engine/Log.h"
 
@@ -15,17 +16,7 @@ using platform::AndroidJNI;
 
 namespace {
 
-// A stand-in player: writes its arguments and the play environment to the file named by
-// its first argument (through a temporary name, so a reader never sees half of it).
-const char* kRecordingPlayer = R"(#!/bin/sh
-out=$1
-{
-  for a in "$@"; do printf 'arg:%s\n' "$a"; done
-  printf 'text:%s\n' "$PORTAL_PLAY_TEXT"
-  printf 'list:%s\n' "$PORTAL_PLAY_LIST"
-} > "$out.tmp"
-mv "$out.tmp" "$out"
-)";
+using testing_support::kRecordingPlayer;
 
 std::string waitForFile(const std::string& path) {
     for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
@@ -89,6 +80,26 @@ TEST_F(AndroidJNITest, EndedPlayersAreReaped) {
         if (running > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(running, 0u);
+}
+
+// How each player ended is logged once it has been collected: a player that cannot open
+// what it was given exits at once with a failure.
+TEST_F(AndroidJNITest, HowAPlayerEndedIsLogged) {
+    struct Case {
+        const char* command;
+        const char* line;
+    } cases[] = {{"true", "AndroidJNI: player true exited with status 0"},
+                 {"false --fs", "AndroidJNI: player false exited with status 1"}};
+    for (const auto& c : cases) {
+        log_.clearCapture();
+        AndroidJNI bridge(log_);
+        bridge.setPlayerCommand(c.command);
+        bridge.playVod("http://127.0.0.1/a");
+        for (int i = 0; i < 2000 && bridge.poll() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(log_.captured(), std::vector<std::string>{c.line}) << c.command;
+        bridge.poll();
+        EXPECT_EQ(log_.captured().size(), 1u) << "logged once";
+    }
 }
 
 TEST_F(AndroidJNITest, WithoutAPlayerOrWithABrokenOneThePlayIsOnlyLogged) {

@@ -2,6 +2,7 @@
 #include "platform/HttpClient.h"
 
 #include "LoopbackServer.h"
+#include "RecordedRequest.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +17,6 @@ using platform::HttpClient;
 using platform::HttpRequest;
 
 namespace {
-
-// What one request ended with.
-struct Outcome {
-    bool done = false;
-    long status = 0;
-    std::string body;
-    std::optional<std::string> failure;
-};
-
-HttpRequest recording(const std::string& url, Outcome& outcome) {
-    HttpRequest request;
-    request.url = url;
-    request.onComplete = [&outcome](long status, const std::string& body) {
-        outcome.done = true;
-        outcome.status = status;
-        outcome.body = body;
-    };
-    request.onFailure = [&outcome](const std::string& reason) {
-        outcome.done = true;
-        outcome.failure = reason;
-    };
-    return request;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -12,6 +12,43 @@ TEST(JsonTest, ParseGivesNothingForTextThatIsNotOneJsonValue) {
     for (const char* text : invalid) EXPECT_FALSE(platform::parseJson(text)) << text;
 }
 
+std::string nested(int levels, const std::string& open, const std::string& close, const std::string& inner = "1") {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(levels) * (open.size() + close.size()) + inner.size());
+    for (int i = 0; i < levels; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+}
+
+TEST(JsonTest, ParseRefusesNestingBeyondTheLimitAndTextAfterANul) {
+    using namespace std::string_literals;
+    const int limit = platform::kMaxJsonDepth;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"objects at the limit", nested(limit, R"({"a":)", "}"), true},
+        {"arrays at the limit", nested(limit, "[", "]"), true},
+        {"objects one past the limit", nested(limit + 1, R"({"a":)", "}"), false},
+        {"arrays one past the limit", nested(limit + 1, "[", "]"), false},
+        {"a reply hiding 100 000 levels", R"({"data":[],"x":)" + nested(100'000, R"({"a":)", "}") + "}", false},
+        {"100 000 unclosed arrays", std::string(100'000, '['), false},
+        {"brackets inside strings do not nest", R"({"t":")" + std::string(10'000, '[') + R"(\"{{"})", true},
+        // A string ending in an escaped backslash closes at its quote: the levels after it count.
+        {"levels after escaped backslashes", nested(limit + 1, R"(["\\",)", "]"), false},
+        {"NUL then garbage after a value", "{\"data\":[1]}\0garbage"s, false},
+        {"NUL right after a value", "{\"data\":[1]}\0"s, false},
+        {"NUL inside a string", "\"a\0b\""s, false},
+    };
+    for (const auto& c : cases) {
+        auto value = platform::parseJson(c.text);
+        EXPECT_EQ(value.has_value(), c.accepted) << c.what;
+    }
+}
+
 TEST(JsonTest, ParseKeepsStructureAndUnicode) {
     auto value = platform::parseJson(R"( {"data":[{"name":"推荐","id":7}],"total":null} )");
     ASSERT_TRUE(value);
@@ -19,6 +56,15 @@ TEST(JsonTest, ParseKeepsStructureAndUnicode) {
     EXPECT_EQ((*value)["data"][0]["id"], 7);
     EXPECT_TRUE((*value)["total"].is_null());
     EXPECT_EQ(platform::parseJson("3"), Json(3));
+}
+
+TEST(JsonTest, NumbersComeAsNumbersOrDecimalText) {
+    struct Case {
+        Json value;
+        std::optional<double> number;
+    } cases[] = {{Json(12), 12}, {Json(5.8), 5.8}, {Json("17"), 17}, {Json("-2.5"), -2.5}, {Json("12集"), {}},
+                 {Json(""), {}}, {Json(" 3"), {}}, {Json(nullptr), {}}, {Json(true), {}}, {Json::array({1}), {}}};
+    for (const auto& c : cases) EXPECT_EQ(platform::numberOf(c.value), c.number) << c.value.dump();
 }
 
 TEST(JsonTest, EncodingInvalidUtf8DoesNotThrow) {

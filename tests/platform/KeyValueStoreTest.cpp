@@ -1,18 +1,55 @@
 #include "platform/KeyValueStore.h"
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "engine/Log.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using platform::KeyValueStore;
 
 namespace {
+
+// Runs `check` in a child process as an ordinary user, to whom file permissions apply
+// (root ignores them), and answers what the check reported: empty when all held.
+std::string asOrdinaryUser(const std::function<std::string()>& check) {
+    return testing_support::inChildProcess([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
+        return check();
+    });
+}
+
+// A portal killed right after a set returned: the store still open, nothing checkpointed.
+bool killedAfterASet(const std::string& path, const std::string& key, const std::string& value) {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        engine::Log log;
+        log.setStderr(false);
+        KeyValueStore store(log);
+        if (store.open(path) && store.set(key, value)) ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+void makeReadOnly(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
 
 
 TEST(KeyValueStoreTest, SetGetOverwriteAndSurviveReopen) {
@@ -74,35 +111,87 @@ TEST(KeyValueStoreTest, OpenFailsForAPathThatCannotHoldAFile) {
 TEST(KeyValueStoreTest, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
     TempDir dir;
     const std::string path = dir.file("Ovra.db");
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        engine::Log log;
-        log.setStderr(false);
-        KeyValueStore store(log);
-        bool ok = store.open(path) && store.set("favorit:dianying:42", "1700000042");
-        char byte = ok ? 'y' : 'n';
-        (void)!::write(ready[1], &byte, 1);
-        ::pause(); // killed here, with the store still open and nothing checkpointed
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_EQ(byte, 'y');
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(killedAfterASet(path, "favorit:dianying:42", "1700000042"));
 
     engine::Log log;
     log.setStderr(false);
     KeyValueStore store(log);
     ASSERT_TRUE(store.open(path));
     EXPECT_EQ(store.get("favorit:dianying:42"), "1700000042");
+}
+
+TEST(KeyValueStoreTest, AReadOnlyFolderIsServedAsItIsAndSetsFail) {
+    // The store as a clean exit leaves it (one file), and as a killed portal leaves it (the
+    // latest sets only in the -wal file beside it).
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "left by a killed portal" : "left by a clean exit");
+        TempDir dir;
+        const std::string path = dir.file("Ovra.db");
+        {
+            engine::Log log;
+            log.setStderr(false);
+            KeyValueStore store(log);
+            ASSERT_TRUE(store.open(path));
+            ASSERT_TRUE(store.set("111", "/data/TuiJian_1.jpg"));
+            ASSERT_TRUE(store.set("history:dianying:7", "1700000000"));
+        }
+        if (killed) {
+            ASSERT_TRUE(killedAfterASet(path, "favorit:dianying:42", "1700000042"));
+            ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+        }
+        makeReadOnly(dir.path());
+
+        std::string report = asOrdinaryUser([&]() -> std::string {
+            std::string failures;
+            auto expect = [&](bool held, const char* what) {
+                if (!held) failures += std::string(what) + "; ";
+            };
+            engine::Log log;
+            log.setStderr(false);
+            log.startCapture();
+            KeyValueStore store(log);
+            expect(store.open(path), "opens");
+            expect(store.get("111") == "/data/TuiJian_1.jpg", "gets a picture map entry");
+            expect(store.get("history:dianying:7") == "1700000000", "gets a record");
+            if (killed) expect(store.get("favorit:dianying:42") == "1700000042", "gets what only the -wal file holds");
+            expect(store.keysWithValue("/data/TuiJian_1.jpg") == std::vector<std::string>{"111"}, "finds by value");
+            expect(store.query("SELECT count(*) AS n FROM data").find("\"n\":") != std::string::npos, "queries");
+            log.clearCapture();
+            expect(!store.set("222", "/data/TuiJian_2.jpg"), "refuses a set");
+            expect(!log.captured().empty(), "logs the refused set");
+            expect(!store.get("222"), "keeps nothing new");
+            return failures;
+        });
+        EXPECT_EQ(report, "");
+        EXPECT_EQ(dir.names(), killed ? (std::vector<std::string>{"Ovra.db", "Ovra.db-shm", "Ovra.db-wal"})
+                                      : (std::vector<std::string>{"Ovra.db"}))
+            << "nothing is created in a read-only folder";
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    }
+}
+
+TEST(KeyValueStoreTest, LookUpByValueUsesAnIndexAddedToOldFilesWithoutChangingTheTable) {
+    TempDir dir;
+    const std::string path = dir.file("Ovra.db");
+    const std::string table = "CREATE TABLE data(key TEXT PRIMARY KEY, value TEXT)";
+    {
+        // A store from before the index, in the rollback journal mode older files may have.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, (table + "; INSERT INTO data VALUES('111', '/data/TuiJian_1.jpg')").c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    engine::Log log;
+    log.setStderr(false);
+    KeyValueStore store(log);
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.keysWithValue("/data/TuiJian_1.jpg"), std::vector<std::string>{"111"});
+    const std::string plan = store.query("EXPLAIN QUERY PLAN SELECT key FROM data WHERE value = 'x'");
+    EXPECT_NE(plan.find("USING"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
+    EXPECT_EQ(store.query("SELECT sql FROM sqlite_master WHERE name = 'data'"), R"({"data":[{"sql":")" + table + R"("}]})");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include "ScenarioPortal.h"
 #include "app/Modules.h"
 #include "app/StartUp.h"
+#include "platform/KeyValueStore.h"
 #include "platform/StringHash.h"
 #include "service/Backoff.h"
 #include "service/ResponseCache.h"
@@ -142,6 +145,14 @@ TEST_F(StartUpTest, AFailedRequestIsAskedAgainAfterGrowingRandomWaitsUntilTheSer
         }
         res.set_content(kRecommendReply, "application/json");
     });
+    // A box whose waits are each long enough to look at before and after their end, a
+    // frame apart: the first such seed, so that the run is the same every time.
+    auto& backoff = box.portal.modules().loadingScene.retryBackoff();
+    for (std::uint64_t seed = 1;; ++seed) {
+        backoff = service::Backoff(LoadingScene::kRetryBase, LoadingScene::kRetryCap, seed);
+        const auto waits = predictedWaits(box, 8);
+        if (std::all_of(waits.begin(), waits.end(), [](double w) { return w > 0.2; })) break;
+    }
     const std::vector<double> waits = predictedWaits(box, 8);
     for (std::size_t i = 0; i < waits.size(); ++i) {
         EXPECT_GT(waits[i], 0);
@@ -166,12 +177,15 @@ TEST_F(StartUpTest, AFailedRequestIsAskedAgainAfterGrowingRandomWaitsUntilTheSer
 
     up = true;
     at += waits[7];
-    runUntil(at + 0.05);
+    // The retry runs exactly when its wait is over; the hand-over at the first tick after.
+    const double tick = std::ceil(at / 3 + 1e-9) * 3;
+    runUntil(at + 0.001);
     EXPECT_EQ(server.hits(kRecommend), 9);
     EXPECT_TRUE(box.portal.modules().loadingScene.DataTab);
-    const double tick = std::ceil((at + 0.05) / 3) * 3;
-    runUntil(tick - 0.05);
-    EXPECT_EQ(sceneName(), "LoadingScene") << "the hand-over keeps to the 3-second ticks";
+    if (tick - at > 0.1) {
+        runUntil(tick - 0.05);
+        EXPECT_EQ(sceneName(), "LoadingScene") << "the hand-over keeps to the 3-second ticks";
+    }
     runUntil(tick + 0.05);
     EXPECT_EQ(sceneName(), "HomeScene");
     EXPECT_EQ(server.hits(kRecommend), 9);
@@ -228,6 +242,30 @@ TEST_F(StartUpTest, CorruptStoreIsSetAsideAndReplaced) {
     bool reported = false;
     for (const auto& line : box.log()) reported = reported || line.find("cannot be used") != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+// What runs that were killed left in the data folder (the temporary file of a download
+// under way, a picture map entry whose file has since gone) is tidied when the portal
+// starts, and said once in the log.
+TEST_F(StartUpTest, WhatKilledRunsLeftBehindIsTidiedAtStart) {
+    const std::string data = box.portal.options.dataDir;
+    const std::string down = data + "//Ovra_Download/";
+    std::filesystem::create_directories(down);
+    const std::string partial = down + "TuiJian_1.jpg.partZx9Yw8";
+    std::ofstream(partial) << "half a picture";
+    std::filesystem::last_write_time(partial, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    {
+        engine::Log log;
+        log.setStderr(false);
+        platform::KeyValueStore store(log);
+        ASSERT_TRUE(store.open(data + "/Ovra.db"));
+        store.set(platform::hashText("http://img/gone.jpg"), down + "TuiJian_2.jpg");
+    }
+    server.reply(kRecommend, kRecommendReply);
+    start();
+    EXPECT_FALSE(std::filesystem::exists(partial));
+    EXPECT_FALSE(box.portal.box.store.get(platform::hashText("http://img/gone.jpg")).has_value());
+    EXPECT_EQ(box.countLogged("start-up: removed 1 unfinished downloads, forgot 1 pictures no longer on disk"), 1);
 }
 
 TEST_F(StartUpTest, KeysOnTheLoadingScreenAreOnlyLogged) {

@@ -11,6 +11,13 @@
 
 namespace {
 
+// A body that starts as a JPEG picture does, padded to `size` bytes.
+std::string jpegLike(std::size_t size) {
+    std::string body("\xff\xd8\xff\xe0", 4);
+    body.resize(size, 'j');
+    return body;
+}
+
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -146,6 +153,62 @@ TEST_F(ImageDownloadTest, FailedDownloadsLeaveNoFileNoEntryAndThePlaceholder) {
     EXPECT_EQ(server.hits("/img/missing.jpg"), 2);
 }
 
+// A 200 that is no picture (an empty body, an HTML page from a captive portal or a proxy)
+// is a failed download: nothing is kept, nothing is mapped, the reason is logged beside
+// the fixed line, and the next look-up asks again.
+TEST_F(ImageDownloadTest, ADownloadThatIsNoPictureIsNotKept) {
+    server.reply("/img/empty.jpg", "", "image/jpeg");
+    server.reply("/img/page.jpg", "<html><body>Sign in to the hotel network</body></html>", "text/html");
+    for (const std::string path : {"/img/empty.jpg", "/img/page.jpg"}) {
+        auto control = std::make_shared<RecordingControl>();
+        const std::string address = server.url(path);
+        EXPECT_EQ(getResPath(address, 12, "5", control), std::nullopt);
+        box.settle();
+        EXPECT_TRUE(control->pictures.empty()) << path;
+        EXPECT_TRUE(std::filesystem::is_empty(box.box.DownPath)) << path;
+        EXPECT_FALSE(mapped(address).has_value()) << path;
+        EXPECT_TRUE(box.logged("HTTPDownload failed: " + address + ": not a PNG or JPEG picture")) << path;
+        getResPath(address, 12, "5");
+        box.settle();
+        EXPECT_EQ(server.hits(path), 2) << path << ": asked again";
+    }
+    EXPECT_EQ(box.countLogged("HTTPDownload failed !!!"), 4);
+}
+
+// A mapped picture that turns out not to be one — spoilt on disk, or a file the renderer
+// cannot decode — is dropped with its entry and fetched again, instead of leaving the
+// poster empty for good.
+TEST_F(ImageDownloadTest, AMappedPictureThatCannotBeShownIsFetchedAgain) {
+    const std::string address = server.url("/img/poster.jpg");
+    const std::string file = downPath("DianYing_4.jpg");
+    auto fetch = [&] {
+        getResPath(address, 12, "4");
+        box.settle();
+        return mapped(address).value_or("");
+    };
+    ASSERT_EQ(fetch(), file);
+
+    std::ofstream(file, std::ios::trunc) << "<html>spoilt</html>";
+    EXPECT_EQ(getResPath(address, 12, "4"), std::nullopt) << "no longer trusted";
+    box.settle();
+    EXPECT_EQ(server.hits("/img/poster.jpg"), 2);
+    EXPECT_EQ(fileText(file), png);
+
+    // Looks like a PNG, but is cut short: the renderer cannot decode it.
+    std::ofstream(file, std::ios::trunc | std::ios::binary) << png.substr(0, 40);
+    box.engine.textures.forget(file);
+    EXPECT_EQ(box.engine.textures.get(file), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(mapped(address), "");
+    EXPECT_EQ(getResPath(address, 12, "4"), std::nullopt);
+    box.settle();
+    EXPECT_EQ(server.hits("/img/poster.jpg"), 3);
+    EXPECT_EQ(fileText(file), png);
+
+    // Shipped pictures are not the cache's to drop.
+    EXPECT_NE(box.engine.textures.get("Common/ImgReady.png"), nullptr);
+}
+
 TEST_F(ImageDownloadTest, TargetThatHasGoneIsSkipped) {
     const std::string address = server.url("/img/poster.jpg");
     {
@@ -193,7 +256,7 @@ TEST_F(ImageDownloadTest, SameFileAskedForTwiceAtOnceIsFetchedOnceOrInTurn) {
     EXPECT_EQ(second->pictures, first->pictures);
 
     // A different picture for the same file waits for the first and then replaces it whole.
-    const std::string other(200000, 'x');
+    const std::string other = jpegLike(200000);
     server.reply("/img/a.jpg", png, "image/png");
     server.reply("/img/b.jpg", other, "image/jpeg");
     auto a = std::make_shared<RecordingControl>();
@@ -210,7 +273,7 @@ TEST_F(ImageDownloadTest, SameFileAskedForTwiceAtOnceIsFetchedOnceOrInTurn) {
 TEST_F(ImageDownloadTest, PictureOverwrittenByAnotherAddressIsNotHandedOutForTheFirst) {
     // Recommend tiles are named by their place in the grid: when the service moves a
     // picture from place 1 to place 3, place 1's file gets a new picture.
-    const std::string other(5000, 'b');
+    const std::string other = jpegLike(5000);
     server.reply("/img/a.jpg", png, "image/png");
     server.reply("/img/b.jpg", other, "image/jpeg");
     const std::string a = server.url("/img/a.jpg");

@@ -350,6 +350,26 @@ TEST_F(RequestTest, BadStatusShowsTheNoticeAndSkipsTheCallback) {
     EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
 }
 
+// Beside the fixed line, a second says which address failed and why, so that an operator
+// can tell a status from a dead service; the device id stays out of it.
+TEST_F(RequestTest, AFailureIsLoggedWithItsAddressAndReason) {
+    server.on("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    box.request.RequestHttpFreeUrl(12, server.url("/gone?id=3"), nullptr);
+    box.settle();
+    box.request.RequestHttpFreeUrl(12, "http://127.0.0.1:1/api/android/lists/movie", nullptr);
+    box.settle();
+    const auto& log = box.log();
+    std::vector<std::string> reasons;
+    for (std::size_t i = 0; i + 1 < log.size(); ++i)
+        if (log[i] == "HTTPRequest failed !!!") reasons.push_back(log[i + 1]);
+    ASSERT_EQ(reasons.size(), 2u);
+    EXPECT_EQ(reasons[0], "HTTPRequest failed: " + server.url("/gone?id=3") + ": status 404");
+    EXPECT_EQ(reasons[1].rfind("HTTPRequest failed: http://127.0.0.1:1/api/android/lists/movie: ", 0), 0u) << reasons[1];
+    EXPECT_GT(reasons[1].size(), std::string("HTTPRequest failed: http://127.0.0.1:1/api/android/lists/movie: ").size())
+        << "curl's reason follows";
+    for (const auto& line : log) EXPECT_EQ(line.find("mac="), std::string::npos) << line;
+}
+
 TEST(ResponseCacheEntry, FreshnessReadsTheFirstDigitsBeforeAColon) {
     struct Case {
         std::optional<std::string> stored;

@@ -191,27 +191,54 @@ TEST_F(FrameLayoutTest, GridIndexOfAControlFollowsItsPlaceInTheList) {
     EXPECT_EQ(sizeless->GetCroVerIndex(3), (TVFrame::CroVer{1, 3}));
 }
 
-TEST_F(FrameLayoutTest, ListsLongerThanThirtyTwoRowsStayInsideThePerRowTable) {
+// A grid holds 32 rows: tiles past them could never take the focus, so they are not made
+// (a reply with thousands of titles costs nothing beyond those rows), and the down key on
+// row 32 asks for more.
+TEST_F(FrameLayoutTest, TilesPastTheThirtySecondRowAreNotMade) {
     auto frame = Grid(1, enFrameType_Normal, {1330, 800}, {266, 400}, 200);
     frame->SetEndCallBack(log.endCallback(1));
+    EXPECT_EQ(frame->GetCtlCount(), 160);
     EXPECT_EQ(frame->GetMaxVerIndexInCro(32), 5);
     EXPECT_EQ(frame->GetMaxVerIndexInCro(33), 0);
-    EXPECT_EQ(frame->GetCtl(170)->GetIndexInfo(), (TVCtlBase::IndexInfo{34, 5, 1, 1}));
+    EXPECT_EQ(frame->GetCtl(170), nullptr);
+    auto late = CreateTVCtlBase(engine);
+    late->SetCtlID(201);
+    EXPECT_FALSE(frame->AddCtl(late));
+    EXPECT_EQ(late->GetLayer()->parent(), nullptr) << "a control left out is not drawn either";
     frame->SetSelect(true);
     ASSERT_TRUE(frame->SetSelectCtl(158)); // row 32
     log.take();
     EXPECT_FALSE(Press(*frame, 'D')); // never past row 32
     EXPECT_EQ(log.take(), (Events{EndEv(1)}));
-    ASSERT_TRUE(frame->SetSelectCtl(170)); // row 34, reached only by id
-    EXPECT_FALSE(Press(*frame, 'R'));
-    EXPECT_FALSE(Press(*frame, 'D'));
-    EXPECT_EQ(log.take(), (Events{EndEv(1)}));
-    EXPECT_TRUE(Press(*frame, 'U')); // back into the table
-    EXPECT_EQ(CurrentId(*frame), 160);
-    EXPECT_EQ(frame->GetCurCIndex(), 32);
-    headless.run(0.2); // the first frame of a run only starts the clock
-    EXPECT_EQ(Pos(*frame, 160).y, 400); // entered from below: flush with the top edge
-    EXPECT_EQ(Drawn(*frame, 160).y, 400);
+    EXPECT_TRUE(Press(*frame, 'U'));
+    EXPECT_EQ(frame->GetCurCIndex(), 31);
+}
+
+// Whatever the layout, a frame keeps a bounded number of controls, and in a frame whose
+// controls bring their own place a control on no row of the grid is left out; pictures
+// and texts (which never take the focus) keep their place wherever it is.
+TEST_F(FrameLayoutTest, AFrameLeavesOutWhatCouldNeverTakeTheFocus) {
+    auto line = Grid(2, enFrameType_SingleLine, {1600, 700}, {400, 700}, 300, enCtlType_TV);
+    EXPECT_EQ(line->GetCtlCount(), static_cast<int>(TVFrame::kMaxCtls));
+
+    auto free = Frame(3, enFrameType_Free);
+    free->SetCtlSize({1920, 900});
+    struct Case {
+        int type;
+        int row;
+        bool kept;
+    } cases[] = {{enCtlType_Free, 1, true},  {enCtlType_Free, 32, true}, {enCtlType_Free, 33, false},
+                 {enCtlType_Free, 0, false}, {enCtlType_Free, -3, false}, {enCtlType_Img, 0, true},
+                 {enCtlType_Tex, 40, true}};
+    int id = 0;
+    for (const auto& c : cases) {
+        auto ctl = CreateTVCtlBase(engine);
+        ctl->SetCtlID(++id);
+        ctl->SetCtlType(c.type);
+        ctl->SetIndexInfo(c.row, 1, 1, 1);
+        EXPECT_EQ(free->AddCtl(ctl), c.kept) << "type " << c.type << " row " << c.row;
+        EXPECT_EQ(free->GetCtl(id) != nullptr, c.kept) << "type " << c.type << " row " << c.row;
+    }
 }
 
 } // namespace

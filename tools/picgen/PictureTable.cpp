@@ -29,7 +29,7 @@ const std::vector<Picture>& pictures() {
         {"Common/Episode_1_2.png", 190, 90, Kind::Highlight, "", "", Icon::None, false, 5, theme::deepBlue, theme::accentLight},
         {"Common/Episode_1_1.png", 190, 90, Kind::Panel, "", "", Icon::None, false, 16, theme::plate, theme::rim},
         {"Common/Box.png", 120, 120, Kind::Panel, "", "", Icon::None, false, 24, withAlpha(theme::panel, 1.0f), theme::accent},
-        {"Common/Update/BG.png", 900, 720, Kind::Panel, "发现新版本", "", Icon::None, false, 28, theme::panel, theme::accent},
+        {"Common/Update/BG.png", 900, 720, Kind::Panel, "", "", Icon::None, false, 28, withAlpha(theme::panel, 1.0f), theme::accent},
         {"Common/ClassifyBG.png", 250, 52, Kind::LightField, "", "", Icon::None, false, 12, theme::paper, theme::accent},
         {"Common/Search/SearchBG.png", 290, 76, Kind::LightField, "", "", Icon::None, false, 16, theme::paper, theme::accent},
         {"Common/Classify_SonBG.png", 250, 39, Kind::ListRow, "", "", Icon::None, false, 0, rgb(18, 30, 54, 0.96f), rgb(255, 255, 255, 0.10f)},

@@ -1,5 +1,7 @@
 #include "engine/sdl/SdlGraphics.h"
 
+#include "engine/sdl/ImageDecoder.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -8,6 +10,8 @@
 #include <stdexcept>
 
 #include "engine/LineBreak.h"
+#include "engine/sdl/SdlVideo.h"
+#include "engine/sdl/WindowDisplay.h"
 
 namespace engine::sdl {
 
@@ -18,14 +22,17 @@ constexpr int kDesignWidth = 1920, kDesignHeight = 1080;
 // A picture in memory as 32-bit ARGB pixels, ready for the software canvas.
 class SurfaceTexture final : public Texture {
 public:
-    explicit SurfaceTexture(SDL_Surface* surface) : Texture(surface->w, surface->h), surface_(surface) {}
-    ~SurfaceTexture() override { SDL_FreeSurface(surface_); }
-    PixelView view() const {
-        return {static_cast<const std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
+    explicit SurfaceTexture(SDL_Surface* surface)
+        : Texture(surface->w, surface->h), surface_(surface),
+          view_{static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4} {
+        view_.opaque = allOpaque(view_);
     }
+    ~SurfaceTexture() override { SDL_FreeSurface(surface_); }
+    const PixelView& view() const { return view_; }
 
 private:
     SDL_Surface* surface_;
+    PixelView view_;
 };
 
 SDL_Surface* toArgb(SDL_Surface* surface) {
@@ -40,40 +47,32 @@ SDL_Surface* toArgb(SDL_Surface* surface) {
 
 SdlGraphics::SdlGraphics(const DisplayOptions& options)
     : options_(options), canvas_(kDesignWidth, kDesignHeight) {
-    Uint32 systems = options_.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (SDL_InitSubSystem(systems) != 0) throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
+    if (!options_.headless) {
+        displayFailure_ = openVideo();
+        if (!displayFailure_.empty()) options_.headless = true;
+    }
     if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (options_.headless) return;
-
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.windowWidth, options_.windowHeight, flags);
-    if (!window_) throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) throw std::runtime_error(std::string("SDL renderer: ") + SDL_GetError());
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kDesignWidth,
-                                kDesignHeight);
-    if (!screen_) throw std::runtime_error(std::string("SDL texture: ") + SDL_GetError());
+    try {
+        display_ = std::make_unique<WindowDisplay>(options_, canvas_);
+    } catch (...) {
+        TTF_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw;
+    }
 }
 
 SdlGraphics::~SdlGraphics() {
     for (auto& [key, f] : openFonts_) TTF_CloseFont(f);
-    if (screen_) SDL_DestroyTexture(screen_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    display_.reset();
     TTF_Quit();
     if (!options_.headless) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 std::shared_ptr<Texture> SdlGraphics::loadImage(const std::string& fullPath, std::string* error) {
-    SDL_Surface* surface = toArgb(IMG_Load(fullPath.c_str()));
-    if (!surface) {
-        if (error) *error = IMG_GetError();
-        return nullptr;
-    }
+    SDL_Surface* surface = decodePicture(fullPath, error);
+    if (!surface) return nullptr;
     return std::make_shared<SurfaceTexture>(surface);
 }
 
@@ -127,7 +126,7 @@ std::shared_ptr<Texture> SdlGraphics::renderText(const TextRequest& request, std
     return std::make_shared<SurfaceTexture>(surface);
 }
 
-void SdlGraphics::beginFrame() { changed_.clear(); }
+void SdlGraphics::beginFrame() {}
 
 void SdlGraphics::setClip(const Rect& designRect) { canvas_.setClip(designRect); }
 
@@ -137,32 +136,27 @@ void SdlGraphics::drawTexture(const Texture& texture, const Rect& source, const 
                               std::uint8_t alpha) {
     const auto& surface = static_cast<const SurfaceTexture&>(texture);
     canvas_.draw(surface.view(), source, dest, tint, alpha);
-    changed_.push_back(dest);
 }
 
-void SdlGraphics::endFrame() {
-    if (!screen_) return;
-    // Copy only what this frame drew into the window's texture.
-    for (const Rect& r : changed_) {
-        Rect c = r.intersection(Rect{0, 0, float(kDesignWidth), float(kDesignHeight)});
-        if (c.empty()) continue;
-        SDL_Rect px{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(kDesignHeight - c.top())),
-                    0, 0};
-        px.w = std::min(kDesignWidth, static_cast<int>(std::ceil(c.right()))) - px.x;
-        px.h = std::min(kDesignHeight, static_cast<int>(std::ceil(kDesignHeight - c.y))) - px.y;
-        if (px.w <= 0 || px.h <= 0) continue;
-        const std::uint32_t* start = canvas_.pixels() + static_cast<std::size_t>(px.y) * kDesignWidth + px.x;
-        SDL_UpdateTexture(screen_, &px, start, kDesignWidth * 4);
-    }
-    present();
+void SdlGraphics::endFrame(const std::vector<Rect>& repainted) {
+    canvas_.finish();
+    if (!display_) return;
+    std::vector<PixelRect> rects;
+    rects.reserve(repainted.size());
+    for (const Rect& r : repainted) rects.push_back(canvas_.pixelRect(r));
+    display_->frame(rects);
 }
 
 void SdlGraphics::present() {
-    if (!renderer_) return;
-    if (changed_.empty()) SDL_UpdateTexture(screen_, nullptr, canvas_.pixels(), kDesignWidth * 4);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, screen_, nullptr, nullptr); // stretched to the window: exact fit
-    SDL_RenderPresent(renderer_);
+    if (display_) display_->refresh();
+}
+
+void SdlGraphics::pump() {
+    if (display_) display_->pump();
+}
+
+void SdlGraphics::keyRead(std::chrono::steady_clock::time_point at) {
+    if (display_) display_->keyRead(at);
 }
 
 bool SdlGraphics::saveScreenshot(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -7,30 +8,23 @@
 #include <vector>
 
 #include "engine/Graphics.h"
+#include "engine/sdl/DisplayOptions.h"
 #include "engine/sdl/FontResolver.h"
 #include "engine/sdl/SoftwareCanvas.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine::sdl {
 
-struct DisplayOptions {
-    bool headless = true;
-    bool fullscreen = false;
-    int windowWidth = 1280, windowHeight = 720;
-    std::string title = "Portal";
-};
+class WindowDisplay;
 
 // The SDL backend's drawing surface. The frame is drawn in memory at the design size by
 // the software canvas; a window, when there is one, shows it stretched to the window
-// (exact fit), copying only the regions that changed.
+// (exact fit), handed only the regions that changed.
 class SdlGraphics final : public Graphics {
 public:
-    // Throws std::runtime_error when SDL or the window cannot be set up.
+    // Throws std::runtime_error when SDL or the window cannot be set up. When a window was
+    // asked for but no display can be opened, it draws headless and `displayFailure` says why.
     explicit SdlGraphics(const DisplayOptions& options);
     ~SdlGraphics() override;
     SdlGraphics(const SdlGraphics&) = delete;
@@ -44,25 +38,30 @@ public:
     void clear(Color3B color) override;
     void drawTexture(const Texture& texture, const Rect& source, const Rect& dest, Color3B tint,
                      std::uint8_t alpha) override;
-    void endFrame() override;
+    void endFrame(const std::vector<Rect>& repainted) override;
     bool saveScreenshot(const std::string& path) override;
 
     // Shows the last frame again (after the window was exposed or resized).
     void present();
+    // Hands the display what waits for it; call once per main-loop iteration.
+    void pump();
+    // A key was read at `at` (for the present trace).
+    void keyRead(std::chrono::steady_clock::time_point at);
     const SoftwareCanvas& canvas() const { return canvas_; }
     bool headless() const { return options_.headless; }
+    const std::string& displayFailure() const { return displayFailure_; }
+    // Null when headless.
+    WindowDisplay* display() const { return display_.get(); }
 
 private:
     TTF_Font* font(const std::string& name, int size, std::string* error);
 
     DisplayOptions options_;
     SoftwareCanvas canvas_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* screen_ = nullptr;
+    std::string displayFailure_;
+    std::unique_ptr<WindowDisplay> display_;
     FontResolver fonts_;
     std::map<std::pair<std::string, int>, TTF_Font*> openFonts_;
-    std::vector<Rect> changed_;
 };
 
 } // namespace engine::sdl

@@ -29,7 +29,10 @@ InputEvents pollInput() {
         switch (e.type) {
         case SDL_QUIT: out.quit = true; break;
         case SDL_KEYDOWN:
-            if (auto key = keyForSdl(e.key.keysym.sym)) out.keys.push_back(*key);
+            if (auto key = keyForSdl(e.key.keysym.sym)) {
+                if (out.keys.empty()) out.readAt = std::chrono::steady_clock::now();
+                out.keys.push_back(*key);
+            }
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)

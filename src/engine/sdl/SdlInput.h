@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@ std::optional<Key> keyForSdl(int sdlKeycode);
 
 struct InputEvents {
     std::vector<Key> keys;
+    std::chrono::steady_clock::time_point readAt; // when SDL handed over the keys
     bool quit = false;
     bool exposed = false;
 };

@@ -17,13 +17,40 @@ SoftwareCanvas::Span SoftwareCanvas::toPixels(const Rect& r) const {
             static_cast<int>(std::ceil(r.right() - 0.5)), static_cast<int>(std::ceil(bottom - 0.5))};
 }
 
+PixelRect SoftwareCanvas::pixelRect(const Rect& designRect) const {
+    Span s = toPixels(designRect);
+    return PixelRect{s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0}.clippedTo(width_, height_);
+}
+
+bool allOpaque(const PixelView& view) {
+    for (int y = 0; y < view.height; ++y) {
+        const std::uint32_t* row = view.pixels + static_cast<std::size_t>(y) * view.pitch;
+        for (int x = 0; x < view.width; ++x)
+            if ((row[x] >> 24) != 255) return false;
+    }
+    return view.pixels != nullptr;
+}
+
 void SoftwareCanvas::setClip(const Rect& designRect) {
     Span s = toPixels(designRect);
-    clip_ = {std::max(0, s.x0), std::max(0, s.y0), std::min(width_, s.x1), std::min(height_, s.y1)};
+    Span next{std::max(0, s.x0), std::max(0, s.y0), std::min(width_, s.x1), std::min(height_, s.y1)};
+    bool same = next.x0 == clip_.x0 && next.y0 == clip_.y0 && next.x1 == clip_.x1 && next.y1 == clip_.y1;
+    if (!same) finish(); // a waiting fill belongs to the clip it was asked in
+    clip_ = next;
 }
 
 void SoftwareCanvas::fill(Color3B c) {
-    std::uint32_t v = 0xFF000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+    fillColour_ = 0xFF000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+    fillWaits_ = true;
+}
+
+void SoftwareCanvas::finish() {
+    if (fillWaits_) fillNow();
+}
+
+void SoftwareCanvas::fillNow() {
+    fillWaits_ = false;
+    const std::uint32_t v = fillColour_;
     for (int y = clip_.y0; y < clip_.y1; ++y) {
         std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
         std::fill(row + clip_.x0, row + std::max(clip_.x0, clip_.x1), v);
@@ -32,6 +59,24 @@ void SoftwareCanvas::fill(Color3B c) {
 
 static inline std::uint32_t div255(std::uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
 
+// div255 on the two 16-bit lanes of red and blue at once; exact, as no lane overflows
+// (each holds at most 255 * 255).
+static inline std::uint32_t div255Lanes(std::uint32_t v) {
+    return ((v + 0x00010001u + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+static inline std::uint32_t tinted(std::uint32_t s, std::uint32_t tr, std::uint32_t tg, std::uint32_t tb) {
+    return (div255(((s >> 16) & 0xFF) * tr) << 16) | (div255(((s >> 8) & 0xFF) * tg) << 8) | div255((s & 0xFF) * tb);
+}
+
+// `s` over `d` at coverage `sa` (1..255), opaque result.
+static inline std::uint32_t blend(std::uint32_t s, std::uint32_t d, std::uint32_t sa) {
+    std::uint32_t ia = 255 - sa;
+    std::uint32_t rb = div255Lanes((s & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * ia);
+    std::uint32_t g = div255(((s >> 8) & 0xFF) * sa + ((d >> 8) & 0xFF) * ia);
+    return 0xFF000000u | rb | (g << 8);
+}
+
 void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest, Color3B tint,
                           std::uint8_t alpha) {
     if (!src.pixels || src.width <= 0 || src.height <= 0 || dest.empty() || sr.empty() || alpha == 0) return;
@@ -39,6 +84,14 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
     int x0 = std::max(d.x0, clip_.x0), x1 = std::min(d.x1, clip_.x1);
     int y0 = std::max(d.y0, clip_.y0), y1 = std::min(d.y1, clip_.y1);
     if (x0 >= x1 || y0 >= y1) return;
+    const bool plain = tint == kWhite && alpha == 255;
+    const bool covers = plain && src.opaque && x0 == clip_.x0 && x1 == clip_.x1 && y0 == clip_.y0 && y1 == clip_.y1;
+    if (fillWaits_) {
+        if (covers)
+            fillWaits_ = false; // every pixel of the clip is about to be overwritten
+        else
+            fillNow();
+    }
 
     // Source limits, clamped into the picture.
     int sx0 = std::clamp(static_cast<int>(std::floor(sr.x)), 0, src.width - 1);
@@ -53,13 +106,16 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
         int u = static_cast<int>(std::floor(sr.x + (x + 0.5 - dest.x) * kx));
         columnMap_[static_cast<std::size_t>(x - x0)] = std::clamp(u, sx0, sx1);
     }
-    const bool plain = tint == kWhite && alpha == 255;
     const std::uint32_t tr = tint.r, tg = tint.g, tb = tint.b, am = alpha;
     for (int y = y0; y < y1; ++y) {
         int v = std::clamp(static_cast<int>(std::floor(sr.y + (y + 0.5 - destTop) * ky)), sy0, sy1);
         const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
         std::uint32_t* drow = pixels_.data() + static_cast<std::size_t>(y) * width_;
         const int* map = columnMap_.data() - x0;
+        if (plain && src.opaque) {
+            for (int x = x0; x < x1; ++x) drow[x] = srow[map[x]];
+            continue;
+        }
         for (int x = x0; x < x1; ++x) {
             std::uint32_t s = srow[map[x]];
             std::uint32_t sa = s >> 24;
@@ -73,18 +129,8 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
                 sa = div255(sa * am);
                 if (sa == 0) continue;
             }
-            std::uint32_t sr8 = (s >> 16) & 0xFF, sg8 = (s >> 8) & 0xFF, sb8 = s & 0xFF;
-            if (!plain) {
-                sr8 = div255(sr8 * tr);
-                sg8 = div255(sg8 * tg);
-                sb8 = div255(sb8 * tb);
-            }
-            std::uint32_t dp = drow[x];
-            std::uint32_t ia = 255 - sa;
-            std::uint32_t r = div255(sr8 * sa + ((dp >> 16) & 0xFF) * ia);
-            std::uint32_t g = div255(sg8 * sa + ((dp >> 8) & 0xFF) * ia);
-            std::uint32_t b = div255(sb8 * sa + (dp & 0xFF) * ia);
-            drow[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+            if (!plain) s = tinted(s, tr, tg, tb);
+            drow[x] = blend(s, drow[x], sa);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/sdl/PixelRect.h"
 
 namespace engine::sdl {
 
@@ -11,7 +12,11 @@ namespace engine::sdl {
 struct PixelView {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0, pitch = 0; // pitch in pixels
+    bool opaque = false; // every pixel's alpha is 255
 };
+
+// Whether every pixel of `view` is opaque.
+bool allOpaque(const PixelView& view);
 
 // The frame as a block of pixels in memory, drawn by a small software rasteriser. Each
 // destination pixel samples the source by a rule that depends only on the unclipped
@@ -27,21 +32,31 @@ public:
     const std::uint32_t* pixels() const { return pixels_.data(); }
     std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
 
+    // The pixels a design rectangle covers (those whose centre lies inside), within the canvas.
+    PixelRect pixelRect(const Rect& designRect) const;
+
     // Rectangles in design points with bottom-left origin; the canvas is the design screen.
     void setClip(const Rect& designRect);
+    // Fills the clip. The fill waits for the next drawing: when that is an opaque picture
+    // covering the whole clip it is not needed at all (a background under a region).
     void fill(Color3B color);
     void draw(const PixelView& source, const Rect& sourceRect, const Rect& dest, Color3B tint, std::uint8_t alpha);
+    // Carries out a fill still waiting; call before reading pixels.
+    void finish();
 
 private:
     struct Span {
         int x0, y0, x1, y1; // half-open, top-left origin
     };
     Span toPixels(const Rect& r) const;
+    void fillNow();
 
     int width_, height_;
     std::vector<std::uint32_t> pixels_;
     Span clip_;
     std::vector<int> columnMap_;
+    bool fillWaits_ = false;
+    std::uint32_t fillColour_ = 0;
 };
 
 } // namespace engine::sdl

@@ -1,0 +1,86 @@
+#include "catalog/HubServer.h"
+
+#include "catalog/SocketStream.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+
+namespace catalog {
+
+namespace {
+
+thread_local int answering = -1;
+
+// The library gives each accepted connection to its task queue; this one hands it on to
+// the hub at once, on the accepting thread.
+class HandOver final : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override {}
+};
+
+}  // namespace
+
+HubServer::HubServer(ConnectionHub::Options options)
+    : options_(options), hub_(options, [this](ConnectionHub::Connection& c) { return answer(c); }) {
+    new_task_queue = [] { return new HandOver; };
+    // Only told to clients, in the Keep-Alive header of each reply.
+    set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(options.requestWait).count());
+    set_keep_alive_max_count(kMaxRequestsPerConnection);
+}
+
+HubServer::~HubServer() {
+    stop();
+    hub_.stop();
+}
+
+int HubServer::bindAnyPort(const std::string& host) {
+    const int port = bind_to_any_port(host);
+    return port > 0 && widenListenQueue() ? port : -1;
+}
+
+bool HubServer::bindPort(const std::string& host, int port) { return bind_to_port(host, port) && widenListenQueue(); }
+
+bool HubServer::widenListenQueue() {
+    // Calling listen again on a listening socket only changes the length of its queue.
+    return ::listen(svr_sock_, kListenBacklog) == 0;
+}
+
+bool HubServer::serve() {
+    hub_.start();
+    const bool ok = listen_after_bind();
+    hub_.stop();
+    return ok;
+}
+
+int HubServer::currentSocket() { return answering; }
+
+bool HubServer::process_and_close_socket(socket_t sock) {
+    hub_.adopt(sock);
+    return true;
+}
+
+bool HubServer::answer(ConnectionHub::Connection& c) {
+    // The hub hands over a request only once its header is complete.
+    const size_t crlf = c.input.find("\r\n\r\n"), lf = c.input.find("\n\n");
+    const size_t headerEnd = std::min(crlf == std::string::npos ? crlf : crlf + 4, lf == std::string::npos ? lf : lf + 2);
+    const size_t before = c.input.size();
+    bool closed = false;
+    bool ok;
+    {
+        const auto writeTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
+        SocketStream stream(c.fd, c.input, ConnectionHub::Clock::now() + options_.requestWait, writeTimeout);
+        answering = c.fd;
+        ok = process_request(stream, c.served + 1 >= kMaxRequestsPerConnection, closed, nullptr);
+        answering = -1;
+    }
+    // A request the library gave up on before reading its whole header (a broken request
+    // line) leaves the rest of that header unread: what follows cannot be told apart from
+    // a request of its own, so the connection ends with the error reply.
+    const bool readWhole = before - c.input.size() >= headerEnd;
+    return ok && !closed && readWhole;
+}
+
+}  // namespace catalog

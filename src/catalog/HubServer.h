@@ -1,0 +1,40 @@
+#pragma once
+
+#include "catalog/ConnectionHub.h"
+
+#include <httplib.h>
+
+#include <string>
+
+namespace catalog {
+
+// The HTTP library's server with its connections kept by a ConnectionHub instead of one
+// worker thread each, and a listen queue long enough for many clients connecting at once
+// (the library's own holds five, and a box asking for its posters opens six).
+class HubServer final : public httplib::Server {
+public:
+    static constexpr int kListenBacklog = 1024;
+    static constexpr int kMaxRequestsPerConnection = 1000;
+
+    explicit HubServer(ConnectionHub::Options options);
+    ~HubServer() override;
+
+    // As bind_to_any_port and bind_to_port, with the longer listen queue.
+    int bindAnyPort(const std::string& host);
+    bool bindPort(const std::string& host, int port);
+    // Answers requests until stop(); then closes every connection.
+    bool serve();
+
+    // The socket of the request this thread is answering, -1 outside a request.
+    static int currentSocket();
+
+private:
+    bool answer(ConnectionHub::Connection& connection);
+    bool widenListenQueue();
+    bool process_and_close_socket(socket_t sock) override;
+
+    ConnectionHub::Options options_;
+    ConnectionHub hub_;
+};
+
+}  // namespace catalog

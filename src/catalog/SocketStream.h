@@ -1,0 +1,40 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <string>
+
+namespace catalog {
+
+// The HTTP library's view of one request on a connection: bytes already read from the
+// socket first, then the socket itself. Reading stops at a deadline for the whole request,
+// so a client sending its body slowly cannot hold a worker for long; each write waits at
+// most a time-out for the client to take the bytes.
+class SocketStream final : public httplib::Stream {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    SocketStream(int fd, std::string& input, Clock::time_point readDeadline, std::chrono::milliseconds writeTimeout);
+    // What was read and not consumed stays in `input` for the next request.
+    ~SocketStream() override;
+
+    bool is_readable() const override;
+    bool is_writable() const override;
+    ssize_t read(char* ptr, size_t size) override;
+    ssize_t write(const char* ptr, size_t size) override;
+    void get_remote_ip_and_port(std::string& ip, int& port) const override;
+    void get_local_ip_and_port(std::string& ip, int& port) const override;
+    socket_t socket() const override { return fd_; }
+
+private:
+    bool waitFor(short events, int timeoutMs) const;
+
+    int fd_;
+    std::string& input_;
+    size_t consumed_ = 0;
+    Clock::time_point readDeadline_;
+    std::chrono::milliseconds writeTimeout_;
+};
+
+}  // namespace catalog

@@ -1,0 +1,37 @@
+#include "detail/DianYingScene.h"
+
+#include "detail/PlayRequest.h"
+#include "engine/Engine.h"
+#include "service/VlcPlugin.h"
+#include "service/play.h"
+#include "shell/Box.h"
+#include "shell/Definitions.h"
+
+DianYingScene::DianYingScene(Box& box, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes)
+    : DetailScene(box, request, records, vlcPlugin, scenes, Kind{"DianYingScene", 2, "movie?id=", true, 2}),
+      plays_(box, request) {}
+
+bool DianYingScene::serves(int contentClass) const {
+    return contentClass == enCtlClass_DY || contentClass == enCtlClass_ZB;
+}
+
+// A movie's state line stays bare, whatever the reply carries.
+std::string DianYingScene::stateText(const nlohmann::json&) const { return {}; }
+
+void DianYingScene::OnPlay() {
+    PlayRequest ask;
+    ask.owner = name();
+    ask.videoId = videoTab.videoID;
+    ask.index = 1;
+    ask.wanted = [this, asked = showing()] { return stillShowing(asked); };
+    ask.record = [this] { saveRecord(::play::kHistory); };
+    ask.start = [this](const std::string& text) {
+        if (ctlClass != enCtlClass_ZB) {
+            vlcPlugin_.playVod(text);
+            return;
+        }
+        box_.engine.log.write("TVList:" + box_.TVList);
+        vlcPlugin_.playLive(text, box_.TVList);
+    };
+    plays_.send(std::move(ask));
+}

@@ -1,0 +1,49 @@
+#include "detail/PlayRequest.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Json.h"
+#include "service/Request.h"
+#include "shell/Box.h"
+#include "shell/T2S.h"
+
+namespace {
+constexpr int kPlayCommand = 17;
+}
+
+std::string playAddress(const std::string& requestHead, int videoId, int index) {
+    return requestHead + "/api/android/play?id=" + std::to_string(videoId) + "&index=" + std::to_string(index);
+}
+
+bool PlayRequests::send(PlayRequest play) {
+    const std::string address = playAddress(box_.REQUEST_HEAD, play.videoId, play.index);
+    if (underWay_->count(address)) {
+        box_.engine.log.write(play.owner + ": the play request is still under way");
+        return false;
+    }
+    box_.engine.log.write("Url:" + address);
+    underWay_->insert(address);
+    std::weak_ptr<std::set<std::string>> underWay = underWay_;
+    auto done = [underWay, address] {
+        if (auto set = underWay.lock()) set->erase(address);
+    };
+    Box& box = box_;
+    request_.RequestHttpFreeUrl(
+        kPlayCommand, address,
+        [&box, play, done](const Request::Reply& reply) {
+            done();
+            if (play.wanted && !play.wanted()) return;
+            if (!reply) {
+                // Nothing that decodes is nothing a player could be given.
+                box.engine.log.write(play.owner + ": the play reply did not decode");
+                return;
+            }
+            box.engine.log.write(T2S(*reply).value_or(""));
+            if (play.record) play.record();
+            const std::string text = platform::toJsonText(*reply);
+            box.engine.log.write("json:" + text);
+            if (play.start) play.start(text);
+        },
+        true, done);
+    return true;
+}

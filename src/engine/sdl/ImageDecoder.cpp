@@ -1,0 +1,230 @@
+#include "engine/sdl/ImageDecoder.h"
+
+#include <SDL.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace engine::sdl {
+
+namespace {
+
+// A progressive JPEG is decoded in one pass over the picture per scan, and a file of a
+// few kilobytes can hold thousands of empty scans; real encoders write about ten.
+constexpr int kMaxJpegScans = 500;
+// What libjpeg may allocate besides the picture (a progressive picture's coefficients at
+// the largest size take about 100 MB).
+constexpr long kMaxJpegWorkingMemory = 192L << 20;
+
+std::uint8_t* rowOf(SDL_Surface* surface, unsigned long y) {
+    return static_cast<std::uint8_t*>(surface->pixels) + y * static_cast<unsigned long>(surface->pitch);
+}
+
+// What a decoder ends with: the picture, or why there is none. Each decoder keeps all its
+// state in a struct that outlives the function calling setjmp, so that nothing the
+// library's error jump skips over is left in doubt.
+struct Decoding {
+    SDL_Surface* surface = nullptr;
+    std::string refusal;    // a picture the portal does not show
+    char message[256] = {}; // a damaged file, or no memory
+
+    bool fail(const char* why) {
+        std::snprintf(message, sizeof message, "%s", why);
+        return false;
+    }
+    // Refuses a picture of a size outside the limits before anything is allocated for it.
+    bool fits(unsigned long width, unsigned long height) {
+        if (width >= 1 && height >= 1 && width <= unsigned(kMaxPictureSide) && height <= unsigned(kMaxPictureSide))
+            return true;
+        const std::string side = std::to_string(kMaxPictureSide);
+        refusal = "picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is outside 1x1 to " +
+                  side + "x" + side;
+        return false;
+    }
+    bool allocate(unsigned long width, unsigned long height) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
+        return surface || fail("out of memory");
+    }
+    SDL_Surface* result(bool decoded, std::string& error) {
+        if (decoded) return surface;
+        SDL_FreeSurface(surface);
+        error = !refusal.empty() ? refusal : message;
+        return nullptr;
+    }
+};
+
+struct PngRead : Decoding {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+};
+
+void onPngError(png_structp png, png_const_charp message) {
+    auto* read = static_cast<PngRead*>(png_get_error_ptr(png));
+    std::snprintf(read->message, sizeof read->message, "PNG: %s", message);
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+bool decodePngInto(PngRead& read, std::FILE* file) {
+    if (setjmp(png_jmpbuf(read.png))) return false;
+    png_init_io(read.png, file);
+    png_read_info(read.png, read.info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colour = 0;
+    png_get_IHDR(read.png, read.info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
+    if (!read.fits(width, height)) return false;
+    // Whatever the file holds becomes 8-bit blue, green, red, alpha in memory: ARGB words.
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(read.png);
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(read.png);
+    if (png_get_valid(read.png, read.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(read.png);
+    if (depth == 16) png_set_strip_16(read.png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(read.png);
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    png_set_bgr(read.png);
+    png_set_filler(read.png, 0xFF, PNG_FILLER_AFTER);
+#else
+    png_set_swap_alpha(read.png);
+    png_set_filler(read.png, 0xFF, PNG_FILLER_BEFORE);
+#endif
+    const int passes = png_set_interlace_handling(read.png);
+    png_read_update_info(read.png, read.info);
+    if (png_get_rowbytes(read.png, read.info) != width * 4) return read.fail("PNG: unexpected row layout");
+    if (!read.allocate(width, height)) return false;
+    // Interlaced pictures come in passes over the same rows.
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(read.png, rowOf(read.surface, y), nullptr);
+    return true;
+}
+
+SDL_Surface* decodePng(std::FILE* file, std::string& error) {
+    PngRead read;
+    read.fail("damaged PNG");
+    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, onPngError, onPngWarning);
+    if (read.png) read.info = png_create_info_struct(read.png);
+    const bool created = read.info != nullptr;
+    const bool decoded = created ? decodePngInto(read, file) : read.fail("out of memory");
+    png_destroy_read_struct(&read.png, created ? &read.info : nullptr, nullptr);
+    return read.result(decoded, error);
+}
+
+struct JpegRead;
+
+// What libjpeg knows of us is its error manager; ours leads to the rest of the state.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    JpegRead* read;
+};
+
+struct JpegRead : Decoding {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{{}, this};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf jump{};
+    bool created = false;
+};
+
+JpegRead& jpegReadOf(j_common_ptr common) { return *reinterpret_cast<JpegErrors*>(common->err)->read; }
+
+void onJpegError(j_common_ptr common) {
+    JpegRead& read = jpegReadOf(common);
+    char text[JMSG_LENGTH_MAX] = {};
+    (*common->err->format_message)(common, text);
+    std::snprintf(read.message, sizeof read.message, "JPEG: %s", text);
+    std::longjmp(read.jump, 1);
+}
+
+void onJpegMessage(j_common_ptr, int) {}
+
+void onJpegProgress(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number <= kMaxJpegScans) return;
+    JpegRead& read = jpegReadOf(common);
+    std::snprintf(read.message, sizeof read.message, "JPEG: more than %d scans", kMaxJpegScans);
+    std::longjmp(read.jump, 1);
+}
+
+// CMYK as Adobe's programs write it (inverted, which the Adobe marker tells) or plain, to
+// ARGB words in place: both take four bytes a pixel.
+void cmykToArgb(std::uint8_t* row, unsigned long width, bool inverted) {
+    auto* out = reinterpret_cast<std::uint32_t*>(row);
+    for (unsigned long x = 0; x < width; ++x) {
+        unsigned c = row[4 * x], m = row[4 * x + 1], y = row[4 * x + 2], k = row[4 * x + 3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        const std::uint32_t r = c * k / 255, g = m * k / 255, b = y * k / 255;
+        out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+}
+
+bool decodeJpegInto(JpegRead& read, std::FILE* file) {
+    read.info.err = jpeg_std_error(&read.errors.manager);
+    read.errors.manager.error_exit = onJpegError;
+    read.errors.manager.emit_message = onJpegMessage;
+    if (setjmp(read.jump)) return false;
+    jpeg_create_decompress(&read.info);
+    read.created = true;
+    read.info.mem->max_memory_to_use = kMaxJpegWorkingMemory;
+    read.progress.progress_monitor = onJpegProgress;
+    read.info.progress = &read.progress;
+    jpeg_stdio_src(&read.info, file);
+    jpeg_read_header(&read.info, TRUE);
+    const unsigned long width = read.info.image_width, height = read.info.image_height;
+    if (!read.fits(width, height)) return false;
+    const bool cmyk = read.info.jpeg_color_space == JCS_CMYK || read.info.jpeg_color_space == JCS_YCCK;
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    read.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+#else
+    read.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_ARGB;
+#endif
+    jpeg_start_decompress(&read.info);
+    if (read.info.output_width != width || read.info.output_height != height || read.info.output_components != 4)
+        return read.fail("JPEG: unexpected output layout");
+    if (!read.allocate(width, height)) return false;
+    while (read.info.output_scanline < height) {
+        const unsigned long y = read.info.output_scanline;
+        JSAMPROW row = rowOf(read.surface, y);
+        if (jpeg_read_scanlines(&read.info, &row, 1) != 1) return read.fail("JPEG: cut short");
+        if (cmyk) cmykToArgb(rowOf(read.surface, y), width, read.info.saw_Adobe_marker);
+    }
+    return true;
+}
+
+SDL_Surface* decodeJpeg(std::FILE* file, std::string& error) {
+    auto read = std::make_unique<JpegRead>();
+    read->fail("damaged JPEG");
+    const bool decoded = decodeJpegInto(*read, file);
+    if (read->created) jpeg_destroy_decompress(&read->info);
+    return read->result(decoded, error);
+}
+
+} // namespace
+
+SDL_Surface* decodePicture(const std::string& path, std::string* error) {
+    std::string why;
+    SDL_Surface* surface = nullptr;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        unsigned char head[8] = {};
+        const size_t got = std::fread(head, 1, sizeof head, file);
+        std::rewind(file);
+        static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        if (got == 8 && std::memcmp(head, pngSignature, 8) == 0)
+            surface = decodePng(file, why);
+        else if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+            surface = decodeJpeg(file, why);
+        else
+            why = "not a PNG or JPEG picture";
+        std::fclose(file);
+    } else {
+        why = std::string("cannot open: ") + std::strerror(errno);
+    }
+    if (!surface && error) *error = why;
+    return surface;
+}
+
+} // namespace engine::sdl

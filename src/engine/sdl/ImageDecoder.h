@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Surface;
+
+namespace engine::sdl {
+
+// The widest and tallest picture decoded. The screen is 1920x1080 and a poster is drawn at
+// most that large; 4096 still takes pictures made for 4K screens as they are, and bounds a
+// decoded picture to 64 MB however small its file is.
+inline constexpr int kMaxPictureSide = 4096;
+
+// Decodes a PNG or JPEG file straight into a new surface of 32-bit ARGB pixels (one copy
+// of the pixels, no conversion afterwards). The size the file declares is read first: a
+// picture wider or taller than kMaxPictureSide is refused before anything is allocated
+// for it. Any other format (SVG, GIF, BMP, ...) is refused too: the portal ships PNGs and
+// the content service sends PNGs and JPEGs. Null, with `error` saying why, on refusal or
+// a damaged file.
+SDL_Surface* decodePicture(const std::string& path, std::string* error);
+
+} // namespace engine::sdl

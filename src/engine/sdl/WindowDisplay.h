@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/DisplayOptions.h"
+#include "engine/sdl/PixelRect.h"
+
+struct SDL_Window;
+
+namespace engine::sdl {
+
+class Presenter;
+class PresentThread;
+class SoftwareCanvas;
+
+// The window and what it shows of the canvas. Each frame's repainted rectangles are handed
+// to the display once each; while the display is still busy with the last frame, new ones
+// gather and go together as soon as it is free, so drawing and reading keys never wait.
+class WindowDisplay {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // Throws std::runtime_error when the window cannot be made or nothing can show it.
+    WindowDisplay(const DisplayOptions& options, const SoftwareCanvas& canvas);
+    ~WindowDisplay();
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+    // After a frame: these canvas rectangles changed.
+    void frame(const std::vector<PixelRect>& rects);
+    // Hands over what waits if the display is free, and traces the presents that finished.
+    void pump();
+    // Shows the whole canvas again (the window was exposed or resized).
+    void refresh();
+    // A key was read at `at`: the next present shows its answer.
+    void keyRead(TimePoint at);
+    // Waits until all that was handed over is shown (tests, shutdown).
+    void waitShown();
+
+    const Presenter& presenter() const { return *presenter_; }
+    SDL_Window* window() const { return window_; }
+
+private:
+    struct Shown {
+        std::optional<TimePoint> key;
+        TimePoint begun, done;
+        std::size_t rects;
+        long pixels;
+    };
+    void handOver();
+    void traceFinished();
+
+    DisplayOptions options_;
+    const SoftwareCanvas& canvas_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<PresentThread> thread_;
+    std::vector<PixelRect> pending_;
+    std::optional<TimePoint> pendingKey_;
+    std::atomic<bool> waiting_{false};
+    std::mutex shownMutex_;
+    std::vector<Shown> shown_;
+    bool firstTraced_ = false;
+};
+
+} // namespace engine::sdl

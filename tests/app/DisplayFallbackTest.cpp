@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "PortalOptions.h"
+#include "app/Portal.h"
+#include "engine/sdl/SdlGraphics.h"
+
+namespace {
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+// A DISPLAY that names no X server: the portal says so in one line and goes on headless,
+// instead of drawing into a window nobody can see.
+TEST(DisplayFallback, DisplayWithoutAServerFallsBackToHeadlessWithOneLine) {
+    ScopedVariable driver("SDL_VIDEODRIVER", nullptr);
+    ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedVariable display("DISPLAY", ":9731");
+    Options options = testing_support::headlessPortalOptions("http://127.0.0.1:9");
+    options.headless = false;
+    options.logFile = options.dataDir + "/portal.log";
+    {
+        Portal portal(options);
+        auto* graphics = dynamic_cast<engine::sdl::SdlGraphics*>(portal.box.engine.graphics());
+        ASSERT_NE(graphics, nullptr);
+        EXPECT_TRUE(graphics->headless());
+        EXPECT_EQ(graphics->display(), nullptr);
+        portal.start();
+        portal.runFor(0.1);
+        EXPECT_GT(portal.box.engine.director.framesDrawn(), 0u) << "it draws on, headless";
+    }
+    std::ifstream in(options.logFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string log = text.str();
+    auto first = log.find("cannot open the display DISPLAY=:9731 (");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find("): running headless\n", first), std::string::npos) << log;
+    EXPECT_EQ(log.find("cannot open the display", first + 1), std::string::npos) << "one line";
+    EXPECT_EQ(log.find("XDG_RUNTIME_DIR"), std::string::npos);
+}
