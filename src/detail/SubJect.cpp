@@ -72,7 +72,8 @@ void SubJect::OnRequest(const Request::Reply& reply) {
         ctl->SetCtlName(item.VideoName);
         ctl->SetCtlTitle(item.VideoTitle);
         ctl->SetCtlRemark(item.VideoRemark);
-        ctl->SetCtlGrade(item.VideoGrade);
+        // Without a grade no grade box either: an empty one would still show on the poster.
+        if (!item.VideoGrade.empty()) ctl->SetCtlGrade(item.VideoGrade);
         if (!m_Frame->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
         ctl->UpdateCtl();
         const std::string index = std::to_string(id) + "_" + std::to_string(item.VideoID);

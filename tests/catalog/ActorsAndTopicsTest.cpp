@@ -1,5 +1,6 @@
 #include "catalog/Catalogue.h"
 #include "catalog/PictureMaker.h"
+#include "catalog/Replies.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -26,6 +27,22 @@ TEST(Catalogue, TopicsTogetherHoldTitlesOfEveryClass) {
     EXPECT_EQ(classes, (std::set<ContentClass>{ContentClass::Movie, ContentClass::Series, ContentClass::Animation,
                                                ContentClass::Variety, ContentClass::Live}));
     EXPECT_TRUE(oneHoldsEvery) << "one topic mixes every class of title";
+}
+
+// Topic tiles carry the grade a title's details carry: none for a title without a score.
+TEST(TopicReplies, ItemsWithoutAScoreCarryNoGrade) {
+    const Catalogue c = Catalogue::generate();
+    const Replies replies(c, "http://127.0.0.1:8090");
+    int unrated = 0;
+    for (const Topic& topic : c.topics()) {
+        const nlohmann::json reply = replies.subject(topic);
+        for (const auto& item : reply["data"]["VideoItem"]) {
+            const Title& t = *c.title(item["VideoID"]);
+            EXPECT_EQ(item["VideoGrade"], t.rated ? Replies::gradeText(t) + "分" : "") << t.name;
+            unrated += !t.rated;
+        }
+    }
+    EXPECT_GT(unrated, 0) << "some topic holds a live channel";
 }
 
 // How many pixels of each row of the picture differ clearly from `rgb` (0xRRGGBB).

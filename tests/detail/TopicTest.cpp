@@ -27,7 +27,12 @@ std::string topicOf(const std::vector<int>& classes, const char* background = ""
 // picture filed under the topic and the item; the first item has the focus.
 TEST(Topic, ShowsTheBackgroundAndTheItemsOfTheTopic) {
     ActorBox h;
-    const catalog::Topic& topic = h.catalogue().topics()[2];
+    // The topic that mixes live channels, which carry no grade, with titles that do.
+    const catalog::Topic* mixed = nullptr;
+    for (const catalog::Topic& t : h.catalogue().topics())
+        for (int id : t.items) mixed = !h.catalogue().title(id)->rated ? &t : mixed;
+    ASSERT_TRUE(mixed);
+    const catalog::Topic& topic = *mixed;
     h.openTopic(topicTile(topic.id), topic.id);
 
     EXPECT_EQ(h.sceneName(), "SubJect");
@@ -48,12 +53,13 @@ TEST(Topic, ShowsTheBackgroundAndTheItemsOfTheTopic) {
         EXPECT_EQ(tiles[i]["name"], t.name);
         EXPECT_EQ(tiles[i]["type"], enCtlType_TV);
         EXPECT_TRUE(h.downloaded("SubJect_" + std::to_string(topic.id) + "_" + std::to_string(t.id) + ".jpg"));
+        const auto ctl = h.topic.m_Frame->GetCtl(t.id);
+        if (t.rated) EXPECT_EQ(ctl->GetGrade(), catalog::Replies::gradeText(t) + "分");
+        else EXPECT_EQ(ctl->GetGradeLabel(), nullptr) << "no grade, and no empty grade box";
     }
     EXPECT_EQ(h.focusedFrame(), kItems);
     EXPECT_EQ(h.focusedControl(kItems), topic.items[0]);
-    const auto first = h.topic.m_Frame->GetSelCtl();
-    EXPECT_EQ(first->GetGrade(), catalog::Replies::gradeText(*h.catalogue().title(topic.items[0])) + "分");
-    EXPECT_TRUE(first->GetTitleLabel()->isVisible());
+    EXPECT_TRUE(h.topic.m_Frame->GetSelCtl()->GetTitleLabel()->isVisible());
 
     h.press(Key::Up);
     h.press(Key::Down);
