@@ -96,8 +96,10 @@ engine::ScenePtr YanYuanDetailsScene::create(int type, const PagePosition& page,
     frameCenter = AddTileRow(e, *tvFrame, kWorkFrame, 2, {140, 60}, {1620, 360}, {270, 360},
                              std::string(SubJectInfo.SubJectName), command);
 
-    scene_.ask(kStarCommand, box_.REQUEST_HEAD + "/api/android/info/star?id=" + std::to_string(player.playerID),
-               [this](const Request::Reply& reply) { RequestEnd(reply); });
+    const bool liked = m_LikedSinceFetched.erase(player.playerID) > 0;
+    scene_.ask(
+        kStarCommand, box_.REQUEST_HEAD + "/api/android/info/star?id=" + std::to_string(player.playerID),
+        [this](const Request::Reply& reply) { RequestEnd(reply); }, !liked);
     return scene;
 }
 
@@ -186,7 +188,9 @@ void YanYuanDetailsScene::Like() {
         [this](const Request::Reply& reply) {
             if (!reply) return;
             auto count = readLikeCount(*reply);
-            if (!count || (m_nLikes && *count < *m_nLikes)) return;
+            if (!count) return;
+            m_LikedSinceFetched.insert(playerTab.playerID);
+            if (m_nLikes && *count < *m_nLikes) return;
             m_nLikes = count;
             pTTFGood->setString(std::to_string(*count));
         },

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "detail/BuiltScene.h"
 #include "engine/Forward.h"
@@ -67,4 +68,7 @@ private:
     // The highest count a like reply of this scene has shown. Likes only add to the count:
     // a lower one answers an earlier like that the service or the network has overtaken.
     std::optional<long long> m_nLikes;
+    // Actors liked since their details were last fetched: the response cache holds their
+    // old count, so they are asked for afresh.
+    std::set<int> m_LikedSinceFetched;
 };

@@ -124,6 +124,14 @@ TEST(ActorDetail, EveryLikeReachesTheServiceAndTheLastCountShows) {
     EXPECT_EQ(h.server->service().likes(actor.id), before + 13);
     EXPECT_TRUE(h.showsText(std::to_string(before + 13)));
 
+    // The actor again, as back to the list and enter on the actor open it: the count is the
+    // service's, not the one the response cache kept from before the likes.
+    h.openActor(actor.id);
+    EXPECT_EQ(h.actorDetails.pTTFGood->string(), std::to_string(before + 13));
+    h.openActor(actor.id);
+    EXPECT_EQ(h.actorDetails.pTTFGood->string(), std::to_string(before + 13));
+
+    toLike(h);
     h.press(Key::Left);
     EXPECT_TRUE(h.logged("方向回调 收藏"));
     h.press(Key::Enter);

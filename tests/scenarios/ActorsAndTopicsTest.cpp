@@ -195,6 +195,7 @@ TEST(ActorsAndTopics, FromTheActorsThroughAnActorToATopicAndHome) {
     h.focusAlong(YanYuanScene::kActorFrame, actor->id);
     h.press(Key::Enter);
     h.settle();
+    EXPECT_TRUE(testing_support::showsTextIn(h.dump(), std::to_string(before + 3))) << "the likes are still counted";
     const int topicId = actor->topics[0];
     h.press(Key::Down);
     h.focusAlong(YanYuanDetailsScene::kWorkFrame, topicId);
