@@ -18,6 +18,13 @@ engine::ScenePtr BuiltScene::build(std::function<void(engine::Key)> keys) {
     return scene;
 }
 
+TVMainFramePtr BuiltScene::addMainFrame(const char* backImage) {
+    auto frame = CreateTVMainFrame(engine_);
+    if (backImage) frame->SetBackImage(backImage);
+    layer_->addChild(frame->GetLayer());
+    return frame;
+}
+
 void BuiltScene::ask(int cmd, const std::string& address, Request::ScreenCallback callback, bool useCache) {
     auto scene = scene_.lock();
     if (!scene) return;

@@ -24,6 +24,8 @@ public:
     // module's latest.
     engine::ScenePtr build(std::function<void(engine::Key)> keys);
     const engine::LayerPtr& layer() const { return layer_; }
+    // The scene's main frame, on the layer, over its back image when one is named.
+    TVMainFramePtr addMainFrame(const char* backImage = nullptr);
 
     // Asks the content service at `address` (command `cmd`) for the latest scene. A scene
     // that asks while it is being built, before it replaces the running one, still shows

@@ -45,9 +45,8 @@ engine::ScenePtr SubJect::create(const PagePosition& page, int topicId) {
     logo->setPosition(0.05f * win.width, 0.97f * win.height);
     m_Layer->addChild(logo, kLogoDepth);
 
-    m_MainFrame = CreateTVMainFrame(e);
+    m_MainFrame = scene_.addMainFrame();
     m_MainFrame->SetClickedCallBack([this](int k, int f, int c) { OnFrameCommand(k, f, c); });
-    m_Layer->addChild(m_MainFrame->GetLayer());
 
     m_Frame = AddTileRow(e, *m_MainFrame, kItemFrame, 1, {85, 60}, {1750, 530}, {350, 500}, "",
                          [this](int k, int f, int c) { OnCommand(k, f, c); });

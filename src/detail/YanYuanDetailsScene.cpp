@@ -62,10 +62,8 @@ engine::ScenePtr YanYuanDetailsScene::create(int type, const PagePosition& page,
     auto scene = scene_.build([this](engine::Key key) { OnKeyPad(key); });
     const auto& layer = scene_.layer();
 
-    tvFrame = CreateTVMainFrame(e);
-    tvFrame->SetBackImage("Common/MainFrameBK.png");
+    tvFrame = scene_.addMainFrame("Common/MainFrameBK.png");
     tvFrame->SetClickedCallBack([this](int k, int f, int c) { OnFrameCommand(k, f, c); });
-    layer->addChild(tvFrame->GetLayer());
 
     auto logo = engine::Sprite::create(e.textures, "Common/Logo.png");
     logo->setPosition(0.1f * win.width, 0.93f * win.height);

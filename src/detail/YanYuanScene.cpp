@@ -42,9 +42,7 @@ engine::ScenePtr YanYuanScene::create(int type, const PagePosition& page, const 
     auto scene = scene_.build([this](engine::Key key) { OnKeyPad(key); });
     const auto& layer = scene_.layer();
 
-    tvFrame = CreateTVMainFrame(e);
-    tvFrame->SetBackImage("Common/MainFrameBK.png");
-    layer->addChild(tvFrame->GetLayer());
+    tvFrame = scene_.addMainFrame("Common/MainFrameBK.png");
 
     auto logo = engine::Sprite::create(e.textures, "Common/Logo.png");
     logo->setAnchorPoint({0, 1});
