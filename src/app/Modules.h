@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/LoadingScene.h"
+#include "home/ChannelFamily.h"
 #include "home/HomeScene.h"
+#include "home/HomeScene_Channel.h"
 #include "home/HomeScene_TuiJian.h"
+#include "home/HomeScene_ZB.h"
 #include "service/Request.h"
 #include "service/VlcPlugin.h"
 #include "service/play.h"
@@ -28,4 +31,9 @@ struct Modules {
     LoadingScene loadingScene{box, request, scenes};
     HomeScene homeScene{box, request, scenes};
     HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
+    HomeScene_Channel homeScene_DY{box, request, homeScene, scenes, kMovieFamily};
+    HomeScene_Channel homeScene_DSJ{box, request, homeScene, scenes, kSeriesFamily};
+    HomeScene_Channel homeScene_DM{box, request, homeScene, scenes, kAnimationFamily};
+    HomeScene_Channel homeScene_ZY{box, request, homeScene, scenes, kVarietyFamily};
+    HomeScene_ZB homeScene_ZB{box, request, homeScene, scenes};
 };

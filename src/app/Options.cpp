@@ -56,6 +56,9 @@ const OptionInfo kOptionInfos[] = {
      [](Options& o, const std::string& v) { o.script = v; }},
     {"--log", "PORTAL_LOG", Kind::Text, "also write the log to this file", "none",
      [](Options& o, const std::string& v) { o.logFile = v; }},
+    {"--trace", "PORTAL_TRACE", Kind::Text,
+     "write a timeline of keys, frames and requests (Chrome trace JSON, for Perfetto)", "none",
+     [](Options& o, const std::string& v) { o.traceFile = v; }},
 };
 
 } // namespace

@@ -20,6 +20,7 @@ struct Options {
     bool virtualTime = false;
     std::string script; // automation script to run, then quit
     std::string logFile;
+    std::string traceFile; // a timeline of keys, frames and requests (Chrome trace-event JSON)
     bool help = false;
 };
 

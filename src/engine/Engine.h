@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 #include "engine/TextureCache.h"
+#include "engine/Trace.h"
 
 namespace engine {
 
@@ -33,11 +34,13 @@ public:
 
     Clock& clock;
     Log log;
+    // Off unless opened (the portal's --trace).
+    Trace trace;
     FileUtils files;
     TextureCache textures{files, log};
     Scheduler scheduler;
     ActionManager actions;
-    Director director{clock, scheduler, actions};
+    Director director{clock, scheduler, actions, trace};
 };
 
 } // namespace engine

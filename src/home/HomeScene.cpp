@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "home/FilterView.h"
 #include "service/Request.h"
 #include "shell/Box.h"
 #include "shell/Definitions.h"
@@ -101,6 +102,7 @@ engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePositi
     lastFrameID = 1;
     clientName.clear();
     m_FilterTTF = nullptr;
+    FilterView = nullptr;
 
     addPage(page.titleID, reply, page);
     return scene;
@@ -151,7 +153,19 @@ void HomeScene::addPage(int pageId, const nlohmann::json* reply, const std::opti
     clientName = entry->clientName;
 }
 
+void HomeScene::dropFilterView() {
+    if (!FilterView) return;
+    FilterView->m_Layer->removeFromParent();
+    FilterView = nullptr;
+    if (auto current = tvFrame->GetSelFrame(); current && current->GetCtlID() == FRAME_DIANSHIJU_SHAIXUAN)
+        tvFrame->SetSelectFrame(FRAME_TITLE_ID);
+    tvFrame->RemoveFrame(FRAME_DIANSHIJU_SHAIXUAN);
+    ScriptKeyPad = false;
+    ScriptKeyPadResponse = nullptr;
+}
+
 void HomeScene::removePage() {
+    dropFilterView();
     // A switch that completes later (the recommend reply) may find the focus inside the
     // page that goes: hand it to the title bar first, or the keys would move a focus
     // nobody can see in a frame that is no longer on screen.

@@ -1,5 +1,7 @@
 #include "service/Request.h"
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Action.h"
@@ -60,9 +62,14 @@ bool Request::isRequesting(const std::string& address) const {
 void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler handler, std::any user, bool useCache) {
     load();
     const std::string key = service::cacheKey(address);
+    engine::Trace& trace = box_.engine.trace;
+    const engine::Trace::Micros start = trace.enabled() ? engine::Trace::now() : 0;
     if (useCache) {
         auto [fresh, body] = cache(box_.store.get(key));
         if (fresh) {
+            if (trace.enabled())
+                trace.async("request", "network", start, engine::Trace::now(),
+                            {{"url", address}, {"status", "cache"}, {"bytes", body.size()}});
             if (handler) handler(kReplyAvailable, cmd, decode(body), user);
             return;
         }
@@ -73,7 +80,10 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
     request.url = std::move(wire);
     // The ids are known only once get() returns; no callback runs before the next poll.
     auto id = std::make_shared<platform::RequestId>(0);
-    request.onComplete = [this, id, cmd, key, handler, user](long status, const std::string& body) {
+    request.onComplete = [this, id, cmd, key, handler, user, start](long status, const std::string& body) {
+        if (auto& trace = box_.engine.trace; trace.enabled())
+            trace.async("request", "network", start, engine::Trace::now(),
+                        {{"url", requests_[*id]}, {"status", status}, {"bytes", body.size()}});
         requests_.erase(*id);
         if (status != 200) {
             if (handler) handler(kBadStatus, cmd, std::nullopt, {});
@@ -85,7 +95,10 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
         if (data) box_.store.set(key, service::cacheValue(box_.engine.clock.epochSeconds(), body));
         if (handler) handler(kReplyAvailable, cmd, data, user);
     };
-    request.onFailure = [this, id, cmd, handler](const std::string&) {
+    request.onFailure = [this, id, cmd, handler, start](const std::string& reason) {
+        if (auto& trace = box_.engine.trace; trace.enabled())
+            trace.async("request", "network", start, engine::Trace::now(),
+                        {{"url", requests_[*id]}, {"status", "failed"}, {"reason", reason}});
         requests_.erase(*id);
         if (handler) handler(kRequestFailed, cmd, std::nullopt, {});
     };
@@ -215,10 +228,22 @@ void Request::startDownload(const std::string& path, FileDownloads& entry) {
     platform::HttpRequest request;
     request.url = entry.running.address;
     request.filePath = path;
-    request.onComplete = [this, path](long status, const std::string&) {
+    const engine::Trace::Micros start = box_.engine.trace.enabled() ? engine::Trace::now() : 0;
+    request.onComplete = [this, path, start, address = entry.running.address](long status, const std::string&) {
+        if (auto& trace = box_.engine.trace; trace.enabled()) {
+            std::error_code error;
+            const auto bytes = status == 200 ? std::filesystem::file_size(path, error) : 0;
+            trace.async("download", "network", start, engine::Trace::now(),
+                        {{"url", address}, {"status", status}, {"bytes", error ? 0 : bytes}});
+        }
         finishDownload(path, status == 200 ? kReplyAvailable : kBadStatus);
     };
-    request.onFailure = [this, path](const std::string&) { finishDownload(path, kRequestFailed); };
+    request.onFailure = [this, path, start, address = entry.running.address](const std::string& reason) {
+        if (auto& trace = box_.engine.trace; trace.enabled())
+            trace.async("download", "network", start, engine::Trace::now(),
+                        {{"url", address}, {"status", "failed"}, {"reason", reason}});
+        finishDownload(path, kRequestFailed);
+    };
     entry.id = box_.http.get(std::move(request));
 }
 
