@@ -287,6 +287,7 @@ void HomeScene::OnBack(int frameId, int ctlId) {
 void HomeScene::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
     auto frame = tvFrame; // a key may rebuild the scene around it
+    auto before = frame->GetSelFrame();
     switch (key) {
     case engine::Key::Back: frame->OnEventBlack(); break;
     case engine::Key::Enter: frame->OnEventEnter(); break;
@@ -296,6 +297,19 @@ void HomeScene::OnKeyPad(engine::Key key) {
     case engine::Key::Right: frame->OnEventArrowRight(); break;
     case engine::Key::Menu: box_.engine.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key)); break;
     }
+    if (frame == tvFrame) keepFocusOnATile(before);
+}
+
+void HomeScene::keepFocusOnATile(const TVFramePtr& before) {
+    // A frame with nothing to focus (a list that has no titles, or whose first slice has
+    // not come) would take the focus out of sight: the arrow that moved it there leaves it
+    // where it was.
+    auto now = tvFrame->GetSelFrame();
+    if (!now || !before || now == before || !tvFrame->GetFrame(before->GetCtlID())) return;
+    if (now->GetCtlType() == enFrameType_Script) return; // a widget answers every key itself
+    for (const auto& ctl : now->GetChildList())
+        if (isFocusableCtlType(ctl->GetCtlType())) return;
+    tvFrame->SetSelectFrame(before->GetCtlID());
 }
 
 void HomeScene::OnCommandForMainFrame(int keyType, int frameId, int) {

@@ -78,6 +78,7 @@ private:
     // Drops an open filter overlay with its placeholder frame, so that no page switch
     // leaves it on screen.
     void dropFilterView();
+    void keepFocusOnATile(const TVFramePtr& before);
     // Logs "HomeScene:<handler> error!!!" for an event without a frame or a control.
     bool refuseMissing(const char* handler, int frameId, int ctlId);
     // In widget mode the widget gets the key; false when no widget has the keys.

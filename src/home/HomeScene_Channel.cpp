@@ -124,16 +124,18 @@ void HomeScene_Channel::LoadVideoItem() {
 void HomeScene_Channel::RequestEnd(const Request::Reply& reply) {
     // The viewer has switched pages since the request.
     if (box_.REQUEST_LAYERID != family_.pageObject) return;
-    if (!reply || !reply->is_object()) return;
-    onListReply(*reply);
-    if (m_TotalCount <= 0 && !m_bCountShown) {
+    // Whatever came, the label says what is listed; the count only when the reply gives it.
+    const bool object = reply && reply->is_object();
+    if (object && m_TotalCount <= 0 && !m_bCountShown) {
         if (auto total = totalOf(*reply)) {
             m_TotalCount = *total;
             m_szFilter += "  共" + std::to_string(*total) + "部";
             m_bCountShown = true;
         }
-        ShowLabel();
     }
+    ShowLabel();
+    if (reply) onListReply(*reply);
+    if (!object) return;
     if (auto data = reply->find("data"); data != reply->end()) AddTiles(*data);
 }
 
