@@ -50,7 +50,7 @@ bool Director::tick() {
     double dt = now - lastTime_;
     lastTime_ = now;
     scheduler_.update(now);
-    actions_.update(dt < 0 ? 0 : dt);
+    actions_.update(dt < 0 ? 0 : dt, now);
     applyPendingScene();
     const std::uint64_t before = frames_;
     const bool drawn = drawFrame();
@@ -106,7 +106,7 @@ void Director::dispatchKey(Key key) {
         Trace::Micros start;
         ~TraceHandling() {
             if (!director.trace_.enabled()) return;
-            director.trace_.complete(Trace::Track::Main, "key handling", "input", start, Trace::now(),
+            director.trace_.complete(Trace::Track::Main, "handle key", "input", start, Trace::now(),
                                      {{"key", keyName(key)}});
             director.pendingKeys_.push_back({key, start});
         }

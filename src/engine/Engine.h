@@ -29,7 +29,9 @@ public:
     Timer schedule(std::function<void()> callback, double interval) {
         return scheduler.start(std::move(callback), interval, clock.seconds());
     }
-    void runAction(const std::shared_ptr<Node>& node, const ActionPtr& action) { actions.run(node, action); }
+    void runAction(const std::shared_ptr<Node>& node, const ActionPtr& action) {
+        actions.run(node, action, clock.seconds());
+    }
     void stopAllActions(const Node& node) { actions.stopAll(node); }
 
     Clock& clock;

@@ -186,6 +186,7 @@ void HomeScene::removePage() {
         }
     }
     clientFram.resize(std::min<std::size_t>(clientFram.size(), 1));
+    if (const PageEntry* page = pageEntryByName(clientName); page && page->leave) page->leave();
 }
 
 void HomeScene::addClientFrame(const nlohmann::json* reply, int pageId) {

@@ -49,6 +49,12 @@ PageEntry HomeScene_Channel::pageEntry() {
         return std::vector<ClientEntry>{ClientEntry{frame_menu, nullptr}, ClientEntry{frame_page, nullptr}};
     };
     entry.onCommand = [this](int k, int f, int c) { OnCommand(k, f, c); };
+    entry.leave = [this] {
+        // Replies still under way are dropped by their owner's name, so nothing needs them.
+        frame_menu = nullptr;
+        frame_page = nullptr;
+        frame_shaixuan = nullptr;
+    };
     return entry;
 }
 

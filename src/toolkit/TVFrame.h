@@ -120,6 +120,11 @@ private:
     bool OnEventRowKey(int keyType, int step);
     bool OnEventSideKey(int keyType, int step);
     void AutoFocus(const TVCtlBasePtr& ctl, bool focusable);
+    // Within the frame's area, and within a row of it: where a child keeps the pixels of
+    // its pictures.
+    bool IsInArea(engine::Vec2 pos) const;
+    bool IsNearArea(engine::Vec2 pos) const;
+    void ReadNearbyPictures();
     void AttachChild(const TVCtlBasePtr& ctl);
 
     engine::Engine& m_engine;

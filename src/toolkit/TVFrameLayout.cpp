@@ -86,6 +86,7 @@ bool TVFrame::AddChildForNormal(const TVCtlBasePtr& ctl) {
     ctl->SetCtlSize({cw, ch});
     ctl->SetCtlPos(pos);
     ctl->SetCtlType(m_nChildType);
+    if (m_nCtlType == enFrameType_Normal) ctl->SetResident(IsNearArea(pos));
     AttachChild(ctl);
     m_pChildList.push_back(ctl);
     AutoFocus(ctl, focusable);
@@ -159,14 +160,49 @@ void TVFrame::CheckAndMove() {
     const double now = m_engine.clock.seconds();
     const bool overtaking = now < m_fScrollEnds;
     m_fScrollEnds = now + kScrollSeconds;
+    bool readLater = false;
     for (const auto& ctl : m_pChildList) {
-        engine::Vec2 to = ctl->GetCtlPos() + shift;
+        const engine::Vec2 from = ctl->GetCtlPos();
+        engine::Vec2 to = from + shift;
         ctl->SetCtlPos(to);
+        if (m_nCtlType == enFrameType_Normal) {
+            // What the glide shows must have its pixels now; a tile that is only near the
+            // area reads them once the glide is over, so the key's own frame stays quick.
+            if (IsInArea(to) || IsInArea(from))
+                ctl->SetResident(true);
+            else if (!IsNearArea(to) && !IsNearArea(from))
+                ctl->SetResident(false);
+            else
+                readLater = readLater || !ctl->IsResident();
+        }
         // Absolute targets: a move that overtakes an unfinished one ends where the latest says.
         const auto& layer = ctl->GetLayer();
         if (overtaking) m_engine.stopAllActions(*layer);
         m_engine.runAction(layer, engine::MoveTo(kScrollSeconds, to));
     }
+    if (readLater) {
+        std::weak_ptr<TVFrame> weak = shared_from_this();
+        m_engine.runAction(m_Layer, engine::Sequence({engine::DelayTime(kScrollSeconds), engine::CallFunc([weak] {
+                                                          if (auto frame = weak.lock()) frame->ReadNearbyPictures();
+                                                      })}));
+    }
+}
+
+void TVFrame::ReadNearbyPictures() {
+    for (const auto& ctl : m_pChildList)
+        if (!ctl->IsResident() && IsNearArea(ctl->GetCtlPos())) ctl->SetResident(true);
+}
+
+bool TVFrame::IsInArea(engine::Vec2 pos) const {
+    return pos.y + m_nChildSize.height > 0 && pos.y < m_CtlSize.height;
+}
+
+bool TVFrame::IsNearArea(engine::Vec2 pos) const {
+    // A row of tiles beyond each edge of a Normal frame's area keeps its pixels, so that a
+    // scroll never brings a tile into view that has yet to read its poster; tiles further
+    // out let go of theirs, and a long list costs the memory of a few rows.
+    const float margin = m_nChildSize.height;
+    return pos.y + m_nChildSize.height > -margin && pos.y < m_CtlSize.height + margin;
 }
 
 TVFrame::CroVer TVFrame::GetCroVerCnt() const {

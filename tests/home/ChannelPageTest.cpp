@@ -261,6 +261,7 @@ TEST(ChannelPages, AReplyForAPageNoLongerShowingIsDropped) {
     h.homeScene_ZB.OnEnter(FRAME_ZHIBUO_MENU, 2); // 地方卫视
     ASSERT_GT(h.box.http.inFlight(), 0u);
     h.homeScene.nextPage(DIAN_YING_ID); // as a title bar move does
+    const auto moviesGrid = h.homeScene_DY.GetViewFrame();
     h.homeScene_DY.LoadVideoItem();     // the movies page's next slice is under way too...
     h.homeScene.nextPage(DIAN_SHI_JU_ID); // ...when the viewer moves on
     h.runUntilIdle();
@@ -269,7 +270,8 @@ TEST(ChannelPages, AReplyForAPageNoLongerShowingIsDropped) {
     EXPECT_EQ(h.homeScene.clientName, "DianShiJu");
     EXPECT_EQ(h.box.REQUEST_LAYERID, "HomeScene_DSJ");
     EXPECT_EQ(idsOf(h.frame(FRAME_DIANSHIJU_VIEW)), firstOf(listedIds(ContentClass::Series, menuList("全部")), 20));
-    EXPECT_EQ(h.homeScene_DY.GetViewFrame()->GetCtlCount(), 0) << "the movies page's replies added nothing";
+    EXPECT_EQ(moviesGrid->GetCtlCount(), 0) << "the movies page's replies added nothing";
+    EXPECT_FALSE(h.homeScene_DY.GetViewFrame()) << "the page let go of its frames when it was left";
     EXPECT_EQ(countLabel(h), "全部  共" + std::to_string(listedIds(ContentClass::Series, menuList("全部")).size()) + "部");
 }
 
