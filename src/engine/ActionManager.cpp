@@ -35,7 +35,9 @@ void ActionManager::update(double dt, double now) {
         }
         // An action started since the last update has run only since it started.
         double step = dt;
-        if (double since = now - running_[i].startedAt; since >= 0 && since < dt) step = since;
+        const double startedAt = running_[i].startedAt;
+        if (startedAt != kUnknownStart && now != kUnknownStart && now - startedAt >= 0 && now - startedAt < dt)
+            step = now - startedAt;
         running_[i].startedAt = kUnknownStart;
         if (action->step(step) >= 0 || action->isDone()) {
             // The callback may have stopped it and run a new one in the same slot's place.

@@ -16,14 +16,18 @@ constexpr int kDesignWidth = 1920, kDesignHeight = 1080;
 // A picture in memory as 32-bit ARGB pixels, ready for the software canvas.
 class SurfaceTexture final : public Texture {
 public:
-    explicit SurfaceTexture(SDL_Surface* surface) : Texture(surface->w, surface->h), surface_(surface) {}
+    explicit SurfaceTexture(SDL_Surface* surface) : Texture(surface->w, surface->h), surface_(surface) {
+        opaque_ = isOpaque(view());
+    }
     ~SurfaceTexture() override { SDL_FreeSurface(surface_); }
     PixelView view() const {
-        return {static_cast<const std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4};
+        return {static_cast<const std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4,
+                opaque_};
     }
 
 private:
     SDL_Surface* surface_;
+    bool opaque_ = false;
 };
 
 SDL_Surface* toArgb(SDL_Surface* surface) {

@@ -32,6 +32,17 @@ void SoftwareCanvas::fill(Color3B c) {
 
 static inline std::uint32_t div255(std::uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
 
+bool isOpaque(const PixelView& view) {
+    if (!view.pixels) return false;
+    std::uint32_t all = 0xFF000000u;
+    for (int y = 0; y < view.height; ++y) {
+        const std::uint32_t* row = view.pixels + static_cast<std::size_t>(y) * view.pitch;
+        for (int x = 0; x < view.width; ++x) all &= row[x];
+        if ((all & 0xFF000000u) != 0xFF000000u) return false;
+    }
+    return true;
+}
+
 void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest, Color3B tint,
                           std::uint8_t alpha) {
     if (!src.pixels || src.width <= 0 || src.height <= 0 || dest.empty() || sr.empty() || alpha == 0) return;
@@ -54,6 +65,24 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
         columnMap_[static_cast<std::size_t>(x - x0)] = std::clamp(u, sx0, sx1);
     }
     const bool plain = tint == kWhite && alpha == 255;
+    if (plain && src.opaque) {
+        // Most of a frame's pixels: posters and backdrops, copied as they are. Columns that
+        // follow each other in the picture are copied as a block.
+        const int count = x1 - x0;
+        const bool contiguous = columnMap_.back() - columnMap_.front() == count - 1;
+        for (int y = y0; y < y1; ++y) {
+            int v = std::clamp(static_cast<int>(std::floor(sr.y + (y + 0.5 - destTop) * ky)), sy0, sy1);
+            const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
+            std::uint32_t* drow = pixels_.data() + static_cast<std::size_t>(y) * width_ + x0;
+            if (contiguous) {
+                std::copy_n(srow + columnMap_.front(), count, drow);
+            } else {
+                const int* map = columnMap_.data();
+                for (int i = 0; i < count; ++i) drow[i] = srow[map[i]];
+            }
+        }
+        return;
+    }
     const std::uint32_t tr = tint.r, tg = tint.g, tb = tint.b, am = alpha;
     for (int y = y0; y < y1; ++y) {
         int v = std::clamp(static_cast<int>(std::floor(sr.y + (y + 0.5 - destTop) * ky)), sy0, sy1);

@@ -11,7 +11,11 @@ namespace engine::sdl {
 struct PixelView {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0, pitch = 0; // pitch in pixels
+    bool opaque = false; // every pixel has alpha 255: drawn plain, it covers what lies below
 };
+
+// Whether every pixel of the picture is fully opaque.
+bool isOpaque(const PixelView& view);
 
 // The frame as a block of pixels in memory, drawn by a small software rasteriser. Each
 // destination pixel samples the source by a rule that depends only on the unclipped
