@@ -1,5 +1,6 @@
 // What one remote key costs in a full grid page: a Normal frame of 160 poster tiles
-// (32 rows of 5, 266 x 400 each, in a 1330 x 800 area), drawn by the headless renderer.
+// (32 rows of 5, 266 x 400 each, in a 1330 x 800 area) over the home scene's backdrop,
+// drawn by the headless renderer.
 //
 //   toolkit_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
 //
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "HeadlessEngine.h"
+#include "TestPictures.h"
 #include "shell/Definitions.h"
 #include "toolkit/TVFrame.h"
 
@@ -29,15 +31,25 @@ struct Page {
         frame->SetChildSize({266, 400});
         frame->SetChildType(enCtlType_Film);
         frame->SetClickedCallBack([this](int, int, int) { ++events; });
+        // Posters as the catalogue serves them: opaque, 240 x 300, one picture each.
+        const std::string posters = testing_support::temporaryDir("toolkit-bench-posters");
+        headless.engine.files.addSearchPath(posters);
         for (int i = 1; i <= 160; ++i) {
+            const std::string poster = "poster-" + std::to_string(i) + ".png";
+            writeTestPicture(posters + "/" + poster, 240, 300,
+                             [i](int x, int y) { return rgb((x + i * 7) % 256, (y + i * 13) % 256, (x + y) % 256); });
             auto ctl = CreateTVCtlBase(headless.engine);
             ctl->SetCtlID(i);
             ctl->SetCtlName("影片" + std::to_string(i));
             ctl->SetCtlGrade("8." + std::to_string(i % 10));
             frame->AddCtl(ctl);
             ctl->UpdateCtl();
-            ctl->SetPicture("Common/ImgReady.png");
+            ctl->SetPicture(poster);
         }
+        // The home scene's backdrop lies under every grid.
+        auto backdrop = engine::Sprite::create(headless.engine.textures, "Common/MainFrameBK.png");
+        backdrop->setAnchorPoint({0, 0});
+        scene->addChild(backdrop);
         scene->addChild(frame->GetLayer());
         headless.engine.director.runWithScene(scene);
         frame->SetSelect(true);
@@ -102,6 +114,25 @@ void BM_DownKeyHeld(benchmark::State& state) {
     page.Settle();
 }
 BENCHMARK(BM_DownKeyHeld)->Iterations(600);
+
+// A down key that scrolls, with every frame of its glide drawn as the main loop draws
+// them: what the renderer spends on one scrolling key of a real page.
+void BM_DownKeyWithItsGlideDrawn(benchmark::State& state) {
+    Page& page = SharedPage();
+    page.ToRowTwo();
+    page.headless.run(0.2);
+    for (auto _ : state) {
+        if (page.frame->GetCurCIndex() >= Max_CroIndex) {
+            state.PauseTiming();
+            page.ToRowTwo();
+            page.headless.run(0.2);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(page.frame->OnEventArrowDown());
+        page.headless.run(0.15); // the 0.1-second glide and a still frame after it
+    }
+}
+BENCHMARK(BM_DownKeyWithItsGlideDrawn)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 // A right key inside a row that is wholly on screen: focus move, looks and events only.
 void BM_RightKeyWithoutScroll(benchmark::State& state) {

@@ -52,7 +52,9 @@ std::vector<Rect> FramePainter::mergedRegions() {
         while (merged) {
             merged = false;
             for (auto it = regions.begin(); it != regions.end(); ++it) {
-                if (it->intersects(r)) {
+                // Neighbours that almost touch (tiles with a gap between them) are painted
+                // as one: one pass over the tree instead of two, for a few more pixels.
+                if (it->intersects(r) || it->united(r).area() <= kMergeSlack * (it->area() + r.area())) {
                     r = r.united(*it);
                     regions.erase(it);
                     merged = true;
@@ -68,7 +70,8 @@ std::vector<Rect> FramePainter::mergedRegions() {
 
 void FramePainter::drawTree(const Node& node, Graphics& g, const DrawState& parent, const Rect& region) const {
     DrawState s = DrawState::of(node, parent);
-    if (!s.visible || s.clip.empty()) return;
+    // Nothing below a clip that misses the region can draw in it.
+    if (!s.visible || s.clip.empty() || !s.clip.intersects(region)) return;
     // Children below z 0 lie behind their parent, the others in front of it.
     const auto& children = node.children();
     auto front = std::find_if(children.begin(), children.end(), [](const NodePtr& c) { return c->localZOrder() >= 0; });

@@ -34,6 +34,8 @@ private:
     bool fullRedraw_ = true;
     // Above this share of the screen a full redraw is cheaper than many regions.
     static constexpr float kFullShare = 0.6f;
+    // Two regions whose union is at most this much larger than both together are merged.
+    static constexpr float kMergeSlack = 1.25f;
     std::vector<Rect> damage_;
     std::vector<Rect> lastRegions_;
 };

@@ -55,7 +55,7 @@ void TextureCache::keepRecent(const std::shared_ptr<Texture>& texture) {
     // Bounded by the pixels held, not only by count: a few large pictures (a backdrop, a
     // row of posters) must not keep a screen that has gone in memory.
     constexpr std::size_t kRecent = 96;
-    constexpr std::size_t kRecentBytes = 4 << 20;
+    constexpr std::size_t kRecentBytes = 2 << 20;
     auto bytes = [](const Texture& t) { return static_cast<std::size_t>(t.width()) * t.height() * 4; };
     recent_.push_back(texture);
     recentBytes_ += bytes(*texture);

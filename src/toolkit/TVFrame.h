@@ -124,7 +124,7 @@ private:
     // its pictures.
     bool IsInArea(engine::Vec2 pos) const;
     bool IsNearArea(engine::Vec2 pos) const;
-    void ReadNearbyPictures();
+    void KeepPicturesNearTheArea();
     void AttachChild(const TVCtlBasePtr& ctl);
 
     engine::Engine& m_engine;

@@ -160,37 +160,36 @@ void TVFrame::CheckAndMove() {
     const double now = m_engine.clock.seconds();
     const bool overtaking = now < m_fScrollEnds;
     m_fScrollEnds = now + kScrollSeconds;
-    bool readLater = false;
     for (const auto& ctl : m_pChildList) {
         const engine::Vec2 from = ctl->GetCtlPos();
         engine::Vec2 to = from + shift;
         ctl->SetCtlPos(to);
-        if (m_nCtlType == enFrameType_Normal) {
-            // What the glide shows must have its pixels now; a tile that is only near the
-            // area reads them once the glide is over, so the key's own frame stays quick.
-            if (IsInArea(to) || IsInArea(from))
-                ctl->SetResident(true);
-            else if (!IsNearArea(to) && !IsNearArea(from))
-                ctl->SetResident(false);
-            else
-                readLater = readLater || !ctl->IsResident();
-        }
-        // Absolute targets: a move that overtakes an unfinished one ends where the latest says.
         const auto& layer = ctl->GetLayer();
         if (overtaking) m_engine.stopAllActions(*layer);
+        if (m_nCtlType == enFrameType_Normal) {
+            const bool near = IsNearArea(to) || IsNearArea(from);
+            // What the glide shows must have its pixels now; the rest is settled once the
+            // glide is over, so that the key's own frame stays quick.
+            if (IsInArea(to) || IsInArea(from)) ctl->SetResident(true);
+            // A tile out of sight all the way has no glide to show: it goes straight there.
+            if (!near) {
+                layer->setPosition(to);
+                continue;
+            }
+        }
+        // Absolute targets: a move that overtakes an unfinished one ends where the latest says.
         m_engine.runAction(layer, engine::MoveTo(kScrollSeconds, to));
     }
-    if (readLater) {
+    if (m_nCtlType == enFrameType_Normal) {
         std::weak_ptr<TVFrame> weak = shared_from_this();
         m_engine.runAction(m_Layer, engine::Sequence({engine::DelayTime(kScrollSeconds), engine::CallFunc([weak] {
-                                                          if (auto frame = weak.lock()) frame->ReadNearbyPictures();
+                                                          if (auto frame = weak.lock()) frame->KeepPicturesNearTheArea();
                                                       })}));
     }
 }
 
-void TVFrame::ReadNearbyPictures() {
-    for (const auto& ctl : m_pChildList)
-        if (!ctl->IsResident() && IsNearArea(ctl->GetCtlPos())) ctl->SetResident(true);
+void TVFrame::KeepPicturesNearTheArea() {
+    for (const auto& ctl : m_pChildList) ctl->SetResident(IsNearArea(ctl->GetCtlPos()));
 }
 
 bool TVFrame::IsInArea(engine::Vec2 pos) const {

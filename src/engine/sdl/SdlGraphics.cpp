@@ -134,6 +134,7 @@ void SdlGraphics::drawTexture(const Texture& texture, const Rect& source, const 
 }
 
 void SdlGraphics::endFrame() {
+    canvas_.flush();
     if (!screen_) return;
     // Copy only what this frame drew into the window's texture.
     for (const Rect& r : changed_) {

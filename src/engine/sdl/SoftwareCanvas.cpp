@@ -18,15 +18,24 @@ SoftwareCanvas::Span SoftwareCanvas::toPixels(const Rect& r) const {
 }
 
 void SoftwareCanvas::setClip(const Rect& designRect) {
+    // A fill that waits keeps its own span: the drawing that follows decides about it.
     Span s = toPixels(designRect);
     clip_ = {std::max(0, s.x0), std::max(0, s.y0), std::min(width_, s.x1), std::min(height_, s.y1)};
 }
 
 void SoftwareCanvas::fill(Color3B c) {
-    std::uint32_t v = 0xFF000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
-    for (int y = clip_.y0; y < clip_.y1; ++y) {
+    flush();
+    fillColor_ = 0xFF000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+    fillSpan_ = clip_;
+    fillWaits_ = true;
+}
+
+void SoftwareCanvas::flush() {
+    if (!fillWaits_) return;
+    fillWaits_ = false;
+    for (int y = fillSpan_.y0; y < fillSpan_.y1; ++y) {
         std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
-        std::fill(row + clip_.x0, row + std::max(clip_.x0, clip_.x1), v);
+        std::fill(row + fillSpan_.x0, row + std::max(fillSpan_.x0, fillSpan_.x1), fillColor_);
     }
 }
 
@@ -65,6 +74,14 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
         columnMap_[static_cast<std::size_t>(x - x0)] = std::clamp(u, sx0, sx1);
     }
     const bool plain = tint == kWhite && alpha == 255;
+    if (fillWaits_) {
+        const bool covers = plain && src.opaque && x0 <= fillSpan_.x0 && x1 >= fillSpan_.x1 && y0 <= fillSpan_.y0 &&
+                            y1 >= fillSpan_.y1;
+        if (covers)
+            fillWaits_ = false;
+        else
+            flush();
+    }
     if (plain && src.opaque) {
         // Most of a frame's pixels: posters and backdrops, copied as they are. Columns that
         // follow each other in the picture are copied as a block.

@@ -33,8 +33,12 @@ public:
 
     // Rectangles in design points with bottom-left origin; the canvas is the design screen.
     void setClip(const Rect& designRect);
+    // Fills the clip. The fill waits for the next drawing: when that is an opaque picture
+    // covering the whole clip (a backdrop), it is never done.
     void fill(Color3B color);
     void draw(const PixelView& source, const Rect& sourceRect, const Rect& dest, Color3B tint, std::uint8_t alpha);
+    // Does a fill still waiting; the frame calls it before its pixels are read.
+    void flush();
 
 private:
     struct Span {
@@ -46,6 +50,9 @@ private:
     std::vector<std::uint32_t> pixels_;
     Span clip_;
     std::vector<int> columnMap_;
+    bool fillWaits_ = false;
+    std::uint32_t fillColor_ = 0;
+    Span fillSpan_{};
 };
 
 } // namespace engine::sdl
