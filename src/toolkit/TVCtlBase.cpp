@@ -81,8 +81,15 @@ void TVCtlBase::SetCtlImagePath(const std::string& path) {
 void TVCtlBase::SetResident(bool resident) {
     if (resident == m_bResident) return;
     m_bResident = resident;
-    m_Layer->setSubtreeResident(resident);
-    if (!resident || !m_bLayoutPending) return;
+    if (!resident) {
+        m_Layer->setSubtreeResident(false);
+        return;
+    }
+    // Only what shows: a part that is hidden (a title shown only with the focus) reads its
+    // pixels when it is shown.
+    for (const auto& part : m_Layer->children())
+        if (part->isVisible()) part->setSubtreeResident(true);
+    if (!m_bLayoutPending) return;
     m_bLayoutPending = false;
     UpdateCtl();
 }

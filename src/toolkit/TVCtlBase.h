@@ -118,6 +118,7 @@ private:
     void SetCheckForFilmBtn(bool flag);
     void SetCheckForMenu(bool flag);
     void SetCheckForFilter(bool flag);
+    void ShowPart(const std::shared_ptr<engine::Node>& part, bool on);
 
     engine::SpritePtr MakeSprite(const std::string& path) const;
     engine::SpritePtr MakeNineSlice(const std::string& path) const;
