@@ -124,7 +124,8 @@ TEST(ChannelPages, DownOnTheLastRowLoadsTheNextSliceAndStepsIntoIt) {
     EXPECT_EQ(loggedRequests(h, "/api/android/lists/teleplay").back(),
               "/api/android/lists/teleplay?classify=全部&index=20");
     // The grid has scrolled so that the focused tile is whole inside it.
-    for (const auto& tile : h.frame(FRAME_DIANSHIJU_VIEW)["controls"]) {
+    const auto grid = h.frame(FRAME_DIANSHIJU_VIEW);
+    for (const auto& tile : grid["controls"]) {
         if (!tile["focused"].get<bool>()) continue;
         const auto& r = tile["rect"];
         EXPECT_GE(r[1].get<double>(), 40 - 20);
