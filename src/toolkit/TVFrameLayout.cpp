@@ -161,11 +161,12 @@ void TVFrame::CheckAndMove() {
     const bool overtaking = now < m_fScrollEnds;
     m_fScrollEnds = now + kScrollSeconds;
     for (const auto& ctl : m_pChildList) {
-        const engine::Vec2 from = ctl->GetCtlPos();
-        engine::Vec2 to = from + shift;
+        const engine::Vec2 to = ctl->GetCtlPos() + shift;
         ctl->SetCtlPos(to);
         const auto& layer = ctl->GetLayer();
         if (overtaking) m_engine.stopAllActions(*layer);
+        // Where the glide starts: mid-way through the last one when keys come quickly.
+        const engine::Vec2 from = layer->position();
         if (m_nCtlType == enFrameType_Normal) {
             const bool near = IsNearArea(to) || IsNearArea(from);
             // What the glide shows must have its pixels now; the rest is settled once the
@@ -189,6 +190,8 @@ void TVFrame::CheckAndMove() {
 }
 
 void TVFrame::KeepPicturesNearTheArea() {
+    // A later scroll is still gliding: its own call comes when it is over.
+    if (m_engine.clock.seconds() < m_fScrollEnds - 1e-3) return;
     for (const auto& ctl : m_pChildList) ctl->SetResident(IsNearArea(ctl->GetCtlPos()));
 }
 
