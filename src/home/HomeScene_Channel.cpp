@@ -85,8 +85,21 @@ bool HomeScene_Channel::Create() {
     frame_menu->SetIndexInfo(2, 1, 1, 1);
     for (std::size_t i = 0; i < family_.menu.size(); ++i) {
         const int k = static_cast<int>(i) + 1;
-        const ItemRecord entry{k,   enCtlType_Menu, enCtlKind_NULL, 100, family_.menuTop - kMenuStep * static_cast<float>(i),
-                               200, 50,             "",             family_.menu[i], "", "", k, 1, 1, 1};
+        const ItemRecord entry{.id = k,
+                               .type = enCtlType_Menu,
+                               .kind = enCtlKind_NULL,
+                               .left = 100,
+                               .top = family_.menuTop - kMenuStep * static_cast<float>(i),
+                               .width = 200,
+                               .height = 50,
+                               .img = "",
+                               .name = family_.menu[i],
+                               .title = "",
+                               .remark = "",
+                               .CroIndex = k,
+                               .VerIndex = 1,
+                               .CroSpace = 1,
+                               .VerSpace = 1};
         frame_menu->AddCtl(BuildCtlFromRecord(e, entry, ""));
     }
 
