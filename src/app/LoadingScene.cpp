@@ -144,7 +144,10 @@ void LoadingScene::OnTimer() {
     if (!DataTab) return;
     TimeID.cancel();
     auto home = scenes_.createHome(&*DataTab, PagePosition{TUI_JIAN_ID, 1, 1, 0});
-    if (home) box_.engine.director.replaceScene(home);
+    if (!home) return;
+    box_.engine.director.replaceScene(home);
+    // The splash picture is as large as the screen: it goes with its scene.
+    Layer = nullptr;
 }
 
 void LoadingScene::OnKeyPad(engine::Key key) { box_.engine.log.write(engine::keyName(key)); }

@@ -71,6 +71,9 @@ const OptionInfo kOptionInfos[] = {
      "none: every update is refused", [](Options& o, const std::string& v) { o.updateKey = v; }},
     {"--installer", "PORTAL_INSTALLER", Kind::Text,
      "installer command for full packages; the package is its last argument", "none: full packages are not offered", [](Options& o, const std::string& v) { o.installerCommand = v; }},
+    {"--trace", "PORTAL_TRACE", Kind::Text,
+     "write a timeline of keys, frames and requests (Chrome trace JSON, for Perfetto)", "none",
+     [](Options& o, const std::string& v) { o.traceFile = v; }},
 };
 
 // Taken against the folder the portal was started in, once, so that nothing later (the

@@ -39,6 +39,8 @@ Portal::Portal(Options opts)
     auto& engine = box.engine;
     if (!options.logFile.empty() && !engine.log.openFile(options.logFile))
         engine.log.write("cannot open log file " + options.logFile);
+    if (std::string error; !options.traceFile.empty() && !engine.trace.open(options.traceFile, &error))
+        engine.log.write("cannot open trace file " + options.traceFile + ": " + error);
     engine::sdl::DisplayOptions display;
     display.headless = options.headless;
     display.fullscreen = options.fullscreen;
@@ -63,8 +65,10 @@ Portal::Portal(Options opts)
     modules_->update.configure({options.updateKey, options.installerCommand});
     modules_->loadingScene.setCheckUpdate(options.checkUpdate);
     // The page table: one entry per page the home scene can show.
-    modules_->homeScene.setPages({modules_->homeScene_TuiJian.pageEntry(), modules_->homeScene_GeRen.pageEntry(),
-                                  modules_->homeScene_SheZhi.pageEntry()});
+    Modules& m = *modules_;
+    m.homeScene.setPages({m.homeScene_TuiJian.pageEntry(), m.homeScene_DY.pageEntry(), m.homeScene_DSJ.pageEntry(),
+                          m.homeScene_ZB.pageEntry(), m.homeScene_DM.pageEntry(), m.homeScene_ZY.pageEntry(),
+                          m.homeScene_GeRen.pageEntry(), m.homeScene_SheZhi.pageEntry()});
 }
 
 Portal::~Portal() {

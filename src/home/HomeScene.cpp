@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "home/FilterView.h"
 #include "service/Request.h"
 #include "shell/Box.h"
 #include "shell/Definitions.h"
@@ -101,6 +102,7 @@ engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePositi
     lastFrameID = 1;
     clientName.clear();
     m_FilterTTF = nullptr;
+    FilterView = nullptr;
 
     addPage(page.titleID, reply, page);
     return scene;
@@ -151,7 +153,19 @@ void HomeScene::addPage(int pageId, const nlohmann::json* reply, const std::opti
     clientName = entry->clientName;
 }
 
+void HomeScene::dropFilterView() {
+    if (!FilterView) return;
+    FilterView->m_Layer->removeFromParent();
+    FilterView = nullptr;
+    if (auto current = tvFrame->GetSelFrame(); current && current->GetCtlID() == FRAME_DIANSHIJU_SHAIXUAN)
+        tvFrame->SetSelectFrame(FRAME_TITLE_ID);
+    tvFrame->RemoveFrame(FRAME_DIANSHIJU_SHAIXUAN);
+    ScriptKeyPad = false;
+    ScriptKeyPadResponse = nullptr;
+}
+
 void HomeScene::removePage() {
+    dropFilterView();
     // A switch that completes later (the recommend reply) may find the focus inside the
     // page that goes: hand it to the title bar first, or the keys would move a focus
     // nobody can see in a frame that is no longer on screen.
@@ -172,6 +186,7 @@ void HomeScene::removePage() {
         }
     }
     clientFram.resize(std::min<std::size_t>(clientFram.size(), 1));
+    if (const PageEntry* page = pageEntryByName(clientName); page && page->leave) page->leave();
 }
 
 void HomeScene::addClientFrame(const nlohmann::json* reply, int pageId) {
@@ -273,6 +288,7 @@ void HomeScene::OnBack(int frameId, int ctlId) {
 void HomeScene::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
     auto frame = tvFrame; // a key may rebuild the scene around it
+    auto before = frame->GetSelFrame();
     switch (key) {
     case engine::Key::Back: frame->OnEventBlack(); break;
     case engine::Key::Enter: frame->OnEventEnter(); break;
@@ -282,6 +298,19 @@ void HomeScene::OnKeyPad(engine::Key key) {
     case engine::Key::Right: frame->OnEventArrowRight(); break;
     case engine::Key::Menu: box_.engine.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key)); break;
     }
+    if (frame == tvFrame) keepFocusOnATile(before);
+}
+
+void HomeScene::keepFocusOnATile(const TVFramePtr& before) {
+    // A frame with nothing to focus (a list that has no titles, or whose first slice has
+    // not come) would take the focus out of sight: the arrow that moved it there leaves it
+    // where it was.
+    auto now = tvFrame->GetSelFrame();
+    if (!now || !before || now == before || !tvFrame->GetFrame(before->GetCtlID())) return;
+    if (now->GetCtlType() == enFrameType_Script) return; // a widget answers every key itself
+    for (const auto& ctl : now->GetChildList())
+        if (isFocusableCtlType(ctl->GetCtlType())) return;
+    tvFrame->SetSelectFrame(before->GetCtlID());
 }
 
 void HomeScene::OnCommandForMainFrame(int keyType, int frameId, int) {
