@@ -1,4 +1,4 @@
-#include "catalog/ConnectionHub.h"
+#include "platform/ConnectionHub.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 
-namespace catalog {
+namespace platform {
 
 namespace {
 
@@ -212,4 +212,4 @@ void ConnectionHub::work() {
     }
 }
 
-}  // namespace catalog
+}  // namespace platform

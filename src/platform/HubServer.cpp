@@ -1,12 +1,12 @@
-#include "catalog/HubServer.h"
+#include "platform/HubServer.h"
 
-#include "catalog/SocketStream.h"
+#include "platform/SocketStream.h"
 
 #include <sys/socket.h>
 
 #include <algorithm>
 
-namespace catalog {
+namespace platform {
 
 namespace {
 
@@ -31,7 +31,7 @@ HubServer::HubServer(ConnectionHub::Options options)
 }
 
 HubServer::~HubServer() {
-    stop();
+    stopServing();
     hub_.stop();
 }
 
@@ -52,6 +52,23 @@ bool HubServer::serve() {
     const bool ok = listen_after_bind();
     hub_.stop();
     return ok;
+}
+
+int HubServer::startServing(const std::string& host, int port) {
+    if (serving_.joinable()) return -1;
+    const int bound = port == 0 ? bindAnyPort(host) : bindPort(host, port) ? port : -1;
+    if (bound <= 0) return -1;
+    serving_ = std::thread([this] { serve(); });
+    // A stop() before the loop runs would be lost, so wait until it does.
+    for (int i = 0; i < 5000 && !is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (is_running()) return bound;
+    stopServing();
+    return -1;
+}
+
+void HubServer::stopServing() {
+    stop();
+    if (serving_.joinable()) serving_.join();
 }
 
 int HubServer::currentSocket() { return answering; }
@@ -83,4 +100,4 @@ bool HubServer::answer(ConnectionHub::Connection& c) {
     return ok && !closed && readWhole;
 }
 
-}  // namespace catalog
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "catalog/SocketStream.h"
+#include "platform/SocketStream.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace catalog {
+namespace platform {
 
 namespace {
 
@@ -85,4 +85,4 @@ void SocketStream::get_local_ip_and_port(std::string& ip, int& port) const {
     if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) describe(address, ip, port);
 }
 
-}  // namespace catalog
+}  // namespace platform

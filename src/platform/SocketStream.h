@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-namespace catalog {
+namespace platform {
 
 // The HTTP library's view of one request on a connection: bytes already read from the
 // socket first, then the socket itself. Reading stops at a deadline for the whole request,
@@ -37,4 +37,4 @@ private:
     std::chrono::milliseconds writeTimeout_;
 };
 
-}  // namespace catalog
+}  // namespace platform

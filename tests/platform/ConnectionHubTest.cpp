@@ -1,0 +1,190 @@
+#include "RawSocket.h"
+#include "platform/ConnectionHub.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::readToEnd;
+using testing_support::sendBytes;
+
+// Time that moves only when a test says so.
+struct ManualClock {
+    std::atomic<long long> ms{0};
+    ConnectionHub::Clock::time_point now() const { return ConnectionHub::Clock::time_point(std::chrono::milliseconds(ms.load())); }
+};
+
+constexpr const char* kRequest = "GET /x HTTP/1.1\r\nHost: a\r\n\r\n";
+constexpr const char* kReply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+
+// Reads exactly one of the hub fixture's replies.
+std::string readReply(int fd) {
+    timeval guard{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    std::string out;
+    char c;
+    while (out.size() < std::string(kReply).size() && ::recv(fd, &c, 1, 0) == 1) out += c;
+    return out;
+}
+
+// A hub answering every request with a fixed reply, over socket pairs: the test holds
+// the client's end of each.
+class Hub : public ::testing::Test {
+protected:
+    void start(int workers = 2, size_t maxConnections = 1024) {
+        ConnectionHub::Options options;
+        options.workers = workers;
+        options.requestWait = 5s;
+        options.maxConnections = maxConnections;
+        options.now = [this] { return clock_.now(); };
+        hub_ = std::make_unique<ConnectionHub>(options, [](ConnectionHub::Connection& c) {
+            c.input.erase(0, c.input.find("\r\n\r\n") + 4);
+            return ::send(c.fd, kReply, std::strlen(kReply), MSG_NOSIGNAL) > 0;
+        });
+        hub_->start();
+    }
+    void TearDown() override {
+        if (hub_) hub_->stop();
+        for (int fd : clients_) ::close(fd);
+    }
+    int connect() {
+        int pair[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        hub_->adopt(pair[0]);
+        clients_.push_back(pair[1]);
+        return pair[1];
+    }
+    // Until the hub holds `count` connections waiting for a request: a reply is sent
+    // before its connection goes back to waiting, and its wait starts only then.
+    void untilWaiting(size_t count) {
+        const auto guard = std::chrono::steady_clock::now() + 10s;
+        while (hub_->waitingConnections() != count && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
+        ASSERT_EQ(hub_->waitingConnections(), count);
+    }
+    void advance(std::chrono::milliseconds by) {
+        clock_.ms += by.count();
+        hub_->wake();
+    }
+
+    ManualClock clock_;
+    std::unique_ptr<ConnectionHub> hub_;
+    std::vector<int> clients_;
+};
+
+TEST_F(Hub, AConnectionHasAFixedTimeForTheWholeHeaderOfItsNextRequest) {
+    start();
+    struct Case {
+        const char* what;
+        std::string first, second;
+        std::string expect; // what the client gets before the hub hangs up
+    };
+    const Case cases[] = {
+        {"nothing sent", "", "", ""},
+        // Each line comes well within the wait, the header as a whole does not.
+        {"a header sent line by line", "GET /x HTTP/1.1\r\n", "Host: a\r\n", "HTTP/1.1 408 Request Timeout"},
+    };
+    for (const auto& c : cases) {
+        const int fd = connect();
+        sendBytes(fd, c.first);
+        advance(3s);
+        sendBytes(fd, c.second);
+        advance(3s);
+        const std::string got = readToEnd(fd);
+        EXPECT_EQ(got.substr(0, c.expect.size()), c.expect) << c.what;
+        EXPECT_EQ(got.empty(), c.expect.empty()) << c.what;
+    }
+    // Within the time, the same header is answered.
+    const int fd = connect();
+    sendBytes(fd, "GET /x HTTP/1.1\r\n");
+    advance(4900ms);
+    sendBytes(fd, "Host: a\r\n\r\n");
+    EXPECT_EQ(readReply(fd), kReply);
+}
+
+TEST_F(Hub, EachReplyStartsTheWaitForTheNextRequestAfresh) {
+    start();
+    const int fd = connect();
+    advance(4s);
+    sendBytes(fd, kRequest);
+    EXPECT_EQ(readReply(fd), kReply);
+    untilWaiting(1);
+    advance(4s); // eight seconds since the connection came, four since the reply
+    sendBytes(fd, kRequest);
+    EXPECT_EQ(readReply(fd), kReply);
+    untilWaiting(1);
+    advance(5s);
+    EXPECT_EQ(readToEnd(fd), "") << "closed once idle for longer than the wait";
+    EXPECT_EQ(hub_->openConnections(), 0u);
+}
+
+TEST_F(Hub, SlowAndIdleClientsHoldNoWorker) {
+    start(/*workers=*/1);
+    for (int i = 0; i < 50; ++i) sendBytes(connect(), "GET /slow HTTP/1.1\r\nHost: a\r\n");
+    for (int i = 0; i < 50; ++i) {
+        const int idle = connect();
+        sendBytes(idle, kRequest);
+        ASSERT_EQ(readReply(idle), kReply);
+    }
+    const int fd = connect();
+    sendBytes(fd, kRequest);
+    EXPECT_EQ(readReply(fd), kReply);
+    EXPECT_EQ(hub_->openConnections(), 101u);
+}
+
+TEST_F(Hub, RequestsSentTogetherOrBeforeHangingUpAreAnswered) {
+    start();
+    const int together = connect();
+    sendBytes(together, std::string(kRequest) + kRequest);
+    EXPECT_EQ(readReply(together) + readReply(together), std::string(kReply) + kReply);
+    const int leaving = connect();
+    sendBytes(leaving, kRequest);
+    ::shutdown(leaving, SHUT_WR);
+    EXPECT_EQ(readToEnd(leaving), kReply);
+}
+
+TEST_F(Hub, AHeaderBeyondTheLimitIsRefused) {
+    start();
+    const int fd = connect();
+    sendBytes(fd, "GET /x HTTP/1.1\r\n" + std::string(20 * 1024, 'a'));
+    EXPECT_EQ(readToEnd(fd).rfind("HTTP/1.1 431", 0), 0u);
+}
+
+TEST_F(Hub, PastTheConnectionLimitTheOneIdleLongestIsClosed) {
+    start(2, /*maxConnections=*/4);
+    const int oldest = connect();
+    advance(100ms);
+    const int a = connect(), b = connect(), c = connect();
+    const int newcomer = connect();
+    EXPECT_EQ(readToEnd(oldest), "");
+    for (int fd : {a, b, c, newcomer}) {
+        sendBytes(fd, kRequest);
+        EXPECT_EQ(readReply(fd), kReply);
+    }
+    EXPECT_EQ(hub_->openConnections(), 4u);
+}
+
+TEST_F(Hub, StoppingClosesEveryConnection) {
+    start();
+    const int idle = connect(), partial = connect();
+    sendBytes(partial, "GET /x");
+    hub_->stop();
+    EXPECT_EQ(readToEnd(idle), "");
+    EXPECT_EQ(readToEnd(partial), "");
+    EXPECT_EQ(hub_->openConnections(), 0u);
+}
+
+}  // namespace
+}  // namespace platform
