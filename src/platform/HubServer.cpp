@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace platform {
 
@@ -19,6 +21,23 @@ public:
     void enqueue(std::function<void()> fn) override { fn(); }
     void shutdown() override {}
 };
+
+// A request with neither Content-Length nor Transfer-Encoding has no body, but the library
+// refuses such a POST (as `curl -X POST` sends it) with 400. Its header is told so before
+// the library reads it. Returns how many bytes that added.
+size_t sayNoBody(std::string& input, size_t headerEnd) {
+    const std::string_view header(input.data(), headerEnd);
+    const std::string_view method = header.substr(0, header.find(' '));
+    if (method != "POST" && method != "PUT" && method != "PATCH") return 0;
+    std::string lower(header);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower.find("\ncontent-length:") != std::string::npos || lower.find("\ntransfer-encoding:") != std::string::npos)
+        return 0;
+    static constexpr std::string_view kNoBody = "Content-Length: 0\r\n";
+    // Before the empty line that ends the header.
+    input.insert(headerEnd - (header.ends_with("\r\n\r\n") ? 2 : 1), kNoBody);
+    return kNoBody.size();
+}
 
 }  // namespace
 
@@ -81,14 +100,17 @@ bool HubServer::process_and_close_socket(socket_t sock) {
 bool HubServer::answer(ConnectionHub::Connection& c) {
     // The hub hands over a request only once its header is complete.
     const size_t crlf = c.input.find("\r\n\r\n"), lf = c.input.find("\n\n");
-    const size_t headerEnd = std::min(crlf == std::string::npos ? crlf : crlf + 4, lf == std::string::npos ? lf : lf + 2);
+    size_t headerEnd = std::min(crlf == std::string::npos ? crlf : crlf + 4, lf == std::string::npos ? lf : lf + 2);
+    headerEnd += sayNoBody(c.input, headerEnd);
     const size_t before = c.input.size();
     bool closed = false;
     bool ok;
     {
         const auto writeTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
-        SocketStream stream(c.fd, c.input, ConnectionHub::Clock::now() + options_.requestWait, writeTimeout);
+        const auto now = ConnectionHub::Clock::now();
+        SocketStream stream(c.fd, c.input, now + options_.requestWait, writeTimeout,
+                            replyDeadline_.count() > 0 ? now + replyDeadline_ : ConnectionHub::Clock::time_point::max());
         answering = c.fd;
         ok = process_request(stream, c.served + 1 >= kMaxRequestsPerConnection, closed, nullptr);
         answering = -1;

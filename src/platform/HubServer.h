@@ -30,6 +30,11 @@ public:
     int startServing(const std::string& host, int port);
     void stopServing();
 
+    // How long after its request has been read a reply may take to be sent whole; past it
+    // the connection is dropped, so that a client reading slowly holds a worker no longer.
+    // Zero, the default: no limit.
+    void setReplyDeadline(std::chrono::milliseconds deadline) { replyDeadline_ = deadline; }
+
     // The socket of the request this thread is answering, -1 outside a request.
     static int currentSocket();
 
@@ -40,6 +45,7 @@ private:
 
     ConnectionHub::Options options_;
     ConnectionHub hub_;
+    std::chrono::milliseconds replyDeadline_{0};
     std::thread serving_;
 };
 
