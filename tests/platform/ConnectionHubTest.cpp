@@ -1,5 +1,6 @@
 #include "RawSocket.h"
 #include "platform/ConnectionHub.h"
+#include "platform/HubServer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::connectTcp;
 using testing_support::readToEnd;
 using testing_support::sendBytes;
 
@@ -184,6 +186,34 @@ TEST_F(Hub, StoppingClosesEveryConnection) {
     EXPECT_EQ(readToEnd(idle), "");
     EXPECT_EQ(readToEnd(partial), "");
     EXPECT_EQ(hub_->openConnections(), 0u);
+}
+
+TEST(HubServerRequests, ABodyIsWhatTheHeaderAnnouncesAndNothingWhenItAnnouncesNone) {
+    HubServer server{ConnectionHub::Options{}};
+    server.Post("/x", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("got " + std::to_string(req.body.size()), "text/plain");
+    });
+    const int port = server.startServing("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    struct Case {
+        const char* what;
+        std::string request, answer;
+    } cases[] = {
+        // What `curl -X POST` sends; the library alone would refuse it with 400.
+        {"neither length nor chunks", "POST /x HTTP/1.1\r\nHost: a\r\n\r\n", "got 0"},
+        {"a length", "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\nabc", "got 3"},
+        {"a length in small letters", "POST /x HTTP/1.1\r\ncontent-length: 2\r\n\r\nab", "got 2"},
+        {"chunks", "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "got 3"},
+    };
+    for (const auto& c : cases) {
+        const int fd = connectTcp(port);
+        sendBytes(fd, c.request);
+        ::shutdown(fd, SHUT_WR);
+        const std::string got = readToEnd(fd);
+        ::close(fd);
+        EXPECT_EQ(got.rfind("HTTP/1.1 200", 0), 0u) << c.what << ": " << got;
+        EXPECT_EQ(got.substr(got.size() - c.answer.size()), c.answer) << c.what;
+    }
 }
 
 }  // namespace
