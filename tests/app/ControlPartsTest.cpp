@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "ParseOptions.h"
 #include "app/ControlAddress.h"
 #include "app/ControlRequest.h"
+#include "app/ControlServer.h"
 #include "app/ControlToken.h"
 #include "app/HeldKey.h"
 #include "app/UiInbox.h"
@@ -231,3 +234,51 @@ TEST(UiInbox, RunsJobsInOrderOnTheThreadThatAsksAndAPostWakesItsSleep) {
 }
 
 } // namespace
+
+namespace {
+
+// A control server whose UI thread is the test's: it runs the inbox only when the test says.
+struct IdleUi {
+    UiInbox inbox;
+    int ran = 0;
+    std::unique_ptr<ControlServer> server;
+    int port = -1;
+
+    explicit IdleUi(std::chrono::milliseconds uiWait) {
+        server = std::make_unique<ControlServer>(ControlServer::Settings{*parseControlAddress("0"), "", uiWait}, inbox,
+                                                 [this](const ControlCommand&, ControlServer::TimePoint) {
+                                                     ++ran;
+                                                     return ControlReply{};
+                                                 });
+        port = server->start(nullptr);
+    }
+    int press() {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(60, 0);
+        auto res = client.Post("/keypress/enter");
+        return res ? res->status : -1;
+    }
+};
+
+} // namespace
+
+TEST(ControlServer, ARequestTheUiThreadDoesNotTakeUpInTimeIsAnswered503AndNeverRuns) {
+    IdleUi ui(std::chrono::milliseconds(100));
+    ASSERT_GT(ui.port, 0);
+    EXPECT_EQ(ui.press(), 503); // the UI thread is this one, busy with the request itself
+    EXPECT_TRUE(ui.inbox.runPosted()) << "it was handed over";
+    EXPECT_EQ(ui.ran, 0) << "and never ran once given up";
+}
+
+TEST(ControlServer, StoppingAnswersWhatWaitsForTheUiThread) {
+    IdleUi ui(std::chrono::hours(1));
+    ASSERT_GT(ui.port, 0);
+    int status = 0;
+    std::thread client([&] { status = ui.press(); });
+    ui.inbox.waitFor(std::chrono::hours(1)); // until the request has been handed over
+    ui.server->stop();
+    client.join();
+    EXPECT_EQ(status, 503);
+    ui.inbox.runPosted();
+    EXPECT_EQ(ui.ran, 0);
+}

@@ -227,9 +227,11 @@ TEST(Control, MalformedRequestsAreRefusedAndThePortalGoesOn) {
         {"no request line", "GARBAGE\r\n\r\n", "HTTP/1.1 400"},
         {"a NUL in the path", std::string("POST /keypress/ri") + '\0' + "ght HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
         {"an unknown method", "BREW /keypress/right HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 400"},
-        {"a header beyond the limit", "GET /query/ui HTTP/1.1\r\nX: " + std::string(20000, 'a') + "\r\n\r\n", "HTTP/1.1 431"},
+        // Not much beyond, so that the server has read it all when it hangs up: unread bytes
+        // would make the kernel reset the connection, which can lose the reply.
+        {"a header beyond the limit", "GET /query/ui HTTP/1.1\r\nX: " + std::string(9000, 'a'), "HTTP/1.1 431"},
         {"a body beyond the limit",
-         "POST /keypress/right HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n" + std::string(5000, 'x'),
+         "POST /keypress/right HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n",
          "HTTP/1.1 413"},
         // Read as a length larger than any body taken.
         {"a negative length", "POST /keypress/right HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: -5\r\n\r\n",
