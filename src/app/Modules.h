@@ -4,6 +4,9 @@
 #include "detail/DianShiJuScene.h"
 #include "detail/DianYingScene.h"
 #include "detail/Episode.h"
+#include "detail/SubJect.h"
+#include "detail/YanYuanDetailsScene.h"
+#include "detail/YanYuanScene.h"
 #include "home/HomeScene.h"
 #include "home/HomeScene_TuiJian.h"
 #include "personal/HomeScene_ChaZhao.h"
@@ -52,4 +55,7 @@ struct Modules {
     DianShiJuScene dianShiJuScene{box, request, play, vlcPlugin, scenes, episode};
     HomeScene_GeRen homeScene_GeRen{box, request, play, homeScene, scenes};
     HomeScene_SheZhi homeScene_SheZhi{box, homeScene};
+    YanYuanScene yanYuanScene{box, request, scenes};
+    YanYuanDetailsScene yanYuanDetailsScene{box, request, scenes};
+    SubJect subJect{box, request, scenes};
 };

@@ -55,7 +55,7 @@ public:
                              const VideoRecord& video) override;
     ScenePtr createActorDetail(int type, const PagePosition& page, const LocalData& localData,
                                const VideoRecord& video, const PlayerRecord& player) override;
-    ScenePtr createTopic(const PagePosition& page) override;
+    ScenePtr createTopic(const PagePosition& page, std::optional<int> topicId = std::nullopt) override;
     ScenePtr createSearch() override;
 
     nlohmann::json dump() const;

@@ -30,17 +30,16 @@ Scenes::ScenePtr Portal::createSeriesDetail(const PagePosition& page, const Vide
     return modules_->dianShiJuScene.create(page, video);
 }
 
-// The scenes below are not part of the portal yet: their roads lead nowhere, and the
-// screens that would open them stay where they are.
-
-Scenes::ScenePtr Portal::createActorList(int, const PagePosition&, const LocalData&, const VideoRecord&) {
-    return nullptr;
+Scenes::ScenePtr Portal::createActorList(int type, const PagePosition& page, const LocalData& localData,
+                                         const VideoRecord& video) {
+    return modules_->yanYuanScene.create(type, page, localData, video);
 }
 
-Scenes::ScenePtr Portal::createActorDetail(int, const PagePosition&, const LocalData&, const VideoRecord&,
-                                           const PlayerRecord&) {
-    return nullptr;
+Scenes::ScenePtr Portal::createActorDetail(int type, const PagePosition& page, const LocalData& localData,
+                                           const VideoRecord& video, const PlayerRecord& player) {
+    return modules_->yanYuanDetailsScene.create(type, page, localData, video, player);
 }
 
-Scenes::ScenePtr Portal::createTopic(const PagePosition&) { return nullptr; }
-
+Scenes::ScenePtr Portal::createTopic(const PagePosition& page, std::optional<int> topicId) {
+    return modules_->subJect.create(page, topicId.value_or(page.ctlID));
+}

@@ -223,7 +223,8 @@ Reply CatalogService::picture(const std::string& path) {
     Reply r;
     r.contentType = "image/jpeg";
     if (!(r.shared = cache_.find(path))) {
-        std::string bytes = pictures_.jpeg(w, h, caption, subtitle, key);
+        std::string bytes = k == "topicbg" ? pictures_.backdropJpeg(w, h, caption, subtitle, key)
+                                           : pictures_.jpeg(w, h, caption, subtitle, key);
         if (bytes.empty()) throw std::runtime_error("picture could not be made");
         r.shared = cache_.put(path, std::move(bytes));
     }

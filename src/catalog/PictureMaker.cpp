@@ -114,6 +114,30 @@ double luminance(uint32_t rgb) {
     return 0.2126 * linear(rgb >> 16 & 0xff) + 0.7152 * linear(rgb >> 8 & 0xff) + 0.0722 * linear(rgb & 0xff);
 }
 
+// The darker band along the bottom of a card, as on a printed poster.
+uint32_t bandColourOf(uint32_t rgb) { return (rgb >> 1) & 0x7f7f7f; }
+
+// A card of one colour with the darker band along its bottom; null when it cannot be made.
+SDL_Surface* filledCard(int width, int height, uint32_t rgb) {
+    SDL_Surface* card = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (!card) return nullptr;
+    SDL_FillRect(card, nullptr, SDL_MapRGB(card->format, rgb >> 16 & 0xff, rgb >> 8 & 0xff, rgb & 0xff));
+    const uint32_t bandRgb = bandColourOf(rgb);
+    SDL_Rect band{0, height - height / 5, width, height / 5};
+    SDL_FillRect(card, &band, SDL_MapRGB(card->format, bandRgb >> 16 & 0xff, bandRgb >> 8 & 0xff, bandRgb & 0xff));
+    return card;
+}
+
+// The card as JPEG bytes, empty when it cannot be encoded; the card is freed.
+std::string encodedJpeg(SDL_Surface* card) {
+    std::string out;
+    if (SDL_RWops* rw = stringWriter(&out)) {
+        if (IMG_SaveJPG_RW(card, rw, 1, 85) != 0) out.clear();
+    }
+    SDL_FreeSurface(card);
+    return out;
+}
+
 }  // namespace
 
 PictureMaker::PictureMaker() {
@@ -205,17 +229,11 @@ PictureMaker::CaptionLayout PictureMaker::layoutCaptionLocked(int width, int hei
 
 std::string PictureMaker::jpeg(int width, int height, const std::string& caption, const std::string& subtitle,
                                uint32_t colourKey) {
-    std::string out;
-    if (width <= 0 || height <= 0) return out;
+    if (width <= 0 || height <= 0) return {};
     std::lock_guard<std::mutex> lock(mutex_);
-    SDL_Surface* card = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-    if (!card) return out;
-    const uint32_t rgb = colourFor(colourKey);
-    SDL_FillRect(card, nullptr, SDL_MapRGB(card->format, rgb >> 16 & 0xff, rgb >> 8 & 0xff, rgb & 0xff));
-    // A darker band along the bottom, as on a printed poster.
-    const uint32_t bandRgb = (rgb >> 1) & 0x7f7f7f;
-    SDL_Rect band{0, height - height / 5, width, height / 5};
-    SDL_FillRect(card, &band, SDL_MapRGB(card->format, bandRgb >> 16 & 0xff, bandRgb >> 8 & 0xff, bandRgb & 0xff));
+    const uint32_t rgb = colourFor(colourKey), bandRgb = bandColourOf(rgb);
+    SDL_Surface* card = filledCard(width, height, rgb);
+    if (!card) return {};
 
     const CaptionLayout layout = layoutCaptionLocked(width, height, caption);
     if (TTF_Font* f = layout.size > 0 ? font(layout.size) : nullptr) {
@@ -228,12 +246,26 @@ std::string PictureMaker::jpeg(int width, int height, const std::string& caption
     int subSize = std::clamp(std::min(height / 10, width / 6), 8, 44);
     while (subSize > 16 && textWidth(font(subSize), subtitle) > width * 9 / 10) subSize = subSize * 9 / 10;
     drawCentred(card, font(subSize), subtitle, height - height / 10, sdlColour(textColourOn(bandRgb)));
+    return encodedJpeg(card);
+}
 
-    if (SDL_RWops* rw = stringWriter(&out)) {
-        if (IMG_SaveJPG_RW(card, rw, 1, 85) != 0) out.clear();
-    }
-    SDL_FreeSurface(card);
-    return out;
+std::string PictureMaker::backdropJpeg(int width, int height, const std::string& caption, const std::string& subtitle,
+                                       uint32_t colourKey) {
+    if (width <= 0 || height <= 0) return {};
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint32_t rgb = colourFor(colourKey);
+    SDL_Surface* card = filledCard(width, height, rgb);
+    if (!card) return {};
+    // The name and the blurb stand in the upper third; the lower half belongs to the row
+    // of titles that the topic scene lays over it, and the names under that row to the band.
+    const SDL_Color text = sdlColour(textColourOn(rgb));
+    int size = std::clamp(height / 8, 8, 160);
+    while (size > 16 && textWidth(font(size), caption) > width * 9 / 10) size = size * 9 / 10;
+    drawCentred(card, font(size), caption, height / 5, text);
+    int subSize = std::clamp(height / 20, 8, 60);
+    while (subSize > 16 && textWidth(font(subSize), subtitle) > width * 9 / 10) subSize = subSize * 9 / 10;
+    drawCentred(card, font(subSize), subtitle, height / 5 + size * 3 / 4 + subSize, text);
+    return encodedJpeg(card);
 }
 
 std::string PictureMaker::labelPng(int width, int height, const std::string& text) {

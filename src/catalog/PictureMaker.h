@@ -33,6 +33,10 @@ public:
     // things get different colours and the same thing always the same. Empty on failure.
     std::string jpeg(int width, int height, const std::string& caption, const std::string& subtitle,
                      uint32_t colourKey);
+    // JPEG bytes of a full-screen backdrop in the card's colour, with the caption and the
+    // subtitle in its upper third, clear of what a screen lays over its lower half.
+    std::string backdropJpeg(int width, int height, const std::string& caption, const std::string& subtitle,
+                             uint32_t colourKey);
     // PNG bytes of a transparent width×height picture holding the text in white, centred
     // and as large as fits: a stand-in for a shipped picture such as a logo. Empty on failure.
     std::string labelPng(int width, int height, const std::string& text);

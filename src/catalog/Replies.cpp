@@ -180,7 +180,8 @@ json Replies::subject(const Topic& topic) const {
                          {"VideoName", t->name},
                          {"VideoTitle", t->name},
                          {"VideoRemark", remark(*t)},
-                         {"VideoGrade", gradeText(*t) + "分"},
+                         // A title without a score (a live channel) shows none on its tile either.
+                         {"VideoGrade", t->rated ? gradeText(*t) + "分" : std::string()},
                          {"VideoImg", image(kItemW, kItemH, "title", t->id)}});
     }
     return {{"errorcode", 0},

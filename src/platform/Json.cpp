@@ -1,6 +1,8 @@
 #include "platform/Json.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -60,6 +62,39 @@ std::optional<double> numberOf(const Json& value) {
 
 std::string toJsonText(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<long long> wholeNumber(const Json& value) {
+    // Asked first: the reader counts unsigned numbers among the integers too, and one
+    // beyond the signed range would wrap round.
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return std::nullopt;
+        return static_cast<long long>(u);
+    }
+    if (value.is_number_integer()) return value.get<long long>();
+    if (value.is_number_float()) {
+        // Beyond 2^53 a double no longer tells neighbouring whole numbers apart.
+        const double d = value.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9e15) return std::nullopt;
+        return static_cast<long long>(d);
+    }
+    if (value.is_string()) {
+        const auto& s = value.get_ref<const std::string&>();
+        long long n = 0;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+        if (!s.empty() && ec == std::errc() && end == s.data() + s.size()) return n;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> intMember(const Json& record, const char* key) {
+    if (!record.is_object()) return std::nullopt;
+    auto it = record.find(key);
+    if (it == record.end()) return std::nullopt;
+    auto n = wholeNumber(*it);
+    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(*n);
 }
 
 } // namespace platform

@@ -27,4 +27,11 @@ std::optional<double> numberOf(const Json& value);
 // store value may hold them) are replaced by U+FFFD instead of throwing.
 std::string toJsonText(const Json& value);
 
+// A whole number given as a JSON number without a fraction or as decimal text ("12",
+// "-3"), as services send both; nothing for anything else ("12集", 2.5, true, null).
+std::optional<long long> wholeNumber(const Json& value);
+// The member `key` of a record as a whole number that fits an int; nothing when the record
+// has no such member or it reads as no such number.
+std::optional<int> intMember(const Json& record, const char* key);
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -41,8 +42,9 @@ public:
     // One actor, opened from the actor list with the list's records.
     virtual ScenePtr createActorDetail(int type, const PagePosition& page, const LocalData& localData,
                                        const VideoRecord& video, const PlayerRecord& player) = 0;
-    // A topic; `page.ctlID` is the topic's id.
-    virtual ScenePtr createTopic(const PagePosition& page) = 0;
+    // A topic: the one `topicId` names, else the one `page.ctlID` names. `page` is where
+    // the topic and the titles opened from it lead back to.
+    virtual ScenePtr createTopic(const PagePosition& page, std::optional<int> topicId = std::nullopt) = 0;
     virtual ScenePtr createSearch() = 0;
 
     // The detail scene for the class of the entered tile (`page.ctlClass`): movie and live

@@ -77,4 +77,36 @@ TEST(JsonTest, EncodingInvalidUtf8DoesNotThrow) {
     EXPECT_EQ(platform::toJsonText(Json{{"a", {1, 2}}}), R"({"a":[1,2]})");
 }
 
+TEST(JsonTest, WholeNumbersComeAsNumbersOrDecimalText) {
+    const struct {
+        Json value;
+        std::optional<long long> whole;
+    } cases[] = {
+        {Json(12), 12},
+        {Json(-3), -3},
+        {Json(18446744073709551615ull), std::nullopt},
+        {Json(7.0), 7},
+        {Json(2.5), std::nullopt},
+        {Json(1e300), std::nullopt},
+        {Json("42"), 42},
+        {Json("-1"), -1},
+        {Json(""), std::nullopt},
+        {Json("12集"), std::nullopt},
+        {Json(" 4"), std::nullopt},
+        {Json("99999999999999999999"), std::nullopt},
+        {Json(true), std::nullopt},
+        {Json(nullptr), std::nullopt},
+        {Json::array({1}), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::wholeNumber(c.value), c.whole) << c.value.dump();
+
+    const Json record = {{"id", "6"}, {"big", 3000000000LL}, {"low", -2147483648LL}, {"name", "甲"}};
+    EXPECT_EQ(platform::intMember(record, "id"), 6);
+    EXPECT_EQ(platform::intMember(record, "low"), -2147483647 - 1);
+    EXPECT_EQ(platform::intMember(record, "big"), std::nullopt) << "beyond an int";
+    EXPECT_EQ(platform::intMember(record, "name"), std::nullopt);
+    EXPECT_EQ(platform::intMember(record, "missing"), std::nullopt);
+    EXPECT_EQ(platform::intMember(Json::array({1}), "id"), std::nullopt);
+}
+
 } // namespace

@@ -77,8 +77,8 @@ TEST(DetailScenes, RecommendTilesOpenTheirSceneAndBackReturnsToTheTile) {
 
 // A movie from the catalogue: its labels, favourite twice leaving one entry with the later
 // time, and 播放 starting the configured player on the catalogue's clip with the play reply
-// in its environment, the history record written. The move onto 演员 stays while this
-// portal has no actor list.
+// in its environment, the history record written. The move onto 演员 opens the actors,
+// and 详情 there the movie again.
 TEST(DetailScenes, MovieLabelsFavouriteAndPlay) {
     PlayerPortal h;
     h.startToHome();
@@ -98,7 +98,10 @@ TEST(DetailScenes, MovieLabelsFavouriteAndPlay) {
     EXPECT_TRUE(std::any_of(sprites.begin(), sprites.end(), [&](const json& s) { return s["image"] == badge; }));
 
     h.press(Key::Right);
-    EXPECT_TRUE(h.logged("DianYingScene: there is no actor list in this portal"));
+    h.portal->runUntilIdle();
+    EXPECT_EQ(h.sceneName(), "YanYuanScene");
+    h.press(Key::Left);
+    h.portal->runUntilIdle();
     EXPECT_EQ(h.sceneName(), "DianYingScene");
 
     auto& store = h.portal->box.store;

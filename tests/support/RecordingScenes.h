@@ -22,6 +22,7 @@ public:
         PlayerRecord player;
         LocalData localData;
         int type = 0;
+        int topic = 0; // the topic asked for
         bool hadReply = false;
     };
 
@@ -56,8 +57,8 @@ public:
         road.player = player;
         return engine::Scene::create("YanYuanDetailsScene");
     }
-    ScenePtr createTopic(const PagePosition& page) override {
-        record("createTopic", page);
+    ScenePtr createTopic(const PagePosition& page, std::optional<int> topicId = std::nullopt) override {
+        record("createTopic", page).topic = topicId.value_or(page.ctlID);
         return engine::Scene::create("SubJect");
     }
     ScenePtr createSearch() override {

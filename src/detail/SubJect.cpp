@@ -1,0 +1,109 @@
+#include "detail/SubJect.h"
+
+#include <string>
+
+#include "detail/FittedSprite.h"
+#include "detail/SubJectReply.h"
+#include "detail/TileRows.h"
+#include "engine/Engine.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "shell/Box.h"
+#include "shell/Definitions.h"
+#include "shell/Scenes.h"
+#include "toolkit/TVCallBacks.h"
+#include "toolkit/TVCtlBase.h"
+
+namespace {
+
+constexpr int kItemCommand = 3;
+constexpr int kBackgroundCommand = 8;
+constexpr int kLogoDepth = 10;
+
+} // namespace
+
+SubJect::SubJect(Box& box, Request& request, Scenes& scenes)
+    : box_(box), request_(request), scenes_(scenes), scene_(box.engine, request, "SubJect") {}
+
+engine::ScenePtr SubJect::create(const PagePosition& page, int topicId) {
+    ParPageTab = page;
+    m_nSubJectID = topicId;
+
+    engine::Engine& e = box_.engine;
+    const engine::Size win = e.director.winSize();
+    auto scene = scene_.build([this](engine::Key key) { OnKeyPad(key); });
+    m_Layer = scene_.layer();
+
+    // Whatever size the topic's picture has, it fills the screen as the placeholder does.
+    pImgBack = FittedSprite::create(e.textures, "Common/MainFrameBK.png", win);
+    pImgBack->setPosition(win.width / 2, win.height / 2);
+    m_Layer->addChild(pImgBack);
+    auto logo = engine::Sprite::create(e.textures, "Common/Logo.png");
+    // Where every other screen has it: a screen's very corner may lie beyond what the
+    // television shows.
+    logo->setAnchorPoint({0, 1});
+    logo->setPosition(0.05f * win.width, 0.97f * win.height);
+    m_Layer->addChild(logo, kLogoDepth);
+
+    m_MainFrame = scene_.addMainFrame();
+    m_MainFrame->SetClickedCallBack([this](int k, int f, int c) { OnFrameCommand(k, f, c); });
+
+    m_Frame = AddTileRow(e, *m_MainFrame, kItemFrame, 1, {85, 60}, {1750, 530}, {350, 500}, "",
+                         [this](int k, int f, int c) { OnCommand(k, f, c); });
+
+    scene_.ask(kItemCommand, box_.REQUEST_HEAD + "/api/android/info/subject?id=" + std::to_string(topicId),
+               [this](const Request::Reply& reply) { OnRequest(reply); });
+    return scene;
+}
+
+void SubJect::OnRequest(const Request::Reply& reply) {
+    if (!reply || !m_Frame) return;
+    const SubJectReply topic = readSubJectReply(*reply);
+    // A reply that names no topic still keeps the pictures of different topics apart.
+    const int id = topic.SubJectID.value_or(m_nSubJectID);
+    if (auto path = request_.getResPath(topic.SubJectImg, kBackgroundCommand, id, pImgBack))
+        pImgBack->setTexture(*path);
+    for (const SubJectTile& item : topic.VideoItem) {
+        auto ctl = CreateTVCtlBase(box_.engine);
+        ctl->SetCtlID(item.VideoID);
+        ctl->SetCtlKind(item.VideoKind);
+        ctl->SetCtlClass(item.VideoClass);
+        ctl->SetCtlName(item.VideoName);
+        ctl->SetCtlTitle(item.VideoTitle);
+        ctl->SetCtlRemark(item.VideoRemark);
+        // Without a grade no grade box either: an empty one would still show on the poster.
+        if (!item.VideoGrade.empty()) ctl->SetCtlGrade(item.VideoGrade);
+        if (!m_Frame->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
+        ctl->UpdateCtl();
+        const std::string index = std::to_string(id) + "_" + std::to_string(item.VideoID);
+        if (auto path = request_.getResPath(item.VideoImg, kItemCommand, index, ctl)) ctl->SetPicture(*path);
+    }
+}
+
+void SubJect::OnKeyPad(engine::Key key) { scene_.passKey(m_MainFrame, key); }
+
+void SubJect::OnCommand(int keyType, int, int ctlId) {
+    if (keyType == kKeyEnter) OnEnter(ctlId);
+    else if (keyType == kKeyBack) scenes_.goHome(ParPageTab);
+}
+
+void SubJect::OnFrameCommand(int keyType, int, int) {
+    if (keyType == kKeyBack && m_Frame && m_Frame->GetCtlCount() == 0) scenes_.goHome(ParPageTab);
+}
+
+void SubJect::OnEnter(int ctlId) {
+    auto item = m_Frame ? m_Frame->GetCtl(ctlId) : nullptr;
+    if (!item) {
+        scene_.log("OnEnter error!!!");
+        return;
+    }
+    // The item's own class picks its detail scene (a live item plays live); the position
+    // stays the topic's, so that back from the title lands where back from the topic does.
+    PagePosition page = ParPageTab;
+    page.ctlClass = item->GetCtlClass();
+    if (page.ctlClass < enCtlClass_DY || page.ctlClass > enCtlClass_ZB) {
+        scene_.note("nothing opens class " + std::to_string(page.ctlClass));
+        return;
+    }
+    scene_.leaveFor(scenes_.createDetail(page, VideoRecord{ctlId}), "detail");
+}
