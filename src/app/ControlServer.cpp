@@ -49,7 +49,8 @@ std::string_view hostOf(std::string_view header) {
 bool fromWebPage(const httplib::Request& request) {
     if (request.has_header("Origin")) return true;
     if (!request.has_header("Host")) return false;
-    const std::string_view host = hostOf(request.get_header_value("Host"));
+    const std::string header = request.get_header_value("Host");
+    const std::string_view host = hostOf(header);
     return host != "127.0.0.1" && host != "::1" && host != "localhost";
 }
 
