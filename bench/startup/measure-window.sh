@@ -23,31 +23,9 @@ mode=${2:-home}
 portal=$PWD/$build/src/app/portal
 catalog=$PWD/$build/src/catalog/portal-catalog
 grid=$PWD/$build/bench/toolkit/poster_grid_window
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-n=90
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.05; done
-export DISPLAY=:$n PORTAL_TRACE_PRESENT=1
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+source bench/startup/processes.sh
+start_xvfb
 xdotool mousemove 960 540
-
-start_catalog() {
-  "$catalog" --port 0 --port-file "$work/port" >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
-  port=$(cat "$work/port")
-}
 
 if [ "$mode" = start ]; then
   start_catalog
@@ -115,9 +93,6 @@ fi
 pids+=("$app")
 [ "${#keys[@]}" -eq 200 ] || { echo "the key sequence has ${#keys[@]} keys, not 200" >&2; exit 1; }
 
-# Nanoseconds on a CPU, every thread of the process together (a present thread, a GL
-# driver's workers).
-cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ t += $1 } END { printf "%.0f\n", t }'; }
 both() { echo $(($(cpu "$app") + $(cpu "$xvfb"))); }
 x0=$(cpu "$xvfb")
 mark=$(grep -c 'key to present' "$work/log" || true)
