@@ -34,11 +34,15 @@ constexpr double kFrame = 1.0 / 60;
 // When the program was loaded, for the start-up time in the log.
 const auto kLoaded = std::chrono::steady_clock::now();
 
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 Portal::Portal(Options opts)
     : options(std::move(opts)), clock_(makeClock(options.virtualTime)),
-      manualClock_(dynamic_cast<engine::ManualClock*>(clock_.get())), box(*clock_) {
+      manualClock_(dynamic_cast<engine::ManualClock*>(clock_.get())), box(*clock_), pacer_(kFrame) {
     auto& engine = box.engine;
     if (!options.logFile.empty() && !engine.log.openFile(options.logFile))
         engine.log.write("cannot open log file " + options.logFile);
@@ -135,7 +139,12 @@ void Portal::finishNetwork() {
 void Portal::pressKey(engine::Key key) {
     box.engine.director.dispatchKey(key);
     if (options.virtualTime) finishNetwork();
-    step();
+    tick();
+}
+
+bool Portal::tick() {
+    pacer_.ticked(steadySeconds());
+    return step();
 }
 
 void Portal::runFor(double seconds) {
@@ -205,7 +214,8 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
         }
         // Requests from the control server, between events like keys.
         inbox_->runPosted();
-        if (step() && engine.director.framesDrawn() == 1)
+        const bool animating = engine.actions.runningCount() > 0;
+        if (pacer_.due(steadySeconds(), animating) && tick() && engine.director.framesDrawn() == 1)
             engine.log.write("first frame drawn " +
                              std::to_string(duration<double, std::milli>(steady_clock::now() - kLoaded).count()) +
                              " ms after start");
@@ -215,7 +225,7 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
         // otherwise, and short naps while the network is busy. An idle portal wakes
         // once a second for its clock.
         double wait = 0.5;
-        if (engine.actions.runningCount() > 0) wait = kFrame;
+        if (engine.actions.runningCount() > 0) wait = pacer_.untilDue(steadySeconds());
         double now = engine.clock.seconds();
         double due = engine.scheduler.nextDueAfter(now);
         if (due > 0) wait = std::min(wait, std::max(0.0, due - now));

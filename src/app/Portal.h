@@ -8,6 +8,7 @@
 
 #include "app/Options.h"
 #include "app/Script.h"
+#include "engine/FramePacer.h"
 #include "shell/Box.h"
 #include "shell/Scenes.h"
 
@@ -90,6 +91,7 @@ private:
     std::unique_ptr<RemoteControl> remote_;
     std::unique_ptr<ControlServer> control_;
     int controlPort_ = -1;
+    engine::FramePacer pacer_;
 
 public:
     Modules& modules() { return *modules_; }
@@ -97,6 +99,8 @@ public:
 private:
     void finishNetwork();
     void startControl();
+    // A step whose time the frame pacing keeps.
+    bool tick();
     // The main loop on the real clock until `until`, sleeping whenever nothing can change.
     void runRealTime(std::chrono::steady_clock::time_point until);
 };

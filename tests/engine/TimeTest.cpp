@@ -7,6 +7,7 @@
 
 #include "engine/Action.h"
 #include "engine/Engine.h"
+#include "engine/FramePacer.h"
 #include "engine/Node.h"
 #include "engine/VirtualTime.h"
 
@@ -182,6 +183,52 @@ TEST(Director, ReplacingTheSceneTakesEffectBetweenEvents) {
     t.engine.director.tick();
     EXPECT_EQ(t.engine.director.runningScene()->name(), "Second");
     EXPECT_TRUE(firstAlive.expired());
+}
+
+// A loop on the real clock wakes far more often than once a frame: each key comes with its
+// release, each present's end wakes it, replies come in. A glide must still be drawn once
+// a frame, and a key that comes mid-glide is answered at once.
+TEST(FramePacer, AGlideIsDrawnOnceAFrameHoweverOftenTheLoopWakes) {
+    struct Case {
+        const char* what;
+        double wakeEvery; // seconds between wakes while the glide runs
+        double keyAt;     // a key handled then (negative: none)
+        int ticksAtLeast, ticksAtMost;
+    } cases[] = {
+        {"woken every millisecond", 0.001, -1, 6, 8},
+        {"woken four times a frame", 1.0 / 240, -1, 6, 8},
+        {"woken once a frame", 1.0 / 60, -1, 6, 8},
+        {"a key mid-glide", 0.001, 0.0405, 7, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Timed t;
+        auto scene = Scene::create("Paced");
+        auto box = Node::create();
+        scene->addChild(box);
+        t.engine.director.runWithScene(scene);
+        t.engine.runAction(box, MoveTo(0.1, {400, 0}));
+        const double start = t.clock.seconds();
+        FramePacer pacer(1.0 / 60);
+        std::vector<double> ticks;
+        bool keyDone = c.keyAt < 0;
+        for (int i = 0; i * c.wakeEvery < 0.2; ++i) {
+            const double now = i * c.wakeEvery;
+            t.clock.advance(start + now - t.clock.seconds());
+            const bool gliding = t.engine.actions.runningCount() > 0;
+            const bool key = !keyDone && now >= c.keyAt;
+            if (key) keyDone = true; // answered at once, mid-glide or not
+            else if (!pacer.due(now, gliding)) continue;
+            pacer.ticked(now);
+            t.engine.director.tick();
+            if (gliding) ticks.push_back(now);
+        }
+        EXPECT_EQ(box->position().x, 400);
+        EXPECT_GE(ticks.size(), std::size_t(c.ticksAtLeast));
+        EXPECT_LE(ticks.size(), std::size_t(c.ticksAtMost));
+        // No frame of the glide is left out.
+        for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_LT(ticks[i] - ticks[i - 1], 1.0 / 60 + 0.0011);
+    }
 }
 
 // Tests keep UTC plus an explicit offset whatever the machine's zone; scripted runs follow
