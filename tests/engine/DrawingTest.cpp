@@ -12,6 +12,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "engine/sdl/SoftwareCanvas.h"
 
 using namespace engine;
 using testing_support::HeadlessEngine;
@@ -300,6 +301,55 @@ TEST_F(Drawing, InsertedSearchPathWinsOverPackagedFiles) {
     EXPECT_EQ(files.fullPathForFilename("none.png"), "");
     files.addSearchPath(packaged, true); // inserting again moves it to the front
     EXPECT_EQ(files.fullPathForFilename("logo.png"), packaged + "/logo.png");
+}
+
+// Every translucent pixel comes out as the exact weighted mean of picture and canvas, by
+// the picture's coverage times the opacity, the picture's colour times the tint; at
+// coverage 0 the canvas keeps its pixel, at 255 it takes the picture's. Rows of odd
+// lengths, stretched or not, over a canvas of varied colours.
+TEST(Blending, TranslucentPixelsAreTheWeightedMeanOfPictureAndCanvas) {
+    std::vector<std::uint32_t> picture;
+    std::uint32_t seed = 7;
+    auto random = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (std::uint32_t a = 0; a < 256; ++a) picture.push_back((a << 24) | (random() >> 8));
+    for (int i = 0; i < 40; ++i) picture.push_back(0u | (random() >> 8));         // clear stretch
+    for (int i = 0; i < 40; ++i) picture.push_back(0xFF000000u | (random() >> 8)); // solid stretch
+    const int n = static_cast<int>(picture.size());
+    engine::sdl::PixelView view{picture.data(), n, 1, n, false};
+    struct Case {
+        Color3B tint;
+        std::uint8_t alpha;
+        float width; // drawn width in points; the picture's own is one point a pixel
+    } cases[] = {{kWhite, 255, float(n)}, {kWhite, 128, float(n)}, {{0, 174, 255}, 255, float(n)},
+                 {{93, 223, 17}, 77, float(n)}, {kWhite, 255, n * 1.37f}, {{255, 0, 0}, 200, n * 0.61f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tint.g) + " " + std::to_string(c.alpha) + " " + std::to_string(c.width));
+        engine::sdl::SoftwareCanvas canvas(600, 3);
+        canvas.setClip({0, 0, 600, 3});
+        std::vector<std::uint32_t> under;
+        for (int x = 0; x < 600; ++x) {
+            under.push_back(0xFF000000u | (random() >> 8));
+            for (int y = 0; y < 3; ++y) canvas.pixels()[y * 600 + x] = under.back();
+        }
+        canvas.draw(view, {0, 0, float(n), 1}, {3, 1, c.width, 1}, c.tint, c.alpha);
+        const double k = n / c.width;
+        for (int x = 0; x < 600; ++x) {
+            const std::uint32_t d = under[static_cast<std::size_t>(x)];
+            std::uint32_t expected = d;
+            if (x >= 3 && x + 0.5 < 3 + c.width) {
+                const std::uint32_t s = picture[static_cast<std::size_t>(std::floor((x + 0.5 - 3) * k))];
+                const std::uint32_t a = (s >> 24) * c.alpha / 255;
+                const std::uint32_t tint[3] = {c.tint.b, c.tint.g, c.tint.r};
+                expected = 0xFF000000u;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const std::uint32_t sc = ((s >> (8 * ch)) & 0xFF) * tint[ch] / 255, dc = (d >> (8 * ch)) & 0xFF;
+                    expected |= ((sc * a + dc * (255 - a)) / 255) << (8 * ch);
+                }
+            }
+            ASSERT_EQ(canvas.pixel(x, 1), expected) << "at " << x;
+            ASSERT_EQ(canvas.pixel(x, 0), d) << "above the row, at " << x;
+        }
+    }
 }
 
 // Drawing only the changed regions must give exactly the picture a full redraw gives.

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::sdl {
 
 SoftwareCanvas::SoftwareCanvas(int width, int height)
@@ -65,16 +69,65 @@ static inline std::uint32_t div255Lanes(std::uint32_t v) {
     return ((v + 0x00010001u + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
-static inline std::uint32_t tinted(std::uint32_t s, std::uint32_t tr, std::uint32_t tg, std::uint32_t tb) {
-    return (div255(((s >> 16) & 0xFF) * tr) << 16) | (div255(((s >> 8) & 0xFF) * tg) << 8) | div255((s & 0xFF) * tb);
+// One pixel of a picture drawn with a tint and an opacity over `d`; opaque result. A
+// coverage of 0 leaves `d` as it was and one of 255 gives the picture's own colour, so no
+// pixel needs a case of its own.
+static inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d, bool plain, std::uint32_t tr,
+                                       std::uint32_t tg, std::uint32_t tb, std::uint32_t am) {
+    std::uint32_t sa = s >> 24;
+    if (!plain) {
+        sa = div255(sa * am);
+        s = (div255(((s >> 16) & 0xFF) * tr) << 16) | (div255(((s >> 8) & 0xFF) * tg) << 8) | div255((s & 0xFF) * tb);
+    }
+    const std::uint32_t ia = 255 - sa;
+    const std::uint32_t rb = div255Lanes((s & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * ia);
+    const std::uint32_t g = div255(((s >> 8) & 0xFF) * sa + ((d >> 8) & 0xFF) * ia);
+    return 0xFF000000u | rb | (g << 8);
 }
 
-// `s` over `d` at coverage `sa` (1..255), opaque result.
-static inline std::uint32_t blend(std::uint32_t s, std::uint32_t d, std::uint32_t sa) {
-    std::uint32_t ia = 255 - sa;
-    std::uint32_t rb = div255Lanes((s & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * ia);
-    std::uint32_t g = div255(((s >> 8) & 0xFF) * sa + ((d >> 8) & 0xFF) * ia);
-    return 0xFF000000u | rb | (g << 8);
+#if defined(__SSE2__)
+// div255 on eight 16-bit lanes; exact for every product of two bytes and every sum of
+// two such products weighted to 255.
+static inline __m128i div255x8(__m128i v) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+}
+
+// Two pixels in 16-bit lanes (blue, green, red, alpha each) over two others.
+static inline __m128i blendTwo(__m128i s, __m128i d, bool plain, __m128i tint) {
+    if (!plain) s = div255x8(_mm_mullo_epi16(s, tint));
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return div255x8(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
+}
+#endif
+
+// A row of `n` picture pixels over the canvas, four at a time where the processor can,
+// with the same result as blendPixel for each.
+static void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool plain, std::uint32_t tr,
+                     std::uint32_t tg, std::uint32_t tb, std::uint32_t am) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_setr_epi16(short(tb), short(tg), short(tr), short(am), short(tb), short(tg), short(tr),
+                                        short(am));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + 4 <= n; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        // Clear stretches of text cost a test, not a blend.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+        __m128i* out = reinterpret_cast<__m128i*>(dst + x);
+        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(out, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(out);
+        const __m128i low = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), plain, tint);
+        const __m128i high = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), plain, tint);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+#endif
+    for (; x < n; ++x) dst[x] = blendPixel(src[x], dst[x], plain, tr, tg, tb, am);
 }
 
 void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest, Color3B tint,
@@ -111,6 +164,7 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
     // first to the last): an opaque one is then copied a row at a time.
     const int count = x1 - x0;
     const bool contiguous = columnMap_.back() - columnMap_.front() == count - 1;
+    if (!contiguous) gathered_.resize(static_cast<std::size_t>(count));
     for (int y = y0; y < y1; ++y) {
         int v = std::clamp(static_cast<int>(std::floor(sr.y + (y + 0.5 - destTop) * ky)), sy0, sy1);
         const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
@@ -123,22 +177,12 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
                 for (int x = x0; x < x1; ++x) drow[x] = srow[map[x]];
             continue;
         }
-        for (int x = x0; x < x1; ++x) {
-            std::uint32_t s = srow[map[x]];
-            std::uint32_t sa = s >> 24;
-            if (plain) {
-                if (sa == 255) {
-                    drow[x] = s;
-                    continue;
-                }
-                if (sa == 0) continue;
-            } else {
-                sa = div255(sa * am);
-                if (sa == 0) continue;
-            }
-            if (!plain) s = tinted(s, tr, tg, tb);
-            drow[x] = blend(s, drow[x], sa);
+        const std::uint32_t* from = srow + columnMap_.front();
+        if (!contiguous) {
+            for (int x = x0; x < x1; ++x) gathered_[static_cast<std::size_t>(x - x0)] = srow[map[x]];
+            from = gathered_.data();
         }
+        blendRow(from, drow + x0, count, plain, tr, tg, tb, am);
     }
 }
 

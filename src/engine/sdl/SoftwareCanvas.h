@@ -55,6 +55,7 @@ private:
     std::vector<std::uint32_t> pixels_;
     Span clip_;
     std::vector<int> columnMap_;
+    std::vector<std::uint32_t> gathered_; // a row of a stretched picture, to blend
     bool fillWaits_ = false;
     std::uint32_t fillColour_ = 0;
 };
