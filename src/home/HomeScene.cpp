@@ -14,6 +14,7 @@
 #include "shell/Definitions.h"
 #include "shell/MyMessageBox.h"
 #include "shell/Scenes.h"
+#include "shell/ScreenParts.h"
 #include "toolkit/LayoutBuild.h"
 #include "toolkit/TVCallBacks.h"
 
@@ -64,16 +65,8 @@ engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePositi
     engine::Size win = e.director.winSize();
     auto scene = engine::Scene::create("HomeScene");
     scene_ = scene;
-    Layer = engine::Layer::create();
-    Layer->setRootNode(true);
-    Layer->setKeyboardEnabled(true);
-    Layer->setKeyHandler([this](engine::Key key) { OnKeyPad(key); });
-    scene->addChild(Layer);
-
-    auto logo = engine::Sprite::create(e.textures, "Common/Logo.png");
-    logo->setAnchorPoint({0, 1});
-    logo->setPosition(0.05f * win.width, 0.97f * win.height);
-    Layer->addChild(logo, 10);
+    Layer = addKeyLayer(*scene, [this](engine::Key key) { OnKeyPad(key); });
+    addCornerLogo(e, *Layer, 10);
 
     if (DateTime) DateTime->StopTime();
     DateTime = CreateDateTime(e);
