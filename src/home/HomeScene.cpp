@@ -16,6 +16,7 @@
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"
 #include "toolkit/LayoutBuild.h"
+#include "toolkit/MainFrameKeys.h"
 #include "toolkit/TVCallBacks.h"
 
 namespace {
@@ -282,15 +283,8 @@ void HomeScene::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
     auto frame = tvFrame; // a key may rebuild the scene around it
     auto before = frame->GetSelFrame();
-    switch (key) {
-    case engine::Key::Back: frame->OnEventBlack(); break;
-    case engine::Key::Enter: frame->OnEventEnter(); break;
-    case engine::Key::Up: frame->OnEventArrowUp(); break;
-    case engine::Key::Down: frame->OnEventArrowDown(); break;
-    case engine::Key::Left: frame->OnEventArrowLeft(); break;
-    case engine::Key::Right: frame->OnEventArrowRight(); break;
-    case engine::Key::Menu: box_.engine.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key)); break;
-    }
+    if (!PassKeyToMainFrame(frame, key) && key == engine::Key::Menu)
+        box_.engine.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key));
     if (frame == tvFrame) keepFocusOnATile(before);
 }
 
