@@ -2,7 +2,12 @@
 
 #include <httplib.h>
 
+#include "catalog/SigningKey.h"
+#include "catalog/UpdatePackage.h"
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace fuzzing {
@@ -28,6 +33,19 @@ catalog::VersionOffer FuzzService::offer() {
     o.version = "1.0.1";
     o.keySeedHex = std::string(64, '7');
     return o;
+}
+
+const catalog::UpdateFile& FuzzService::patch() {
+    static const catalog::UpdateFile file = [] {
+        catalog::UpdateFile f;
+        f.path = "/update/patch";
+        f.contentType = "application/gzip";
+        f.bytes = catalog::makePatchArchive(offer().version, {{"Common/Logo.png", "\x89PNG\r\n\x1a\n"}});
+        f.sha256Hex = catalog::sha256Hex(f.bytes);
+        f.signatureHex = catalog::SigningKey::fromSeedHex(offer().keySeedHex)->signHex(f.bytes);
+        return f;
+    }();
+    return file;
 }
 
 FuzzService::FuzzService(std::string picture)
@@ -61,6 +79,7 @@ int FuzzService::hits() const {
 
 void FuzzService::answer(const httplib::Request& req, httplib::Response& res) {
     const std::string path = pathOf(req.path);
+    if (std::getenv("PORTAL_FUZZ_LOG")) std::fprintf(stderr, "fuzz service: %s -> %s\n", req.path.c_str(), path.c_str());
     {
         std::lock_guard lock(mutex_);
         if (paths_.count(path)) {
@@ -68,6 +87,10 @@ void FuzzService::answer(const httplib::Request& req, httplib::Response& res) {
             res.set_content(body_, "application/json; charset=utf-8");
             return;
         }
+    }
+    if (path == patch().path) {
+        res.set_content(patch().bytes, patch().contentType.c_str());
+        return;
     }
     if (path.rfind("/img/", 0) == 0) {
         res.set_content(picture_, "image/png");

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "catalog/CatalogService.h"
+#include "catalog/UpdateFiles.h"
 
 namespace httplib {
 class Server;
@@ -32,8 +33,12 @@ public:
     explicit FuzzService(std::string picture);
 
     // What the catalogue offers as an update: a patch for the portal's own version, signed
-    // with a fixed key, so that the same version reply verifies in every run.
+    // with a fixed key.
     static catalog::VersionOffer offer();
+    // The patch served at "/update/patch": the same bytes and signature in every process
+    // (the catalogue's own patch is drawn afresh by each), so that a version reply written
+    // into the seeds at build time verifies when the fuzzer runs.
+    static const catalog::UpdateFile& patch();
     ~FuzzService();
     FuzzService(const FuzzService&) = delete;
     FuzzService& operator=(const FuzzService&) = delete;

@@ -183,6 +183,14 @@ std::string entry(const std::string& bytes) {
     return e + "\"";
 }
 
+// A version reply offering the fuzz service's own patch, which verifies: the whole road
+// through the download, the signature and the unpacking.
+void versionSeed(fuzzing::FuzzService& service) {
+    const catalog::Replies replies(service.catalogue().catalogue(), fuzzing::FuzzService::kBase);
+    const json reply = replies.version(fuzzing::FuzzService::offer(), fuzzing::FuzzService::patch());
+    write("version", "verified", withKeys(platform::toJsonText(reply), 0, "erle"));
+}
+
 void dictionary(const std::set<std::string>& members) {
     std::ofstream dict(out / "replies.dict", std::ios::trunc);
     dict << "# Member names of the demo catalogue's replies, and values that replies get wrong.\n";
@@ -289,6 +297,7 @@ int main(int argc, char** argv) {
     fuzzing::FuzzService service("");
     std::set<std::string> members;
     replySeeds(service, members);
+    versionSeed(service);
     dictionary(members);
     storeSeeds(service.catalogue().catalogue());
     userDefaultSeeds();
