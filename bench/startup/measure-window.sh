@@ -8,10 +8,12 @@
 #          screen, the 200-key sequence that scrolls it: Down x31, Right x4, Up x31, Left x4,
 #          8 x (Down Right Down Right Down Left Down Left), Right x3, 15 x (Up Right Up Left),
 #          Up Left Left
+#   movie  the portal full screen on the movies page of the demo catalogue, filled to 160
+#          posters by a warm-up pass down the grid and back, then the same 200-key sequence
 #   start  full-screen start-up of the portal to its first frame shown, five times
 # home and grid print CPU per key (the program and the X server together, less an idle
 # stretch of the same length), key -> present median and p99, and the program's PSS.
-# Usage: bench/startup/measure-window.sh [BUILD_DIR] [home|grid|start]
+# Usage: bench/startup/measure-window.sh [BUILD_DIR] [home|grid|movie|start]
 #        (PORTAL_PRESENT=auto|surface|renderer chooses the presentation path; GRID_POSTER=FILE
 #        gives the grid an opaque poster instead of the translucent placeholder)
 set -euo pipefail
@@ -21,31 +23,9 @@ mode=${2:-home}
 portal=$PWD/$build/src/app/portal
 catalog=$PWD/$build/src/catalog/portal-catalog
 grid=$PWD/$build/bench/toolkit/poster_grid_window
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-n=90
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.05; done
-export DISPLAY=:$n PORTAL_TRACE_PRESENT=1
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+source bench/startup/processes.sh
+start_xvfb
 xdotool mousemove 960 540
-
-start_catalog() {
-  "$catalog" --port 0 --port-file "$work/port" >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
-  port=$(cat "$work/port")
-}
 
 if [ "$mode" = start ]; then
   start_catalog
@@ -66,19 +46,8 @@ if [ "$mode" = start ]; then
   exit 0
 fi
 
-if [ "$mode" = home ]; then
-  start_catalog
-  "$portal" --fullscreen --service "http://127.0.0.1:$port" --data "$work/data" --log "$work/log" >/dev/null 2>&1 &
-  app=$!
-  sleep 7 # the home scene is up and its pictures are in
-  xdotool key Down
-  sleep 1
-  keys=()
-  for _ in $(seq 25); do keys+=(Right Right Right Right Left Left Left Left); done
-else
-  "$grid" --fullscreen --idle-quit 600 ${GRID_POSTER:+--poster "$GRID_POSTER"} 2>"$work/log" &
-  app=$!
-  sleep 3
+# The 200 keys that scroll a grid of 160 posters up and down and across.
+grid_keys() {
   keys=()
   for _ in $(seq 31); do keys+=(Down); done
   keys+=(Right Right Right Right)
@@ -88,13 +57,42 @@ else
   keys+=(Right Right Right)
   for _ in $(seq 15); do keys+=(Up Right Up Left); done
   keys+=(Up Left Left)
+}
+
+if [ "$mode" = home ] || [ "$mode" = movie ]; then
+  start_catalog
+  "$portal" --fullscreen --service "http://127.0.0.1:$port" --data "$work/data" --log "$work/log" >/dev/null 2>&1 &
+  app=$!
+  sleep 7 # the home scene is up and its pictures are in
+  if [ "$mode" = home ]; then
+    xdotool key Down
+    sleep 1
+    keys=()
+    for _ in $(seq 25); do keys+=(Right Right Right Right Left Left Left Left); done
+  else
+    xdotool key Right # 电影
+    sleep 2
+    xdotool key Down Right # the grid's first poster
+    sleep 1
+    warm=()
+    for _ in $(seq 31); do warm+=(Down); done
+    xdotool key --delay 300 "${warm[@]}" # the grid fills to 160 posters
+    sleep 3
+    warm=()
+    for _ in $(seq 31); do warm+=(Up); done
+    xdotool key --delay 200 "${warm[@]}"
+    sleep 3
+    grid_keys
+  fi
+else
+  "$grid" --fullscreen --idle-quit 600 ${GRID_POSTER:+--poster "$GRID_POSTER"} 2>"$work/log" &
+  app=$!
+  sleep 3
+  grid_keys
 fi
 pids+=("$app")
 [ "${#keys[@]}" -eq 200 ] || { echo "the key sequence has ${#keys[@]} keys, not 200" >&2; exit 1; }
 
-# Nanoseconds on a CPU, every thread of the process together (a present thread, a GL
-# driver's workers).
-cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ t += $1 } END { printf "%.0f\n", t }'; }
 both() { echo $(($(cpu "$app") + $(cpu "$xvfb"))); }
 x0=$(cpu "$xvfb")
 mark=$(grep -c 'key to present' "$work/log" || true)

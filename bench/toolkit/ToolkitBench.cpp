@@ -1,5 +1,6 @@
 // What one remote key costs in a full grid page: a Normal frame of 160 poster tiles
-// (32 rows of 5, 266 x 400 each, in a 1330 x 800 area), drawn by the headless renderer.
+// (32 rows of 5, 266 x 400 each, in a 1330 x 800 area) over the home scene's backdrop,
+// drawn by the headless renderer.
 //
 //   toolkit_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
 //
@@ -11,19 +12,34 @@
 
 #include "HeadlessEngine.h"
 #include "PosterGrid.h"
+#include "TestPictures.h"
 #include "shell/Definitions.h"
 #include "toolkit/TVFrame.h"
 
 namespace {
 
+// Posters as the catalogue serves them: opaque, 240 x 300, one picture each.
+std::function<std::string(int)> DistinctPosters(engine::Engine& e) {
+    const std::string folder = testing_support::temporaryDir("toolkit-bench-posters");
+    e.files.addSearchPath(folder);
+    for (int i = 1; i <= 160; ++i)
+        writeTestPicture(folder + "/poster-" + std::to_string(i) + ".png", 240, 300,
+                         [i](int x, int y) { return rgb((x + i * 7) % 256, (y + i * 13) % 256, (x + y) % 256); });
+    return [](int i) { return "poster-" + std::to_string(i) + ".png"; };
+}
+
 struct Page {
     testing_support::HeadlessEngine headless;
     engine::ScenePtr scene = engine::Scene::create("BenchScene");
-    TVFramePtr frame = CreatePosterGrid(headless.engine, "Common/ImgReady.png");
+    TVFramePtr frame = CreatePosterGrid(headless.engine, DistinctPosters(headless.engine));
     long events = 0;
 
     Page() {
         frame->SetClickedCallBack([this](int, int, int) { ++events; });
+        // The home scene's backdrop lies under every grid.
+        auto backdrop = engine::Sprite::create(headless.engine.textures, "Common/MainFrameBK.png");
+        backdrop->setAnchorPoint({0, 0});
+        scene->addChild(backdrop);
         scene->addChild(frame->GetLayer());
         headless.engine.director.runWithScene(scene);
         frame->SetSelect(true);
@@ -88,6 +104,25 @@ void BM_DownKeyHeld(benchmark::State& state) {
     page.Settle();
 }
 BENCHMARK(BM_DownKeyHeld)->Iterations(600);
+
+// A down key that scrolls, with every frame of its glide drawn as the main loop draws
+// them: what the renderer spends on one scrolling key of a real page.
+void BM_DownKeyWithItsGlideDrawn(benchmark::State& state) {
+    Page& page = SharedPage();
+    page.ToRowTwo();
+    page.headless.run(0.2);
+    for (auto _ : state) {
+        if (page.frame->GetCurCIndex() >= Max_CroIndex) {
+            state.PauseTiming();
+            page.ToRowTwo();
+            page.headless.run(0.2);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(page.frame->OnEventArrowDown());
+        page.headless.run(0.15); // the 0.1-second glide and a still frame after it
+    }
+}
+BENCHMARK(BM_DownKeyWithItsGlideDrawn)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 // A right key inside a row that is wholly on screen: focus move, looks and events only.
 void BM_RightKeyWithoutScroll(benchmark::State& state) {

@@ -7,7 +7,9 @@
 #include "detail/SubJect.h"
 #include "detail/YanYuanDetailsScene.h"
 #include "detail/YanYuanScene.h"
+#include "home/ChannelFamily.h"
 #include "home/HomeScene.h"
+#include "home/HomeScene_Channel.h"
 #include "home/HomeScene_TuiJian.h"
 #include "personal/HomeScene_ChaZhao.h"
 #include "personal/ImportAlter.h"
@@ -15,6 +17,7 @@
 #include "personal/search.h"
 #include "personal/HomeScene_GeRen.h"
 #include "personal/HomeScene_SheZhi.h"
+#include "home/HomeScene_ZB.h"
 #include "service/Request.h"
 #include "service/VlcPlugin.h"
 #include "service/play.h"
@@ -58,4 +61,9 @@ struct Modules {
     YanYuanScene yanYuanScene{box, request, scenes};
     YanYuanDetailsScene yanYuanDetailsScene{box, request, scenes};
     SubJect subJect{box, request, scenes};
+    HomeScene_Channel homeScene_DY{box, request, homeScene, scenes, kMovieFamily};
+    HomeScene_Channel homeScene_DSJ{box, request, homeScene, scenes, kSeriesFamily};
+    HomeScene_Channel homeScene_DM{box, request, homeScene, scenes, kAnimationFamily};
+    HomeScene_Channel homeScene_ZY{box, request, homeScene, scenes, kVarietyFamily};
+    HomeScene_ZB homeScene_ZB{box, request, homeScene, scenes};
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/ControlAddress.h"
 #include "platform/Signature.h"
 
 namespace {
@@ -71,6 +72,16 @@ const OptionInfo kOptionInfos[] = {
      "none: every update is refused", [](Options& o, const std::string& v) { o.updateKey = v; }},
     {"--installer", "PORTAL_INSTALLER", Kind::Text,
      "installer command for full packages; the package is its last argument", "none: full packages are not offered", [](Options& o, const std::string& v) { o.installerCommand = v; }},
+    {"--trace", "PORTAL_TRACE", Kind::Text,
+     "write a timeline of keys, frames and requests (Chrome trace JSON, for Perfetto)", "none",
+     [](Options& o, const std::string& v) { o.traceFile = v; }},
+    {"--control", "PORTAL_CONTROL", Kind::Text,
+     "serve remote keys, the UI tree and screenshots over HTTP at [ADDR:]PORT (ADDR: 127.0.0.1)", "off",
+     [](Options& o, const std::string& v) { o.control = v; }},
+    {"--control-token", "PORTAL_CONTROL_TOKEN", Kind::Text,
+     "token control requests must carry (Authorization: Bearer TOKEN)",
+     "none on 127.0.0.1 and ::1, else one made in the data folder's control-token",
+     [](Options& o, const std::string& v) { o.controlToken = v; }},
 };
 
 // Taken against the folder the portal was started in, once, so that nothing later (the
@@ -145,6 +156,16 @@ OptionsResult parseOptions(const std::vector<std::string>& args,
     }
     if (!o.updateKey.empty() && !platform::isPublicKeyHex(o.updateKey)) {
         result.error = "the update key (--update-key, PORTAL_UPDATE_KEY) must be 64 hexadecimal digits";
+        return result;
+    }
+    if (!o.control.empty() && !parseControlAddress(o.control)) {
+        result.error = "--control must be [ADDR:]PORT (for example 8091, 0.0.0.0:8091 or [::1]:8091), not \"" +
+                       o.control + "\"";
+        return result;
+    }
+    if (!o.controlToken.empty() && o.controlToken.size() < kMinControlTokenLength) {
+        result.error = "the control token (--control-token, PORTAL_CONTROL_TOKEN) must have at least " +
+                       std::to_string(kMinControlTokenLength) + " characters";
         return result;
     }
     for (std::string* path : {&o.dataDir, &o.resourceDir, &o.script, &o.logFile}) makeAbsolute(*path);

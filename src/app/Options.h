@@ -25,6 +25,9 @@ struct Options {
     bool checkUpdate = false; // start-up asks the content service for a newer version first
     std::string updateKey; // Ed25519 public key, hex, that updates must be signed with
     std::string installerCommand; // installs a full update package, given as its last argument
+    std::string traceFile; // a timeline of keys, frames and requests (Chrome trace-event JSON)
+    std::string control; // "[ADDR:]PORT" of the control server; empty: no control server
+    std::string controlToken; // what control requests must carry; empty: a token file, where needed
     bool help = false;
 };
 

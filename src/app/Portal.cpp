@@ -3,12 +3,15 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "app/ControlServer.h"
+#include "app/ControlToken.h"
 #include "app/Modules.h"
+#include "app/RemoteControl.h"
 #include "app/StartUp.h"
+#include "app/UiInbox.h"
 #include "engine/VirtualTime.h"
 #include "engine/sdl/SdlGraphics.h"
 #include "engine/sdl/SdlInput.h"
@@ -39,6 +42,8 @@ Portal::Portal(Options opts)
     auto& engine = box.engine;
     if (!options.logFile.empty() && !engine.log.openFile(options.logFile))
         engine.log.write("cannot open log file " + options.logFile);
+    if (std::string error; !options.traceFile.empty() && !engine.trace.open(options.traceFile, &error))
+        engine.log.write("cannot open trace file " + options.traceFile + ": " + error);
     engine::sdl::DisplayOptions display;
     display.headless = options.headless;
     display.fullscreen = options.fullscreen;
@@ -50,6 +55,9 @@ Portal::Portal(Options opts)
     graphics_ = std::make_unique<engine::sdl::SdlGraphics>(display);
     if (!graphics_->displayFailure().empty()) engine.log.write(graphics_->displayFailure() + ": running headless");
     engine.setGraphics(graphics_.get());
+    inbox_ = std::make_unique<UiInbox>();
+    // With a window the main loop sleeps in SDL's event queue, not on the inbox.
+    if (!graphics_->headless()) inbox_->setWake(engine::sdl::wakeInputWait);
 
     box.REQUEST_HEAD = options.serviceUrl;
     box.DEBUG = options.debug;
@@ -63,11 +71,16 @@ Portal::Portal(Options opts)
     modules_->update.configure({options.updateKey, options.installerCommand});
     modules_->loadingScene.setCheckUpdate(options.checkUpdate);
     // The page table: one entry per page the home scene can show.
-    modules_->homeScene.setPages({modules_->homeScene_TuiJian.pageEntry(), modules_->homeScene_GeRen.pageEntry(),
-                                  modules_->homeScene_SheZhi.pageEntry()});
+    Modules& m = *modules_;
+    m.homeScene.setPages({m.homeScene_TuiJian.pageEntry(), m.homeScene_DY.pageEntry(), m.homeScene_DSJ.pageEntry(),
+                          m.homeScene_ZB.pageEntry(), m.homeScene_DM.pageEntry(), m.homeScene_ZY.pageEntry(),
+                          m.homeScene_GeRen.pageEntry(), m.homeScene_SheZhi.pageEntry()});
 }
 
 Portal::~Portal() {
+    // Nothing from afar may reach the modules while they go.
+    control_.reset();
+    remote_.reset();
     // Scenes and their nodes go before the display they were drawn on.
     box.engine.actions.stopEverything();
     box.engine.scheduler.unscheduleAll();
@@ -76,7 +89,41 @@ Portal::~Portal() {
     modules_.reset();
 }
 
-void Portal::start() { runStartUp(box, modules_->loadingScene); }
+void Portal::start() {
+    runStartUp(box, modules_->loadingScene);
+    startControl();
+}
+
+void Portal::startControl() {
+    if (options.control.empty()) return;
+    auto& log = box.engine.log;
+    const auto address = parseControlAddress(options.control); // the options were checked
+    if (!address) return;
+    const ControlToken token = controlTokenFor(*address, options.controlToken, options.dataDir);
+    if (!token.error.empty()) {
+        log.write("control: not started: " + token.error);
+        return;
+    }
+    // The one time the token is written anywhere but its file: when it is new, for whoever
+    // set the box up. Later starts name only the file.
+    if (token.made) log.write("control: made the token " + token.value + ", kept in " + token.file);
+    remote_ = std::make_unique<RemoteControl>(*this);
+    control_ = std::make_unique<ControlServer>(
+        ControlServer::Settings{*address, token.value}, *inbox_,
+        [this](const ControlCommand& command, ControlServer::TimePoint arrived) { return remote_->run(command, arrived); });
+    std::string error;
+    controlPort_ = control_->start(&error);
+    if (controlPort_ < 0) {
+        log.write("control: not started: " + error);
+        control_.reset();
+        remote_.reset();
+        return;
+    }
+    std::string listening = "control: listening on " + address->url(controlPort_);
+    if (!token.file.empty()) listening += ", requests carry the token in " + token.file;
+    else if (!token.value.empty()) listening += ", requests carry the token given";
+    log.write(listening);
+}
 
 bool Portal::ended() const { return box.engine.director.isEnded(); }
 
@@ -93,7 +140,10 @@ void Portal::pressKey(engine::Key key) {
 
 void Portal::runFor(double seconds) {
     if (manualClock_) {
-        engine::runVirtual(box.engine, *manualClock_, seconds, kFrame, [this] { finishNetwork(); });
+        engine::runVirtual(box.engine, *manualClock_, seconds, kFrame, [this] {
+            inbox_->runPosted();
+            finishNetwork();
+        });
         return;
     }
     auto span = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
@@ -106,6 +156,17 @@ void Portal::runUntilIdle() {
     // Bounded: a forever animation (the loading indicator of a request that never ends)
     // must not hang a script.
     for (int i = 0; i < 60 * 30 && !isIdle() && !ended(); ++i) runFor(kFrame);
+}
+
+engine::sdl::FrameCopy Portal::frame() {
+    box.engine.director.drawFrame();
+    return graphics_->copyFrame();
+}
+
+void Portal::keyReadAt(std::chrono::steady_clock::time_point at) { graphics_->keyRead(at); }
+
+double Portal::uptime() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - kLoaded).count();
 }
 
 bool Portal::screenshot(const std::string& file) {
@@ -142,6 +203,8 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
             for (auto k : input.keys) pressKey(k);
             if (input.exposed) graphics_->present();
         }
+        // Requests from the control server, between events like keys.
+        inbox_->runPosted();
         if (step() && engine.director.framesDrawn() == 1)
             engine.log.write("first frame drawn " +
                              std::to_string(duration<double, std::milli>(steady_clock::now() - kLoaded).count()) +
@@ -163,6 +226,6 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
         if (windowed)
             engine::sdl::waitForInput(ms);
         else
-            std::this_thread::sleep_for(milliseconds(ms));
+            inbox_->waitFor(milliseconds(ms));
     }
 }

@@ -13,8 +13,12 @@
 
 namespace engine::sdl {
 class SdlGraphics;
+struct FrameCopy;
 }
 struct Modules;
+class ControlServer;
+class RemoteControl;
+class UiInbox;
 
 // One running portal: the box with its display, and every module of the system
 // (app/Modules.h). It is the roads between scenes: each scene asks it for the next one.
@@ -56,6 +60,17 @@ public:
 
     nlohmann::json dump() const;
     bool isIdle() const;
+    // The frame as it stands now, drawn first if anything changed.
+    engine::sdl::FrameCopy frame();
+    // A key from elsewhere than the window was read at `at`: the present trace times the
+    // frame that answers it from then.
+    void keyReadAt(std::chrono::steady_clock::time_point at);
+    // Seconds since the program started.
+    double uptime() const;
+    // Where other threads hand work to the main loop.
+    UiInbox& inbox() { return *inbox_; }
+    // The port the control server listens on; -1 without one.
+    int controlPort() const { return controlPort_; }
     engine::ManualClock* manualClock() const { return manualClock_; }
 
     const Options options;
@@ -71,12 +86,17 @@ private:
     std::unique_ptr<engine::sdl::SdlGraphics> graphics_;
 
     std::unique_ptr<Modules> modules_;
+    std::unique_ptr<UiInbox> inbox_;
+    std::unique_ptr<RemoteControl> remote_;
+    std::unique_ptr<ControlServer> control_;
+    int controlPort_ = -1;
 
 public:
     Modules& modules() { return *modules_; }
 
 private:
     void finishNetwork();
+    void startControl();
     // The main loop on the real clock until `until`, sleeping whenever nothing can change.
     void runRealTime(std::chrono::steady_clock::time_point until);
 };

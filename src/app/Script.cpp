@@ -9,17 +9,9 @@
 namespace {
 
 bool keyFromName(const std::string& name, engine::Key& key) {
-    static const std::pair<const char*, engine::Key> kKeys[] = {
-        {"back", engine::Key::Back}, {"menu", engine::Key::Menu}, {"enter", engine::Key::Enter},
-        {"up", engine::Key::Up},     {"down", engine::Key::Down}, {"left", engine::Key::Left},
-        {"right", engine::Key::Right},
-    };
-    for (const auto& [n, k] : kKeys)
-        if (name == n) {
-            key = k;
-            return true;
-        }
-    return false;
+    const auto named = engine::keyNamed(name);
+    if (named) key = *named;
+    return named.has_value();
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -17,6 +19,10 @@ bool hasDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Decoded pictures are large blocks that come and go as tiles scroll. With a fixed
+    // threshold each is mapped on its own and goes back to the system when freed, rather
+    // than the heap growing its threshold and holding on to them.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = parseOptions(args, [](const std::string& name) -> std::optional<std::string> {
         if (const char* v = std::getenv(name.c_str())) return std::string(v);

@@ -1,6 +1,6 @@
 #include "catalog/CatalogServer.h"
 
-#include "catalog/HubServer.h"
+#include "platform/HubServer.h"
 
 #include <httplib.h>
 
@@ -10,6 +10,9 @@
 #include <algorithm>
 
 namespace catalog {
+
+using platform::ConnectionHub;
+using platform::HubServer;
 
 namespace {
 
@@ -64,7 +67,7 @@ bool CatalogServer::start(std::string* error) {
         if (error) *error = why;
         return false;
     };
-    if (thread_.joinable()) return fail("already started");
+    if (port_ > 0) return fail("already started");
     // Headers and body leave in separate writes; without this, Nagle's algorithm and the
     // client's delayed acknowledgement hold every small reply back by some 40 ms.
     http_->set_tcp_nodelay(true);
@@ -81,27 +84,19 @@ bool CatalogServer::start(std::string* error) {
     });
     http_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
 
-    if (options_.port == 0) {
-        port_ = http_->bindAnyPort(options_.bind);
-        if (port_ <= 0) return fail("cannot bind " + options_.bind);
-    } else {
-        if (!http_->bindPort(options_.bind, options_.port))
-            return fail("cannot bind " + options_.bind + ":" + std::to_string(options_.port));
-        port_ = options_.port;
-    }
-    thread_ = std::thread([this] { http_->serve(); });
-    // stop() before the loop runs would be lost, so wait until it does.
-    for (int i = 0; i < 5000 && !http_->is_running(); ++i) std::this_thread::sleep_for(1ms);
-    return http_->is_running() || fail("server loop did not start");
+    port_ = http_->startServing(options_.bind, options_.port);
+    if (port_ <= 0)
+        return fail(options_.port == 0 ? "cannot bind " + options_.bind
+                                       : "cannot bind " + options_.bind + ":" + std::to_string(options_.port));
+    return true;
 }
 
 bool CatalogServer::running() const { return http_->is_running(); }
 
 void CatalogServer::stop() {
-    if (!thread_.joinable()) return;
+    if (port_ <= 0) return;
     sleeper_->interrupt();
-    http_->stop();
-    thread_.join();
+    http_->stopServing();
 }
 
 std::string CatalogServer::baseUrl() const {

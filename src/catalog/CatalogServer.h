@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace httplib {
@@ -15,9 +14,11 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-namespace catalog {
-
+namespace platform {
 class HubServer;
+}  // namespace platform
+
+namespace catalog {
 
 struct ServerOptions {
     std::string bind = "127.0.0.1";
@@ -63,8 +64,7 @@ private:
     std::shared_ptr<Sleeper> sleeper_;
     CatalogService service_;
     FaultPlan faults_;
-    std::unique_ptr<HubServer> http_;
-    std::thread thread_;
+    std::unique_ptr<platform::HubServer> http_;
     int port_ = -1;
 };
 

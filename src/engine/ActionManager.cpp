@@ -6,10 +6,10 @@
 
 namespace engine {
 
-void ActionManager::run(const std::shared_ptr<Node>& target, const ActionPtr& action) {
+void ActionManager::run(const std::shared_ptr<Node>& target, const ActionPtr& action, double startedAt) {
     if (!target || !action) return;
     action->start(*target);
-    running_.push_back({target, target.get(), action});
+    running_.push_back({target, target.get(), action, startedAt});
 }
 
 void ActionManager::stop(const Node& target, const Action& action) {
@@ -22,7 +22,7 @@ void ActionManager::stopAll(const Node& target) {
         if (r.key == &target) r.action = nullptr;
 }
 
-void ActionManager::update(double dt) {
+void ActionManager::update(double dt, double now) {
     // Actions started by an action's callback during this pass wait for the next one.
     std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -33,7 +33,13 @@ void ActionManager::update(double dt) {
             running_[i].action = nullptr;
             continue;
         }
-        if (action->step(dt) >= 0 || action->isDone()) {
+        // An action started since the last update has run only since it started.
+        double step = dt;
+        const double startedAt = running_[i].startedAt;
+        if (startedAt != kUnknownStart && now != kUnknownStart && now - startedAt >= 0 && now - startedAt < dt)
+            step = now - startedAt;
+        running_[i].startedAt = kUnknownStart;
+        if (action->step(step) >= 0 || action->isDone()) {
             // The callback may have stopped it and run a new one in the same slot's place.
             if (i < running_.size() && running_[i].action == action) running_[i].action = nullptr;
         }

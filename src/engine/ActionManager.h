@@ -13,12 +13,18 @@ class Node;
 // simply ends with it.
 class ActionManager {
 public:
-    void run(const std::shared_ptr<Node>& target, const ActionPtr& action);
+    // `startedAt` is the clock reading when the action starts: its first update counts the
+    // time from then, not from the update before (which may lie long before, when the
+    // main loop slept). Without it the action takes the whole first step.
+    void run(const std::shared_ptr<Node>& target, const ActionPtr& action, double startedAt = kUnknownStart);
     void stop(const Node& target, const Action& action);
     void stopAll(const Node& target);
     void stopEverything() { running_.clear(); }
 
-    void update(double dt);
+    // Advances every action by `dt`, the time since the last update; `now` is the clock
+    // reading at this update, which newer actions measure their first step from.
+    void update(double dt, double now = kUnknownStart);
+    static constexpr double kUnknownStart = -1e300;
     std::size_t runningCount() const;
 
 private:
@@ -26,6 +32,7 @@ private:
         std::weak_ptr<Node> target;
         const Node* key;
         ActionPtr action;
+        double startedAt;
     };
     std::vector<Running> running_;
 };

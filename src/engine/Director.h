@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/FramePainter.h"
 #include "engine/Keys.h"
 #include "engine/Layer.h"
+#include "engine/Trace.h"
 
 namespace engine {
 
@@ -20,7 +22,7 @@ class Director {
 public:
     static constexpr Size kDesignSize{1920, 1080};
 
-    Director(Clock& clock, Scheduler& scheduler, ActionManager& actions);
+    Director(Clock& clock, Scheduler& scheduler, ActionManager& actions, Trace& trace);
 
     void setGraphics(Graphics* graphics);
     Graphics* graphics() const { return graphics_; }
@@ -48,9 +50,19 @@ public:
 
     FramePainter& painter() { return painter_; }
     std::uint64_t framesDrawn() const { return frames_; }
+    // While tracing: when the oldest key that the last drawn frame shows was pressed (0 for
+    // none), so that whoever puts the frame on a screen can trace key to presentation.
+    Trace::Micros lastFrameKeyStart() const { return lastFrameKeyStart_; }
 
 private:
     void applyPendingScene();
+    // Ends the span of every key waiting for its frame.
+    void traceKeysShown(Trace::Micros end, bool shown);
+
+    struct PendingKey {
+        Key key;
+        Trace::Micros start;
+    };
 
     Clock& clock_;
     Scheduler& scheduler_;
@@ -64,6 +76,10 @@ private:
     double lastTime_ = -1;
     FramePainter painter_;
     std::uint64_t frames_ = 0;
+    Trace& trace_;
+    std::vector<PendingKey> pendingKeys_;
+    Trace::Micros lastFrameKeyStart_ = 0;
+    Trace::Micros lastPaintStart_ = 0;
 };
 
 } // namespace engine

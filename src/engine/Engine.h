@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 #include "engine/TextureCache.h"
+#include "engine/Trace.h"
 
 namespace engine {
 
@@ -28,16 +29,20 @@ public:
     Timer schedule(std::function<void()> callback, double interval) {
         return scheduler.start(std::move(callback), interval, clock.seconds());
     }
-    void runAction(const std::shared_ptr<Node>& node, const ActionPtr& action) { actions.run(node, action); }
+    void runAction(const std::shared_ptr<Node>& node, const ActionPtr& action) {
+        actions.run(node, action, clock.seconds());
+    }
     void stopAllActions(const Node& node) { actions.stopAll(node); }
 
     Clock& clock;
     Log log;
+    // Off unless opened (the portal's --trace).
+    Trace trace;
     FileUtils files;
     TextureCache textures{files, log};
     Scheduler scheduler;
     ActionManager actions;
-    Director director{clock, scheduler, actions};
+    Director director{clock, scheduler, actions, trace};
 };
 
 } // namespace engine

@@ -55,12 +55,14 @@ static void subtract(const Rect& r, const Rect& hole, std::vector<Rect>& out) {
     if (i.right() < r.right()) out.push_back({i.right(), i.y, r.right() - i.right(), i.h});
 }
 
+// Two regions whose bounding box is at most this much larger than what they cover.
+constexpr float kMergeSlack = 1.25f;
+
 // Adds `r` so that no two regions overlap. Overlapping regions fold into their bounding
 // box when that adds little; otherwise only the parts of `r` outside the other are kept,
 // so that two tiles of different shapes (a focus move between them) do not repaint and
 // present the whole box around both.
 static void addRegion(std::vector<Rect>& regions, Rect r) {
-    constexpr float kMergeSlack = 1.25f;
     for (;;) {
         auto it = std::find_if(regions.begin(), regions.end(), [&](const Rect& o) { return o.intersects(r); });
         if (it == regions.end()) {
@@ -81,19 +83,43 @@ static void addRegion(std::vector<Rect>& regions, Rect r) {
     }
 }
 
+// Neighbours that almost touch (tiles with a gap between them) are painted as one: one
+// pass over the tree instead of two, for a few more pixels; never where the joined box
+// would reach into a third region.
+static void joinNeighbours(std::vector<Rect>& regions) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < regions.size() && !joined; ++i) {
+            for (std::size_t j = i + 1; j < regions.size() && !joined; ++j) {
+                const Rect box = regions[i].united(regions[j]);
+                if (box.area() > kMergeSlack * (regions[i].area() + regions[j].area())) continue;
+                bool clear = true;
+                for (std::size_t k = 0; k < regions.size() && clear; ++k)
+                    clear = k == i || k == j || !box.intersects(regions[k]);
+                if (!clear) continue;
+                regions[i] = box;
+                regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+            }
+        }
+    }
+}
+
 std::vector<Rect> FramePainter::mergedRegions() {
     std::vector<Rect> regions;
     for (const Rect& d : damage_) {
         Rect r = outward(d).intersection(screen_);
         if (!r.empty()) addRegion(regions, r);
     }
+    joinNeighbours(regions);
     damage_.clear();
     return regions;
 }
 
 void FramePainter::drawTree(const Node& node, Graphics& g, const DrawState& parent, const Rect& region) const {
     DrawState s = DrawState::of(node, parent);
-    if (!s.visible || s.clip.empty()) return;
+    // Nothing below a clip that misses the region can draw in it.
+    if (!s.visible || s.clip.empty() || !s.clip.intersects(region)) return;
     // Children below z 0 lie behind their parent, the others in front of it.
     const auto& children = node.children();
     auto front = std::find_if(children.begin(), children.end(), [](const NodePtr& c) { return c->localZOrder() >= 0; });

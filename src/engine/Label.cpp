@@ -40,7 +40,22 @@ Label::Label(TextureCache& textures, TextRequest request) : textures_(textures),
     render();
 }
 
+void Label::setResident(bool resident) {
+    if (resident == resident_) return;
+    resident_ = resident;
+    if (!resident) {
+        texture_.reset();
+        return;
+    }
+    render();
+}
+
 void Label::render() {
+    if (!resident_) {
+        // Rendered when it is made resident; the size waits until then.
+        texture_.reset();
+        return;
+    }
     texture_ = textures_.text(request_);
     float w = request_.boxWidth, h = request_.boxHeight;
     if (w <= 0) w = texture_ ? static_cast<float>(texture_->width()) : 0;

@@ -41,9 +41,13 @@ public:
 
     bool drawsSelf() const override { return texture_ != nullptr; }
     void draw(Graphics& g, const Affine& world, std::uint8_t opacity) const override;
+    // A label that is not resident holds no rendered text; it renders it again when it is
+    // made resident. Its size does not change.
+    void setResident(bool resident) override;
 
 private:
     void render();
+    bool resident_ = true;
 
     TextureCache& textures_;
     TextRequest request_;

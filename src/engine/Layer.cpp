@@ -15,6 +15,12 @@ const char* keyName(Key key) {
     return "unknown";
 }
 
+std::optional<Key> keyNamed(std::string_view name) {
+    for (Key key : {Key::Back, Key::Menu, Key::Enter, Key::Up, Key::Down, Key::Left, Key::Right})
+        if (name == keyName(key)) return key;
+    return std::nullopt;
+}
+
 static constexpr Size kDesignSize{1920, 1080};
 
 std::shared_ptr<Layer> Layer::create() { return std::make_shared<Layer>(); }

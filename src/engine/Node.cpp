@@ -126,6 +126,11 @@ void Node::removeChild(Node* child) {
     markContentChanged();
 }
 
+void Node::setSubtreeResident(bool resident) {
+    setResident(resident);
+    for (const auto& child : children_) child->setSubtreeResident(resident);
+}
+
 void Node::removeFromParent() {
     if (parent_) parent_->removeChild(this);
 }

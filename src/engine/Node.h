@@ -75,6 +75,11 @@ public:
     // Nodes that draw something of their own answer true and draw their content rectangle.
     virtual bool drawsSelf() const { return false; }
     virtual void draw(Graphics&, const Affine& /*world*/, std::uint8_t /*opacity*/) const {}
+    // Pictures and texts may let go of their pixels while they cannot be seen (a tile
+    // scrolled far out of its frame) and take them again before they are: size, position
+    // and every other property stay. For this node and everything below it.
+    void setSubtreeResident(bool resident);
+    virtual void setResident(bool) {}
     // A node that clips draws itself and everything below it only inside its own rectangle.
     bool clipsDescendants() const { return clips_; }
 

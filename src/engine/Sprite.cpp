@@ -23,6 +23,30 @@ Sprite::Sprite(TextureCache& textures, const std::string& name) : textures_(text
     setTexture(name);
 }
 
+std::shared_ptr<Sprite> Sprite::createNotResident(TextureCache& textures, const std::string& name) {
+    return std::shared_ptr<Sprite>(new Sprite(textures, name, NotResident{}));
+}
+
+Sprite::Sprite(TextureCache& textures, const std::string& name, NotResident) : textures_(textures), name_(name) {
+    setAnchorPoint({0.5f, 0.5f});
+    resident_ = false;
+}
+
+void Sprite::setResident(bool resident) {
+    if (resident == resident_) return;
+    resident_ = resident;
+    if (!resident) {
+        texture_.reset();
+        return;
+    }
+    if (textureRect_.empty()) {
+        setTexture(name_); // never read: the picture gives the size
+        return;
+    }
+    texture_ = textures_.get(name_);
+    markContentChanged();
+}
+
 bool Sprite::setTexture(const std::string& name) {
     auto texture = textures_.get(name);
     Rect full;
@@ -34,6 +58,7 @@ bool Sprite::setTexture(const std::string& name) {
 void Sprite::setTexture(const std::string& name, const std::shared_ptr<Texture>& texture, const Rect& textureRect) {
     name_ = name;
     texture_ = texture;
+    resident_ = true;
     textureRect_ = textureRect;
     setContentSize({textureRect.w, textureRect.h});
     markContentChanged();

@@ -33,12 +33,22 @@ public:
 
     bool drawsSelf() const override { return texture_ != nullptr; }
     void draw(Graphics& g, const Affine& world, std::uint8_t opacity) const override;
+    // A sprite that is not resident holds no pixels; it takes its picture again when it is
+    // made resident, and a sprite made without one then takes the picture's size.
+    void setResident(bool resident) override;
+    bool isResident() const { return resident_; }
+    // A sprite for the picture `name` that reads nothing until it is made resident.
+    static std::shared_ptr<Sprite> createNotResident(TextureCache& textures, const std::string& name);
 
 protected:
+    struct NotResident {};
+    Sprite(TextureCache& textures, const std::string& name, NotResident);
+
     TextureCache& textures_;
     std::string name_;
     std::shared_ptr<Texture> texture_;
     Rect textureRect_;
+    bool resident_ = true;
 };
 
 // A picture stretched to a size by nine slices: corners kept, edges stretched one way,

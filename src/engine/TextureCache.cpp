@@ -53,9 +53,17 @@ std::shared_ptr<Texture> TextureCache::text(const TextRequest& request) {
 }
 
 void TextureCache::keepRecent(const std::shared_ptr<Texture>& texture) {
+    // Bounded by the pixels held, not only by count: a few large pictures (a backdrop, a
+    // row of posters) must not keep a screen that has gone in memory.
     constexpr std::size_t kRecent = 96;
+    constexpr std::size_t kRecentBytes = 2 << 20;
+    auto bytes = [](const Texture& t) { return static_cast<std::size_t>(t.width()) * t.height() * 4; };
     recent_.push_back(texture);
-    if (recent_.size() > kRecent) recent_.pop_front();
+    recentBytes_ += bytes(*texture);
+    while (recent_.size() > kRecent || (recent_.size() > 1 && recentBytes_ > kRecentBytes)) {
+        recentBytes_ -= bytes(*recent_.front());
+        recent_.pop_front();
+    }
 }
 
 void TextureCache::forget(const std::string& name) {
@@ -68,6 +76,7 @@ void TextureCache::forget(const std::string& name) {
 void TextureCache::clear() {
     byPath_.clear();
     recent_.clear();
+    recentBytes_ = 0;
     texts_.clear();
 }
 

@@ -44,6 +44,7 @@ private:
     // that a screen built again soon does not decode them again.
     std::map<std::string, std::weak_ptr<Texture>> byPath_;
     std::deque<std::shared_ptr<Texture>> recent_;
+    std::size_t recentBytes_ = 0;
     std::set<std::string> reported_;
     std::map<std::string, std::weak_ptr<Texture>> texts_;
     std::function<void(const std::string& path)> unreadable_;

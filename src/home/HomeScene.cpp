@@ -8,11 +8,13 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "home/FilterView.h"
 #include "service/Request.h"
 #include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/MyMessageBox.h"
 #include "shell/Scenes.h"
+#include "shell/ScreenParts.h"
 #include "toolkit/LayoutBuild.h"
 #include "toolkit/TVCallBacks.h"
 
@@ -63,16 +65,8 @@ engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePositi
     engine::Size win = e.director.winSize();
     auto scene = engine::Scene::create("HomeScene");
     scene_ = scene;
-    Layer = engine::Layer::create();
-    Layer->setRootNode(true);
-    Layer->setKeyboardEnabled(true);
-    Layer->setKeyHandler([this](engine::Key key) { OnKeyPad(key); });
-    scene->addChild(Layer);
-
-    auto logo = engine::Sprite::create(e.textures, "Common/Logo.png");
-    logo->setAnchorPoint({0, 1});
-    logo->setPosition(0.05f * win.width, 0.97f * win.height);
-    Layer->addChild(logo, 10);
+    Layer = addKeyLayer(*scene, [this](engine::Key key) { OnKeyPad(key); });
+    addCornerLogo(e, *Layer, 10);
 
     if (DateTime) DateTime->StopTime();
     DateTime = CreateDateTime(e);
@@ -101,6 +95,7 @@ engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePositi
     lastFrameID = 1;
     clientName.clear();
     m_FilterTTF = nullptr;
+    FilterView = nullptr;
 
     addPage(page.titleID, reply, page);
     return scene;
@@ -151,7 +146,19 @@ void HomeScene::addPage(int pageId, const nlohmann::json* reply, const std::opti
     clientName = entry->clientName;
 }
 
+void HomeScene::dropFilterView() {
+    if (!FilterView) return;
+    FilterView->m_Layer->removeFromParent();
+    FilterView = nullptr;
+    if (auto current = tvFrame->GetSelFrame(); current && current->GetCtlID() == FRAME_DIANSHIJU_SHAIXUAN)
+        tvFrame->SetSelectFrame(FRAME_TITLE_ID);
+    tvFrame->RemoveFrame(FRAME_DIANSHIJU_SHAIXUAN);
+    ScriptKeyPad = false;
+    ScriptKeyPadResponse = nullptr;
+}
+
 void HomeScene::removePage() {
+    dropFilterView();
     // A switch that completes later (the recommend reply) may find the focus inside the
     // page that goes: hand it to the title bar first, or the keys would move a focus
     // nobody can see in a frame that is no longer on screen.
@@ -172,6 +179,7 @@ void HomeScene::removePage() {
         }
     }
     clientFram.resize(std::min<std::size_t>(clientFram.size(), 1));
+    if (const PageEntry* page = pageEntryByName(clientName); page && page->leave) page->leave();
 }
 
 void HomeScene::addClientFrame(const nlohmann::json* reply, int pageId) {
@@ -273,6 +281,7 @@ void HomeScene::OnBack(int frameId, int ctlId) {
 void HomeScene::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
     auto frame = tvFrame; // a key may rebuild the scene around it
+    auto before = frame->GetSelFrame();
     switch (key) {
     case engine::Key::Back: frame->OnEventBlack(); break;
     case engine::Key::Enter: frame->OnEventEnter(); break;
@@ -282,6 +291,19 @@ void HomeScene::OnKeyPad(engine::Key key) {
     case engine::Key::Right: frame->OnEventArrowRight(); break;
     case engine::Key::Menu: box_.engine.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key)); break;
     }
+    if (frame == tvFrame) keepFocusOnATile(before);
+}
+
+void HomeScene::keepFocusOnATile(const TVFramePtr& before) {
+    // A frame with nothing to focus (a list that has no titles, or whose first slice has
+    // not come) would take the focus out of sight: the arrow that moved it there leaves it
+    // where it was.
+    auto now = tvFrame->GetSelFrame();
+    if (!now || !before || now == before || !tvFrame->GetFrame(before->GetCtlID())) return;
+    if (now->GetCtlType() == enFrameType_Script) return; // a widget answers every key itself
+    for (const auto& ctl : now->GetChildList())
+        if (isFocusableCtlType(ctl->GetCtlType())) return;
+    tvFrame->SetSelectFrame(before->GetCtlID());
 }
 
 void HomeScene::OnCommandForMainFrame(int keyType, int frameId, int) {

@@ -16,6 +16,7 @@
 #include "toolkit/TVMainFrame.h"
 
 class Box;
+class FilterView;
 class Request;
 class Scenes;
 
@@ -65,6 +66,8 @@ public:
     engine::LabelPtr m_FilterTTF;
     engine::SpritePtr m_NextPage;
     std::shared_ptr<::DateTime> DateTime;
+    // The filter overlay while a channel page has it open.
+    std::shared_ptr<::FilterView> FilterView;
 
 private:
     const PageEntry* pageEntry(int pageId) const;
@@ -72,6 +75,10 @@ private:
     void addPage(int pageId, const nlohmann::json* reply, const std::optional<PagePosition>& page);
     void focusPosition(const PagePosition& page);
     void removePage();
+    // Drops an open filter overlay with its placeholder frame, so that no page switch
+    // leaves it on screen.
+    void dropFilterView();
+    void keepFocusOnATile(const TVFramePtr& before);
     // Logs "HomeScene:<handler> error!!!" for an event without a frame or a control.
     bool refuseMissing(const char* handler, int frameId, int ctlId);
     // In widget mode the widget gets the key; false when no widget has the keys.

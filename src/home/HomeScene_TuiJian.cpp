@@ -20,6 +20,7 @@ PageEntry HomeScene_TuiJian::pageEntry() {
         return std::vector<ClientEntry>{ClientEntry{m_pCenterFrame, nullptr}};
     };
     entry.onCommand = [this](int k, int f, int c) { OnCommand(k, f, c); };
+    entry.leave = [this] { m_pCenterFrame = nullptr; };
     return entry;
 }
 

@@ -31,12 +31,13 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error) {
-    // mkstemp gives a unique name, so two writers of the same file never share a temporary.
+bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error, unsigned mode) {
+    // mkstemp gives a unique name, so two writers of the same file never share a temporary,
+    // and makes it readable by its owner alone until it is given its mode.
     std::string temp = path + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail(error, "cannot create " + temp);
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, static_cast<mode_t>(mode));
     if (!writeAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
         fail(error, "cannot write " + temp);
         ::close(fd);

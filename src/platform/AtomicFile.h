@@ -8,8 +8,10 @@ namespace platform {
 // Writes the whole content to a temporary file beside `path`, flushes it to disk and
 // renames it over `path`, so a reader (or the next run after a crash) sees either the
 // old file or the new one, never a torn mix. Returns false (and leaves `path` as it was)
-// on any error; `error` then holds a short reason.
-bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error = nullptr);
+// on any error; `error` then holds a short reason. The file gets the permission bits `mode`
+// from the start, so that a secret is never readable by others for a moment.
+bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error = nullptr,
+                         unsigned mode = 0644);
 
 // Writes every byte to an open file descriptor, going on after interruptions; false on an
 // error, which errno names.

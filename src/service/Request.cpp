@@ -1,5 +1,7 @@
 #include "service/Request.h"
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Action.h"
@@ -57,9 +59,14 @@ std::pair<bool, std::string> Request::cache(const std::optional<std::string>& st
 void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler handler, std::any user, bool useCache) {
     load();
     const std::string key = service::cacheKey(address);
+    engine::Trace& trace = box_.engine.trace;
+    const engine::Trace::Micros start = trace.enabled() ? engine::Trace::now() : 0;
     if (useCache) {
         auto [fresh, body] = cache(box_.store.get(key));
         if (fresh) {
+            if (trace.enabled())
+                trace.async("request", "network", start, engine::Trace::now(),
+                            {{"url", address}, {"status", "cache"}, {"bytes", body.size()}});
             if (handler) handler(kReplyAvailable, cmd, decode(body), user);
             return;
         }
@@ -70,7 +77,10 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
     request.url = std::move(wire);
     // The ids are known only once get() returns; no callback runs before the next poll.
     auto id = std::make_shared<platform::RequestId>(0);
-    request.onComplete = [this, id, cmd, key, handler, user, address](long status, const std::string& body) {
+    request.onComplete = [this, id, cmd, key, handler, user, address, start](long status, const std::string& body) {
+        if (auto& trace = box_.engine.trace; trace.enabled())
+            trace.async("request", "network", start, engine::Trace::now(),
+                        {{"url", address}, {"status", status}, {"bytes", body.size()}});
         requests_.erase(*id);
         if (status != 200) {
             failure_ = address + ": status " + std::to_string(status);
@@ -83,7 +93,10 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
         if (data) box_.store.set(key, service::cacheValue(box_.engine.clock.epochSeconds(), body));
         if (handler) handler(kReplyAvailable, cmd, data, user);
     };
-    request.onFailure = [this, id, cmd, handler, address](const std::string& reason) {
+    request.onFailure = [this, id, cmd, handler, address, start](const std::string& reason) {
+        if (auto& trace = box_.engine.trace; trace.enabled())
+            trace.async("request", "network", start, engine::Trace::now(),
+                        {{"url", address}, {"status", "failed"}, {"reason", reason}});
         requests_.erase(*id);
         failure_ = address + ": " + reason;
         if (handler) handler(kRequestFailed, cmd, std::nullopt, {});
@@ -223,14 +236,26 @@ void Request::startDownload(const std::string& path, FileDownloads& entry) {
     platform::HttpRequest request;
     request.url = entry.running.address;
     request.filePath = path;
-    request.onComplete = [this, path](long status, const std::string&) {
+    const engine::Trace::Micros start = box_.engine.trace.enabled() ? engine::Trace::now() : 0;
+    request.onComplete = [this, path, start, address = entry.running.address](long status, const std::string&) {
+        if (auto& trace = box_.engine.trace; trace.enabled()) {
+            std::error_code error;
+            const auto bytes = status == 200 ? std::filesystem::file_size(path, error) : 0;
+            trace.async("download", "network", start, engine::Trace::now(),
+                        {{"url", address}, {"status", status}, {"bytes", error ? 0 : bytes}});
+        }
         if (status != 200) return finishDownload(path, kBadStatus, "status " + std::to_string(status));
         // A 200 that is no picture (an empty body, an HTML error page) must not be kept as
         // the poster, or it would stand in for it for good.
         if (!service::looksLikePicture(path)) return finishDownload(path, kBadStatus, "not a PNG or JPEG picture");
         finishDownload(path, kReplyAvailable, {});
     };
-    request.onFailure = [this, path](const std::string& reason) { finishDownload(path, kRequestFailed, reason); };
+    request.onFailure = [this, path, start, address = entry.running.address](const std::string& reason) {
+        if (auto& trace = box_.engine.trace; trace.enabled())
+            trace.async("download", "network", start, engine::Trace::now(),
+                        {{"url", address}, {"status", "failed"}, {"reason", reason}});
+        finishDownload(path, kRequestFailed, reason);
+    };
     entry.id = box_.http.get(std::move(request));
 }
 

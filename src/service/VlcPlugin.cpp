@@ -24,7 +24,11 @@ void VlcPlugin::handOverPreferences() {
 
 std::string VlcPlugin::getLocalMacAddress() {
     box_.engine.log.write("========== VlcPlugin:getDeviceImei() ==========");
-    std::string id = box_.PLATFORM == 3 ? std::string(kPlatform3Mac) : box_.bridge->getDeviceImei();
+    std::string id = deviceId();
     box_.engine.log.write("==========mac:" + id);
     return id;
+}
+
+std::string VlcPlugin::deviceId() const {
+    return box_.PLATFORM == 3 ? std::string(kPlatform3Mac) : box_.bridge->getDeviceImei();
 }

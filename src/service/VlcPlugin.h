@@ -16,6 +16,8 @@ public:
     void playVod(const std::string& playText);
     void playLive(const std::string& playText, const std::string& listText);
     std::string getLocalMacAddress();
+    // The id getLocalMacAddress reports, without its log lines.
+    std::string deviceId() const;
 
 private:
     void handOverPreferences();

@@ -41,6 +41,9 @@ struct PageEntry {
     std::function<std::vector<ClientEntry>(const nlohmann::json* reply)> create;
     std::function<void(int keyType, int frameId, int ctlId)> onCommand;
     std::vector<PageWidget> widgets;
+    // The screen has switched to another page: this one lets go of what it built, so
+    // that its pictures do not stay in memory behind the next page. Optional.
+    std::function<void()> leave;
 };
 
 // What a page needs of the screen that shows it. Pages that live in another library than

@@ -44,7 +44,9 @@ template <class Item>
 void TVCtlBase::ReplaceSlot(std::shared_ptr<Item>& slot, std::shared_ptr<Item> fresh, int depth) {
     ClearSlot(slot);
     slot = std::move(fresh);
-    if (slot) m_Layer->addChild(slot, depth);
+    if (!slot) return;
+    m_Layer->addChild(slot, depth);
+    if (!m_bResident) slot->setSubtreeResident(false);
 }
 
 template void TVCtlBase::ReplaceSlot(engine::SpritePtr&, engine::SpritePtr, int);
@@ -61,10 +63,35 @@ void TVCtlBase::SetCtlImagePath(const std::string& path) {
         m_bIsImgBack = true;
         return;
     }
+    if (!m_bResident) {
+        // Read when the tile comes near its frame's area; a file that is not there leaves
+        // the tile as it was.
+        if (m_engine.files.fullPathForFilename(path).empty()) return;
+        ReplaceSlot(m_pImgBack, engine::Sprite::createNotResident(m_engine.textures, path), ctldepth::kBack);
+        m_bIsImgBack = true;
+        m_bLayoutPending = true;
+        return;
+    }
     // A picture that cannot be had leaves the tile as it was (placeholder or earlier poster).
     if (!m_engine.textures.get(path)) return;
     ReplaceSlot(m_pImgBack, MakeSprite(path), ctldepth::kBack);
     m_bIsImgBack = true;
+}
+
+void TVCtlBase::SetResident(bool resident) {
+    if (resident == m_bResident) return;
+    m_bResident = resident;
+    if (!resident) {
+        m_Layer->setSubtreeResident(false);
+        return;
+    }
+    // Only what shows: a part that is hidden (a title shown only with the focus) reads its
+    // pixels when it is shown.
+    for (const auto& part : m_Layer->children())
+        if (part->isVisible()) part->setSubtreeResident(true);
+    if (!m_bLayoutPending) return;
+    m_bLayoutPending = false;
+    UpdateCtl();
 }
 
 bool TVCtlBase::SetPicture(const std::string& path) {

@@ -70,6 +70,11 @@ public:
     void HideAllCtl();
     void ShowTest();
 
+    // A tile far outside its frame's area lets go of the pixels of its pictures and texts,
+    // and takes them again before it can be seen; nothing else about it changes.
+    void SetResident(bool resident);
+    bool IsResident() const { return m_bResident; }
+
     bool IsImgBack() const { return m_bIsImgBack; }
     const engine::LayerPtr& GetLayer() const { return m_Layer; }
 
@@ -113,6 +118,7 @@ private:
     void SetCheckForFilmBtn(bool flag);
     void SetCheckForMenu(bool flag);
     void SetCheckForFilter(bool flag);
+    void ShowPart(const std::shared_ptr<engine::Node>& part, bool on);
 
     engine::SpritePtr MakeSprite(const std::string& path) const;
     engine::SpritePtr MakeNineSlice(const std::string& path) const;
@@ -154,6 +160,10 @@ private:
     engine::LabelPtr m_pGrade;
     bool m_bIsSelect = false;
     bool m_bIsCheck = false;
+    bool m_bResident = true;
+    // A picture was given while not resident: its size, and so the layout, is known
+    // only once it is read.
+    bool m_bLayoutPending = false;
     engine::SpritePtr m_pTestImg;
 };
 

@@ -15,10 +15,6 @@ constexpr engine::Color3B kFilterChosen{0, 174, 255};
 constexpr engine::Color3B kGradeRed{255, 0, 0};
 constexpr float kFocusGrowth = 1.05f;
 
-void show(const std::shared_ptr<engine::Node>& part, bool on) {
-    if (part) part->setVisible(on);
-}
-
 // Scales a part to exactly w x h from its own size. A picture that could not be had has
 // no size and stays unscaled rather than being divided by zero.
 void scaleTo(engine::Node& part, float w, float h) {
@@ -62,6 +58,13 @@ bool isPosterFocusType(int type) {
 
 } // namespace
 
+void TVCtlBase::ShowPart(const std::shared_ptr<engine::Node>& part, bool on) {
+    if (!part) return;
+    part->setVisible(on);
+    // Hidden parts of a tile near its frame's area keep no pixels until they show.
+    if (on && m_bResident) part->setSubtreeResident(true);
+}
+
 void TVCtlBase::SetCtlType(int type) {
     m_nCtlType = type;
     CreatePartsForType();
@@ -74,8 +77,8 @@ void TVCtlBase::CreatePartsForType() {
         // Normal, Info and TuiJian tiles never lay these out nor show focus: left visible, the
         // focus frame would sit for good, unscaled, across the tile's corner.
         if (m_nCtlType != enCtlType_Film && m_nCtlType != enCtlType_TV) {
-            show(m_pImgSelect, false);
-            show(m_pBottomBG, false);
+            ShowPart(m_pImgSelect, false);
+            ShowPart(m_pBottomBG, false);
         }
     } else if (m_nCtlType == enCtlType_Free) {
         // Only the 5 points past each edge show, so the frame must keep its width on tiles of
@@ -128,8 +131,8 @@ void TVCtlBase::SetCtlGrade(const std::string& text) {
 
 void TVCtlBase::HideAllCtl() {
     for (const auto& part : {m_pImgBack, m_pBottomBG, m_pImgKind, m_pImgGrade, m_pImgSelect, m_pImgCheck, m_pImgLogo})
-        show(part, false);
-    for (const auto& label : {m_pName, m_pTitle, m_pRemark, m_pGrade}) show(label, false);
+        ShowPart(part, false);
+    for (const auto& label : {m_pName, m_pTitle, m_pRemark, m_pGrade}) ShowPart(label, false);
 }
 
 void TVCtlBase::ShowTest() {
@@ -159,7 +162,7 @@ void TVCtlBase::UpdateCtl() {
 void TVCtlBase::UpdateCtlForImg() {
     HideAllCtl();
     fillTile(m_pImgBack, m_CtlSize);
-    show(m_pImgBack, true);
+    ShowPart(m_pImgBack, true);
 }
 
 void TVCtlBase::UpdateCtlForTex() { HideAllCtl(); }
@@ -171,7 +174,7 @@ void TVCtlBase::UpdateCtlForFree() {
         ClearSlot(m_pImgLogo);
         ReplaceSlot(m_pImgBack, MakeSprite("Common/ImgReady.png"), ctldepth::kBack);
         fillTile(m_pImgBack, m_CtlSize);
-        show(m_pImgBack, true);
+        ShowPart(m_pImgBack, true);
         const float side = std::min(w, h);
         auto logo = MakeSprite("Common/ImgReadyLogo.png");
         scaleTo(*logo, side, side);
@@ -180,14 +183,14 @@ void TVCtlBase::UpdateCtlForFree() {
     } else {
         ClearSlot(m_pImgLogo);
         fillTile(m_pImgBack, m_CtlSize);
-        show(m_pImgBack, true);
+        ShowPart(m_pImgBack, true);
     }
     placeAt(m_pImgKind, kTopRight, {w, h});
-    show(m_pImgKind, true);
+    ShowPart(m_pImgKind, true);
     if (m_pImgSelect) {
         stretchTo(*m_pImgSelect, w + 10, h + 10);
         placeAt(m_pImgSelect, kCentre, {0.5f * w, 0.5f * h});
-        show(m_pImgSelect, m_bIsSelect);
+        ShowPart(m_pImgSelect, m_bIsSelect);
     }
 }
 
@@ -197,28 +200,28 @@ void TVCtlBase::LayoutPosterTile(bool tv) {
     if (m_pImgBack) {
         scaleTo(*m_pImgBack, 0.9f * w, 0.75f * h);
         placeAt(m_pImgBack, kCentre, {0.5f * w, 0.57f * h});
-        show(m_pImgBack, true);
+        ShowPart(m_pImgBack, true);
     }
     placeAt(m_pName, kBottomCentre, {0.5f * w, 0.05f * h});
-    show(m_pName, !tv || !m_bIsSelect);
+    ShowPart(m_pName, !tv || !m_bIsSelect);
     if (m_pGrade) {
         placeAt(m_pGrade, kBottomRight, {0.9f * w, 0.2f * h});
-        show(m_pGrade, true);
+        ShowPart(m_pGrade, true);
         placeAt(m_pImgGrade, kBottomRight, {0.94f * w, 0.2f * h});
-        show(m_pImgGrade, true);
+        ShowPart(m_pImgGrade, true);
     }
     if (tv) {
         placeAt(m_pTitle, kBottomCentre, {0.5f * w, 0.095f * h});
-        show(m_pTitle, m_bIsSelect);
+        ShowPart(m_pTitle, m_bIsSelect);
         placeAt(m_pRemark, kBottomCentre, {0.5f * w, 0.02f * h});
-        show(m_pRemark, m_bIsSelect);
+        ShowPart(m_pRemark, m_bIsSelect);
         placeAt(m_pImgKind, kTopRight, {0.955f * w, 0.945f * h});
     } else {
         placeAt(m_pImgKind, kTopRight, {w, h});
     }
-    show(m_pImgKind, true);
+    ShowPart(m_pImgKind, true);
     fillTile(m_pImgSelect, m_CtlSize);
-    show(m_pImgSelect, m_bIsSelect);
+    ShowPart(m_pImgSelect, m_bIsSelect);
 }
 
 void TVCtlBase::UpdateCtlForFilm() { LayoutPosterTile(false); }
@@ -228,37 +231,37 @@ void TVCtlBase::UpdateCtlForTV() { LayoutPosterTile(true); }
 void TVCtlBase::UpdateCtlForTitle() {
     HideAllCtl();
     fillTile(m_pImgBack, m_CtlSize);
-    show(m_pImgBack, true);
+    ShowPart(m_pImgBack, true);
     fillTile(m_pImgCheck, m_CtlSize);
-    show(m_pImgCheck, m_bIsCheck);
+    ShowPart(m_pImgCheck, m_bIsCheck);
 }
 
 void TVCtlBase::UpdateCtlForFilmBtn() {
     HideAllCtl();
     fillTile(m_pImgBack, m_CtlSize);
-    show(m_pImgBack, !m_bIsCheck);
+    ShowPart(m_pImgBack, !m_bIsCheck);
     placeAt(m_pTitle, kBottomLeft, {0, 0});
-    show(m_pTitle, true);
+    ShowPart(m_pTitle, true);
     if (m_pGrade) {
         placeAt(m_pGrade, kBottomLeft, {0, 0});
         m_pGrade->setColor(kGradeRed);
-        show(m_pGrade, true);
+        ShowPart(m_pGrade, true);
     }
     fillTile(m_pImgSelect, m_CtlSize);
-    show(m_pImgSelect, m_bIsSelect);
+    ShowPart(m_pImgSelect, m_bIsSelect);
     fillTile(m_pImgCheck, m_CtlSize);
-    show(m_pImgCheck, m_bIsCheck);
+    ShowPart(m_pImgCheck, m_bIsCheck);
 }
 
 void TVCtlBase::UpdateCtlForMenu() {
     HideAllCtl();
     const float w = m_CtlSize.width, h = m_CtlSize.height;
     placeAt(m_pName, kCentre, {0.5f * w, 0.5f * h});
-    show(m_pName, true);
+    ShowPart(m_pName, true);
     if (m_pImgCheck) {
         scaleTo(*m_pImgCheck, w, h);
         placeAt(m_pImgCheck, kCentre, {0.5f * w, 0.5f * h});
-        show(m_pImgCheck, m_bIsCheck);
+        ShowPart(m_pImgCheck, m_bIsCheck);
     }
 }
 
@@ -271,10 +274,10 @@ void TVCtlBase::UpdateCtlForFilter() {
         m_pBottomBG->setScale(1);
         m_pBottomBG->setContentSize({50.0f * static_cast<float>(steps), h});
         placeAt(m_pBottomBG, kCentre, {0.5f * w, 0.5f * h});
-        show(m_pBottomBG, m_bIsSelect);
+        ShowPart(m_pBottomBG, m_bIsSelect);
     }
     placeAt(m_pName, kCentre, {0.5f * w, 0.5f * h});
-    show(m_pName, true);
+    ShowPart(m_pName, true);
 }
 
 // --- focus looks ---
@@ -297,7 +300,7 @@ void TVCtlBase::SetSelectForFree(bool flag) {
     // Grows about the bottom-left corner, over its neighbours in the frame.
     m_Layer->setScale(flag ? kFocusGrowth : 1.0f);
     m_Layer->setLocalZOrder(flag ? 1 : 0);
-    show(m_pImgSelect, flag);
+    ShowPart(m_pImgSelect, flag);
     m_bIsSelect = flag;
 }
 
@@ -306,20 +309,20 @@ void TVCtlBase::SetSelectForFilm(bool flag) { SetSelectForFree(flag); }
 void TVCtlBase::SetSelectForTV(bool flag) {
     if (flag == m_bIsSelect) return;
     SetSelectForFree(flag);
-    show(m_pName, !flag);
-    show(m_pTitle, flag);
-    show(m_pRemark, flag);
+    ShowPart(m_pName, !flag);
+    ShowPart(m_pTitle, flag);
+    ShowPart(m_pRemark, flag);
 }
 
 void TVCtlBase::SetSelectForFilter(bool flag) {
     if (flag == m_bIsSelect) return;
-    show(m_pBottomBG, flag);
+    ShowPart(m_pBottomBG, flag);
     m_bIsSelect = flag;
 }
 
 void TVCtlBase::SetSelectForMenu(bool flag) {
     if (flag == m_bIsSelect) return;
-    show(m_pImgCheck, flag);
+    ShowPart(m_pImgCheck, flag);
     m_bIsSelect = flag;
 }
 
@@ -343,8 +346,8 @@ void TVCtlBase::SetSelectForTitle(bool flag) {
 
 void TVCtlBase::SetSelectForFilmBtn(bool flag) {
     if (flag == m_bIsSelect) return;
-    show(m_pImgBack, !flag);
-    show(m_pImgSelect, flag);
+    ShowPart(m_pImgBack, !flag);
+    ShowPart(m_pImgSelect, flag);
     m_bIsSelect = flag;
 }
 
@@ -362,14 +365,14 @@ void TVCtlBase::SetCheck(bool flag) {
 
 void TVCtlBase::SetCheckForTitle(bool flag) {
     if (flag == m_bIsCheck) return;
-    show(m_pImgCheck, flag);
+    ShowPart(m_pImgCheck, flag);
     m_bIsCheck = flag;
 }
 
 void TVCtlBase::SetCheckForFilmBtn(bool flag) {
     if (flag == m_bIsCheck) return;
-    show(m_pImgBack, !flag);
-    show(m_pImgCheck, flag);
+    ShowPart(m_pImgBack, !flag);
+    ShowPart(m_pImgCheck, flag);
     m_bIsCheck = flag;
 }
 

@@ -126,6 +126,11 @@ private:
     bool OnEventRowKey(int keyType, int step);
     bool OnEventSideKey(int keyType, int step);
     void AutoFocus(const TVCtlBasePtr& ctl, bool focusable);
+    // Within the frame's area, and within a row of it: where a child keeps the pixels of
+    // its pictures.
+    bool IsInArea(engine::Vec2 pos) const;
+    bool IsNearArea(engine::Vec2 pos) const;
+    void KeepPicturesNearTheArea();
     void AttachChild(const TVCtlBasePtr& ctl);
     // Logs once per frame why controls were left out.
     bool Refuse(const char* why);

@@ -96,6 +96,7 @@ bool TVFrame::AddChildForNormal(const TVCtlBasePtr& ctl) {
     ctl->SetCtlSize({cw, ch});
     ctl->SetCtlPos(pos);
     ctl->SetCtlType(m_nChildType);
+    if (m_nCtlType == enFrameType_Normal) ctl->SetResident(IsNearArea(pos));
     AttachChild(ctl);
     m_pChildList.push_back(ctl);
     AutoFocus(ctl, focusable);
@@ -172,13 +173,50 @@ void TVFrame::CheckAndMove() {
     const bool overtaking = now < m_fScrollEnds;
     m_fScrollEnds = now + kScrollSeconds;
     for (const auto& ctl : m_pChildList) {
-        engine::Vec2 to = ctl->GetCtlPos() + shift;
+        const engine::Vec2 to = ctl->GetCtlPos() + shift;
         ctl->SetCtlPos(to);
-        // Absolute targets: a move that overtakes an unfinished one ends where the latest says.
         const auto& layer = ctl->GetLayer();
         if (overtaking) m_engine.stopAllActions(*layer);
+        // Where the glide starts: mid-way through the last one when keys come quickly.
+        const engine::Vec2 from = layer->position();
+        if (m_nCtlType == enFrameType_Normal) {
+            const bool near = IsNearArea(to) || IsNearArea(from);
+            // What the glide shows must have its pixels now; the rest is settled once the
+            // glide is over, so that the key's own frame stays quick.
+            if (IsInArea(to) || IsInArea(from)) ctl->SetResident(true);
+            // A tile out of sight all the way has no glide to show: it goes straight there.
+            if (!near) {
+                layer->setPosition(to);
+                continue;
+            }
+        }
+        // Absolute targets: a move that overtakes an unfinished one ends where the latest says.
         m_engine.runAction(layer, engine::MoveTo(kScrollSeconds, to));
     }
+    if (m_nCtlType == enFrameType_Normal) {
+        std::weak_ptr<TVFrame> weak = shared_from_this();
+        m_engine.runAction(m_Layer, engine::Sequence({engine::DelayTime(kScrollSeconds), engine::CallFunc([weak] {
+                                                          if (auto frame = weak.lock()) frame->KeepPicturesNearTheArea();
+                                                      })}));
+    }
+}
+
+void TVFrame::KeepPicturesNearTheArea() {
+    // A later scroll is still gliding: its own call comes when it is over.
+    if (m_engine.clock.seconds() < m_fScrollEnds - 1e-3) return;
+    for (const auto& ctl : m_pChildList) ctl->SetResident(IsNearArea(ctl->GetCtlPos()));
+}
+
+bool TVFrame::IsInArea(engine::Vec2 pos) const {
+    return pos.y + m_nChildSize.height > 0 && pos.y < m_CtlSize.height;
+}
+
+bool TVFrame::IsNearArea(engine::Vec2 pos) const {
+    // A row of tiles beyond each edge of a Normal frame's area keeps its pixels, so that a
+    // scroll never brings a tile into view that has yet to read its poster; tiles further
+    // out let go of theirs, and a long list costs the memory of a few rows.
+    const float margin = m_nChildSize.height;
+    return pos.y + m_nChildSize.height > -margin && pos.y < m_CtlSize.height + margin;
 }
 
 TVFrame::CroVer TVFrame::GetCroVerCnt() const {

@@ -229,6 +229,43 @@ TEST_F(Drawing, BoxedChineseTextBreaksAfterTheCommaAndCentresInItsBox) {
     EXPECT_GT(ink, 1000);
 }
 
+// Pictures and texts that are not resident hold no pixels and draw nothing, keeping their
+// size; made resident again they draw exactly as before. A sprite made not resident reads
+// nothing until it is made resident, and then takes its picture's size.
+TEST_F(Drawing, PicturesAndTextsLetGoOfTheirPixelsAndTakeThemBack) {
+    auto tile = Sprite::create(h.engine.textures, "gradient.png");
+    tile->setAnchorPoint({0, 0});
+    tile->setPosition(100, 100);
+    auto caption = Label::create(h.engine.textures, "电影", "TrebuchetMS", 40);
+    caption->setAnchorPoint({0, 0});
+    caption->setPosition(500, 100);
+    scene->addChild(tile);
+    scene->addChild(caption);
+    h.tick();
+    const auto shown = frame();
+    const Size tileSize = tile->contentSize(), captionSize = caption->contentSize();
+
+    scene->setSubtreeResident(false);
+    EXPECT_FALSE(tile->hasTexture());
+    EXPECT_FALSE(caption->drawsSelf());
+    EXPECT_EQ(tile->contentSize(), tileSize);
+    EXPECT_EQ(caption->contentSize(), captionSize);
+    h.engine.director.painter().invalidateAll();
+    h.tick();
+    EXPECT_EQ(pixelAt(150, 150), rgb(0, 0, 0)) << "nothing drawn without pixels";
+
+    scene->setSubtreeResident(true);
+    h.tick();
+    EXPECT_EQ(frame(), shown);
+
+    auto later = Sprite::createNotResident(h.engine.textures, "gradient.png");
+    EXPECT_FALSE(later->hasTexture());
+    EXPECT_EQ(later->contentSize(), (Size{0, 0}));
+    later->setResident(true);
+    EXPECT_TRUE(later->hasTexture());
+    EXPECT_EQ(later->contentSize(), (Size{266, 400}));
+}
+
 TEST_F(Drawing, MissingOrCorruptPictureIsLoggedOnceAndDrawsNothing) {
     std::FILE* f = std::fopen((dir + "/corrupt.png").c_str(), "wb");
     std::fputs("not a picture", f);

@@ -122,6 +122,25 @@ TEST(Actions, MoveToEndsAtItsTargetAndLaterMovesWin) {
     EXPECT_EQ(node->position(), (Vec2{0, 0}));
 }
 
+// A main loop that slept (nothing moved, no timer due) ticks again long after its last
+// tick. An action started in between, say the glide of a scroll, runs from when it
+// started: it does not jump to its end in its first frame.
+TEST(Actions, AnActionStartedWhileTheLoopSleptRunsFromItsStart) {
+    Timed t;
+    auto node = Node::create();
+    t.engine.director.tick();
+    t.clock.advance(0.5); // asleep
+    t.engine.runAction(node, MoveTo(0.1, {0, 400}));
+    t.clock.advance(0.025);
+    t.engine.director.tick();
+    EXPECT_NEAR(node->position().y, 100, 0.5);
+    t.clock.advance(0.025);
+    t.engine.director.tick();
+    EXPECT_NEAR(node->position().y, 200, 0.5);
+    t.run(0.1);
+    EXPECT_EQ(node->position(), (Vec2{0, 400}));
+}
+
 TEST(Actions, RepeatForeverRunsUntilStoppedAndDiesWithItsNode) {
     Timed t;
     auto node = Node::create();

@@ -11,8 +11,11 @@
 #include "DumpQueries.h"
 #include "RecordingScenes.h"
 #include "TestBox.h"
+#include "home/ChannelFamily.h"
 #include "home/HomeScene.h"
+#include "home/HomeScene_Channel.h"
 #include "home/HomeScene_TuiJian.h"
+#include "home/HomeScene_ZB.h"
 #include "service/Request.h"
 #include "service/VlcPlugin.h"
 #include "shell/Definitions.h"
@@ -27,7 +30,8 @@ struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
         scenes.home = [this](const nlohmann::json* reply, const PagePosition& page) {
             return homeScene.create(reply, page);
         };
-        homeScene.setPages({homeScene_TuiJian.pageEntry()});
+        homeScene.setPages({homeScene_TuiJian.pageEntry(), homeScene_DY.pageEntry(), homeScene_DSJ.pageEntry(),
+                            homeScene_ZB.pageEntry(), homeScene_DM.pageEntry(), homeScene_ZY.pageEntry()});
     }
 
     // The home scene on the recommend page, built from the catalogue's recommendation as
@@ -62,4 +66,9 @@ struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
     testing_support::RecordingScenes scenes;
     HomeScene homeScene{box, request, scenes};
     HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
+    HomeScene_Channel homeScene_DY{box, request, homeScene, scenes, kMovieFamily};
+    HomeScene_Channel homeScene_DSJ{box, request, homeScene, scenes, kSeriesFamily};
+    HomeScene_Channel homeScene_DM{box, request, homeScene, scenes, kAnimationFamily};
+    HomeScene_Channel homeScene_ZY{box, request, homeScene, scenes, kVarietyFamily};
+    HomeScene_ZB homeScene_ZB{box, request, homeScene, scenes};
 };

@@ -79,9 +79,9 @@ TEST(RecommendPage, ATileWhoseSceneIsMissingStays) {
     EXPECT_TRUE(homeScene.DateTime->m_TimeID.active());
 }
 
-// Right at the right edge of the recommend page puts the focus into the title bar; the
-// movies page is not part of the portal yet, so the page stays.
-TEST(RecommendPage, RightAtTheRightEdgeFocusesTheTitleBar) {
+// Right at the right edge of the recommend page puts the focus into the title bar, on the
+// movies tile, and the movies page replaces the recommend page.
+TEST(RecommendPage, RightAtTheRightEdgeOpensTheMoviesPage) {
     HomeBox h;
     h.startToHome();
     showHome(h, recommendRow({enCtlClass_DY, enCtlClass_DY}), HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, 101));
@@ -90,9 +90,11 @@ TEST(RecommendPage, RightAtTheRightEdgeFocusesTheTitleBar) {
     ASSERT_EQ(h.focusedControl(FRAME_TUI_JIAN_ID), 102);
     h.press(Key::Right);
     EXPECT_EQ(h.focusedFrame(), FRAME_TITLE_ID);
-    EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), TUI_JIAN_ID);
-    EXPECT_EQ(h.homeScene.clientName, "TuiJian");
-    EXPECT_FALSE(h.frame(FRAME_TUI_JIAN_ID).is_null());
+    EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), DIAN_YING_ID);
+    EXPECT_EQ(h.frame(FRAME_TITLE_ID)["chosen"], DIAN_YING_ID);
+    EXPECT_EQ(h.homeScene.clientName, "DianYing");
+    EXPECT_TRUE(h.frame(FRAME_TUI_JIAN_ID).is_null());
+    EXPECT_FALSE(h.frame(FRAME_DIANYING_VIEW).is_null());
 }
 
 // Scene-level handling runs before the page's: an enter or back that names no tile is

@@ -27,8 +27,9 @@ const std::map<std::string, std::set<std::string>>& allowed() {
         {"update", screenBase},
         {"app", {"engine", "engine/sdl", "platform", "shell", "toolkit", "service", "home", "personal", "detail",
                  "update"}},
-        // The demo content service is a program of its own.
-        {"catalog", {}},
+        // The demo content service is a program of its own; it serves with the platform's
+        // HTTP server.
+        {"catalog", {"platform"}},
     };
     return table;
 }

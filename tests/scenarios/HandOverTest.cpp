@@ -42,3 +42,16 @@ TEST(HandOver, NoReplyAtAllKeepsTheLoadingScene) {
     EXPECT_EQ(h.sceneName(), "LoadingScene");
     EXPECT_FALSE(h.logged("HTTPRequest failed !!!")) << "a bad body is not a network failure";
 }
+
+// Once the home scene has taken over, nothing keeps the loading scene and its picture,
+// which is as large as the screen, in memory.
+TEST(HandOver, TheLoadingScenesPictureGoesWithIt) {
+    CatalogPortal h;
+    h.portal->start();
+    h.portal->runFor(0.5);
+    std::weak_ptr<engine::Layer> splash = h.portal->modules().loadingScene.Layer;
+    ASSERT_FALSE(splash.expired());
+    h.portal->runFor(2.6);
+    ASSERT_EQ(h.sceneName(), "HomeScene");
+    EXPECT_TRUE(splash.expired());
+}

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "KeyPress.h"
 #include "ToolkitFixture.h"
 
@@ -239,6 +241,65 @@ TEST_F(FrameLayoutTest, AFrameLeavesOutWhatCouldNeverTakeTheFocus) {
         EXPECT_EQ(free->AddCtl(ctl), c.kept) << "type " << c.type << " row " << c.row;
         EXPECT_EQ(free->GetCtl(id) != nullptr, c.kept) << "type " << c.type << " row " << c.row;
     }
+}
+
+// A long grid keeps the pixels of pictures and texts only for the rows in its area and one
+// row on either side. A scroll reads the rows that come near once its glide is over, and
+// at once whatever the glide shows, even when keys follow faster than glides end; tiles
+// keep their sizes and places throughout.
+TEST_F(FrameLayoutTest, OnlyTilesNearTheAreaHoldTheirPixels) {
+    auto frame = Grid(1, enFrameType_Normal, {1330, 800}, {266, 400}, 60); // 12 rows
+    for (const auto& ctl : frame->GetChildList()) {
+        ctl->SetCtlName("片" + std::to_string(ctl->GetCtlID()));
+        ctl->SetPicture("Common/ImgReady.png");
+    }
+    auto rowsHolding = [&] {
+        std::set<int> rows;
+        for (const auto& ctl : frame->GetChildList())
+            if (ctl->IsResident()) rows.insert(ctl->GetMinCroIndex());
+        return rows;
+    };
+    auto holds = [](const TVCtlBase& ctl) {
+        return ctl.GetImgBack()->hasTexture() && ctl.GetNameLabel()->drawsSelf();
+    };
+    EXPECT_EQ(rowsHolding(), (std::set<int>{1, 2, 3}));
+    const auto& near = *frame->GetCtl(15);
+    const auto& far = *frame->GetCtl(50);
+    EXPECT_TRUE(holds(near));
+    EXPECT_FALSE(far.GetImgBack()->hasTexture());
+    EXPECT_FALSE(far.GetNameLabel()->drawsSelf());
+    EXPECT_EQ(far.GetNameLabel()->contentSize(), frame->GetCtl(10)->GetNameLabel()->contentSize())
+        << "a text keeps its size without its pixels";
+
+    frame->SetSelect(true);
+    Press(*frame, 'D');
+    Press(*frame, 'D'); // row 3: one row up
+    EXPECT_FALSE(frame->GetCtl(16)->IsResident()) << "row 4 waits for the glide";
+    headless.run(0.15);
+    EXPECT_EQ(rowsHolding(), (std::set<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(holds(*frame->GetCtl(16)));
+
+    // Held down: every press scrolls before the last glide has ended.
+    for (int i = 0; i < 8; ++i) {
+        Press(*frame, 'D');
+        headless.run(1.0 / 60);
+        for (const auto& ctl : frame->GetChildList()) {
+            const float y = ctl->GetLayer()->position().y;
+            if (y + 400 > 0 && y < 800) {
+                EXPECT_TRUE(holds(*ctl)) << "tile " << ctl->GetCtlID() << " shows without pixels";
+            }
+        }
+    }
+    headless.run(0.15);
+    EXPECT_EQ(rowsHolding(), (std::set<int>{9, 10, 11, 12}));
+    EXPECT_EQ(frame->GetCurCIndex(), 11);
+    for (const auto& ctl : frame->GetChildList()) EXPECT_EQ(ctl->GetLayer()->position(), ctl->GetCtlPos());
+    // A poster given while its tile was far is laid out like the others once it is read.
+    const auto& read = *frame->GetCtl(50);
+    EXPECT_TRUE(holds(read));
+    EXPECT_EQ(read.GetImgBack()->contentSize(), near.GetImgBack()->contentSize());
+    EXPECT_EQ(read.GetImgBack()->scaleX(), near.GetImgBack()->scaleX());
+    EXPECT_EQ(read.GetImgBack()->position(), near.GetImgBack()->position());
 }
 
 } // namespace

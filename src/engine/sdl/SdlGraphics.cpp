@@ -1,12 +1,14 @@
 #include "engine/sdl/SdlGraphics.h"
 
 #include "engine/sdl/ImageDecoder.h"
+#include "engine/sdl/PngEncoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <fstream>
 #include <stdexcept>
 
 #include "engine/LineBreak.h"
@@ -160,20 +162,21 @@ void SdlGraphics::keyRead(std::chrono::steady_clock::time_point at) {
 }
 
 bool SdlGraphics::saveScreenshot(const std::string& path) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(canvas_.pixels()),
-                                                              kDesignWidth, kDesignHeight, 32, kDesignWidth * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return false;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(surface);
-    if (!rgb) return false;
-    // The stream is closed here, not by the encoder, because a write that fails late (a full
-    // disk) shows only when the last buffer is written out at the close.
-    SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
-    bool ok = out && IMG_SavePNG_RW(rgb, out, 0) == 0;
-    if (out && SDL_RWclose(out) != 0) ok = false;
-    SDL_FreeSurface(rgb);
-    return ok;
+    const std::string png = encodePng(canvas_.pixels(), canvas_.width(), canvas_.height());
+    if (png.empty()) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    // A write that fails late (a full disk) shows only when the last buffer goes out.
+    out.close();
+    return !out.fail();
+}
+
+FrameCopy SdlGraphics::copyFrame() const {
+    FrameCopy copy;
+    copy.width = canvas_.width();
+    copy.height = canvas_.height();
+    copy.pixels.assign(canvas_.pixels(), canvas_.pixels() + static_cast<std::size_t>(copy.width) * copy.height);
+    return copy;
 }
 
 } // namespace engine::sdl

@@ -10,6 +10,7 @@
 #include "engine/Graphics.h"
 #include "engine/sdl/DisplayOptions.h"
 #include "engine/sdl/FontResolver.h"
+#include "engine/sdl/PngEncoder.h"
 #include "engine/sdl/SoftwareCanvas.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -48,6 +49,8 @@ public:
     // A key was read at `at` (for the present trace).
     void keyRead(std::chrono::steady_clock::time_point at);
     const SoftwareCanvas& canvas() const { return canvas_; }
+    // The last frame drawn, for encoding elsewhere.
+    FrameCopy copyFrame() const;
     bool headless() const { return options_.headless; }
     const std::string& displayFailure() const { return displayFailure_; }
     // Null when headless.

@@ -46,4 +46,12 @@ InputEvents pollInput() {
 
 bool waitForInput(int timeoutMs) { return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1; }
 
+void wakeInputWait() {
+    // An event of the program's own, which pollInput passes over.
+    static const Uint32 type = SDL_RegisterEvents(1);
+    SDL_Event wake{};
+    wake.type = type;
+    SDL_PushEvent(&wake);
+}
+
 } // namespace engine::sdl

@@ -25,5 +25,7 @@ struct InputEvents {
 InputEvents pollInput();
 // Waits up to `timeoutMs` for an event (so an idle portal sleeps instead of spinning).
 bool waitForInput(int timeoutMs);
+// Ends a waitForInput now or the next one at once. Any thread.
+void wakeInputWait();
 
 } // namespace engine::sdl

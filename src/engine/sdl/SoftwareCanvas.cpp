@@ -107,13 +107,20 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
         columnMap_[static_cast<std::size_t>(x - x0)] = std::clamp(u, sx0, sx1);
     }
     const std::uint32_t tr = tint.r, tg = tint.g, tb = tint.b, am = alpha;
+    // A picture drawn at its own width maps its columns one to one (steps of one from the
+    // first to the last): an opaque one is then copied a row at a time.
+    const int count = x1 - x0;
+    const bool contiguous = columnMap_.back() - columnMap_.front() == count - 1;
     for (int y = y0; y < y1; ++y) {
         int v = std::clamp(static_cast<int>(std::floor(sr.y + (y + 0.5 - destTop) * ky)), sy0, sy1);
         const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
         std::uint32_t* drow = pixels_.data() + static_cast<std::size_t>(y) * width_;
         const int* map = columnMap_.data() - x0;
         if (plain && src.opaque) {
-            for (int x = x0; x < x1; ++x) drow[x] = srow[map[x]];
+            if (contiguous)
+                std::copy_n(srow + columnMap_.front(), count, drow + x0);
+            else
+                for (int x = x0; x < x1; ++x) drow[x] = srow[map[x]];
             continue;
         }
         for (int x = x0; x < x1; ++x) {

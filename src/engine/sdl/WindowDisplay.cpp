@@ -10,6 +10,7 @@
 
 #include "engine/sdl/PresentThread.h"
 #include "engine/sdl/RendererPresenter.h"
+#include "engine/sdl/SdlInput.h"
 #include "engine/sdl/SoftwareCanvas.h"
 #include "engine/sdl/SurfacePresenter.h"
 #include "engine/sdl/X11WindowManager.h"
@@ -60,11 +61,6 @@ std::unique_ptr<Presenter> choosePresenter(PresentMode mode, SDL_Window* window,
     return chosen;
 }
 
-Uint32 wakeEvent() {
-    static const Uint32 type = SDL_RegisterEvents(1);
-    return type;
-}
-
 double ms(WindowDisplay::TimePoint from, WindowDisplay::TimePoint to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -104,11 +100,7 @@ WindowDisplay::WindowDisplay(const DisplayOptions& options, const SoftwareCanvas
     }
     if (presenter_->threaded()) {
         thread_ = std::make_unique<PresentThread>([this] {
-            if (waiting_.exchange(false)) {
-                SDL_Event wake{};
-                wake.type = wakeEvent();
-                SDL_PushEvent(&wake);
-            }
+            if (waiting_.exchange(false)) wakeInputWait();
         });
     }
     if (options_.trace) {

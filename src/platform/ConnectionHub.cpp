@@ -1,4 +1,4 @@
-#include "catalog/ConnectionHub.h"
+#include "platform/ConnectionHub.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 
-namespace catalog {
+namespace platform {
 
 namespace {
 
@@ -137,8 +137,10 @@ void ConnectionHub::watch() {
             fds.push_back(pollfd{c->fd, POLLIN, 0});
             soonest = std::min(soonest, c->deadline);
         }
+        // With no connection waiting there is no deadline to keep: only a new connection or
+        // stop() (both wake this thread) can change anything, so an idle server sleeps.
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(soonest - now()).count() + 1;
-        ::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
+        ::poll(fds.data(), fds.size(), waiting.empty() ? -1 : static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
         if (fds[0].revents) {
             std::uint64_t count = 0;
             (void)!::read(wakeFd_, &count, sizeof count);
@@ -212,4 +214,4 @@ void ConnectionHub::work() {
     }
 }
 
-}  // namespace catalog
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "catalog/SocketStream.h"
+#include "platform/SocketStream.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace catalog {
+namespace platform {
 
 namespace {
 
@@ -30,8 +30,8 @@ void describe(const sockaddr_storage& address, std::string& ip, int& port) {
 }  // namespace
 
 SocketStream::SocketStream(int fd, std::string& input, Clock::time_point readDeadline,
-                           std::chrono::milliseconds writeTimeout)
-    : fd_(fd), input_(input), readDeadline_(readDeadline), writeTimeout_(writeTimeout) {}
+                           std::chrono::milliseconds writeTimeout, Clock::time_point writeDeadline)
+    : fd_(fd), input_(input), readDeadline_(readDeadline), writeTimeout_(writeTimeout), writeDeadline_(writeDeadline) {}
 
 SocketStream::~SocketStream() { input_.erase(0, consumed_); }
 
@@ -49,7 +49,12 @@ bool SocketStream::is_readable() const {
     return left > 0 && waitFor(POLLIN, static_cast<int>(left));
 }
 
-bool SocketStream::is_writable() const { return waitFor(POLLOUT, static_cast<int>(writeTimeout_.count())); }
+bool SocketStream::is_writable() const {
+    auto wait = writeTimeout_;
+    if (writeDeadline_ != Clock::time_point::max())
+        wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(writeDeadline_ - Clock::now()));
+    return wait.count() > 0 && waitFor(POLLOUT, static_cast<int>(wait.count()));
+}
 
 ssize_t SocketStream::read(char* ptr, size_t size) {
     if (consumed_ < input_.size()) {
@@ -85,4 +90,4 @@ void SocketStream::get_local_ip_and_port(std::string& ip, int& port) const {
     if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) describe(address, ip, port);
 }
 
-}  // namespace catalog
+}  // namespace platform

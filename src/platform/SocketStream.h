@@ -5,17 +5,19 @@
 #include <chrono>
 #include <string>
 
-namespace catalog {
+namespace platform {
 
 // The HTTP library's view of one request on a connection: bytes already read from the
 // socket first, then the socket itself. Reading stops at a deadline for the whole request,
 // so a client sending its body slowly cannot hold a worker for long; each write waits at
-// most a time-out for the client to take the bytes.
+// most a time-out for the client to take the bytes, and none goes on past the deadline
+// for the whole reply, if there is one.
 class SocketStream final : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
 
-    SocketStream(int fd, std::string& input, Clock::time_point readDeadline, std::chrono::milliseconds writeTimeout);
+    SocketStream(int fd, std::string& input, Clock::time_point readDeadline, std::chrono::milliseconds writeTimeout,
+                 Clock::time_point writeDeadline = Clock::time_point::max());
     // What was read and not consumed stays in `input` for the next request.
     ~SocketStream() override;
 
@@ -35,6 +37,7 @@ private:
     size_t consumed_ = 0;
     Clock::time_point readDeadline_;
     std::chrono::milliseconds writeTimeout_;
+    Clock::time_point writeDeadline_;
 };
 
-}  // namespace catalog
+}  // namespace platform

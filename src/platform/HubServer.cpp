@@ -1,12 +1,14 @@
-#include "catalog/HubServer.h"
+#include "platform/HubServer.h"
 
-#include "catalog/SocketStream.h"
+#include "platform/SocketStream.h"
 
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
-namespace catalog {
+namespace platform {
 
 namespace {
 
@@ -20,6 +22,23 @@ public:
     void shutdown() override {}
 };
 
+// A request with neither Content-Length nor Transfer-Encoding has no body, but the library
+// refuses such a POST (as `curl -X POST` sends it) with 400. Its header is told so before
+// the library reads it. Returns how many bytes that added.
+size_t sayNoBody(std::string& input, size_t headerEnd) {
+    const std::string_view header(input.data(), headerEnd);
+    const std::string_view method = header.substr(0, header.find(' '));
+    if (method != "POST" && method != "PUT" && method != "PATCH") return 0;
+    std::string lower(header);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower.find("\ncontent-length:") != std::string::npos || lower.find("\ntransfer-encoding:") != std::string::npos)
+        return 0;
+    static constexpr std::string_view kNoBody = "Content-Length: 0\r\n";
+    // Before the empty line that ends the header.
+    input.insert(headerEnd - (header.ends_with("\r\n\r\n") ? 2 : 1), kNoBody);
+    return kNoBody.size();
+}
+
 }  // namespace
 
 HubServer::HubServer(ConnectionHub::Options options)
@@ -31,7 +50,7 @@ HubServer::HubServer(ConnectionHub::Options options)
 }
 
 HubServer::~HubServer() {
-    stop();
+    stopServing();
     hub_.stop();
 }
 
@@ -54,6 +73,23 @@ bool HubServer::serve() {
     return ok;
 }
 
+int HubServer::startServing(const std::string& host, int port) {
+    if (serving_.joinable()) return -1;
+    const int bound = port == 0 ? bindAnyPort(host) : bindPort(host, port) ? port : -1;
+    if (bound <= 0) return -1;
+    serving_ = std::thread([this] { serve(); });
+    // A stop() before the loop runs would be lost, so wait until it does.
+    for (int i = 0; i < 5000 && !is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (is_running()) return bound;
+    stopServing();
+    return -1;
+}
+
+void HubServer::stopServing() {
+    stop();
+    if (serving_.joinable()) serving_.join();
+}
+
 int HubServer::currentSocket() { return answering; }
 
 bool HubServer::process_and_close_socket(socket_t sock) {
@@ -64,14 +100,17 @@ bool HubServer::process_and_close_socket(socket_t sock) {
 bool HubServer::answer(ConnectionHub::Connection& c) {
     // The hub hands over a request only once its header is complete.
     const size_t crlf = c.input.find("\r\n\r\n"), lf = c.input.find("\n\n");
-    const size_t headerEnd = std::min(crlf == std::string::npos ? crlf : crlf + 4, lf == std::string::npos ? lf : lf + 2);
+    size_t headerEnd = std::min(crlf == std::string::npos ? crlf : crlf + 4, lf == std::string::npos ? lf : lf + 2);
+    headerEnd += sayNoBody(c.input, headerEnd);
     const size_t before = c.input.size();
     bool closed = false;
     bool ok;
     {
         const auto writeTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
-        SocketStream stream(c.fd, c.input, ConnectionHub::Clock::now() + options_.requestWait, writeTimeout);
+        const auto now = ConnectionHub::Clock::now();
+        SocketStream stream(c.fd, c.input, now + options_.requestWait, writeTimeout,
+                            replyDeadline_.count() > 0 ? now + replyDeadline_ : ConnectionHub::Clock::time_point::max());
         answering = c.fd;
         ok = process_request(stream, c.served + 1 >= kMaxRequestsPerConnection, closed, nullptr);
         answering = -1;
@@ -83,4 +122,4 @@ bool HubServer::answer(ConnectionHub::Connection& c) {
     return ok && !closed && readWhole;
 }
 
-}  // namespace catalog
+}  // namespace platform

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace catalog {
+namespace platform {
 
 // The connections of an HTTP server, and the workers that answer their requests. A
 // connection holds no worker while it is idle or while the header of its next request is
@@ -90,4 +90,4 @@ private:
     std::vector<std::thread> workers_;
 };
 
-}  // namespace catalog
+}  // namespace platform

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "catalog/ConnectionHub.h"
+#include "platform/ConnectionHub.h"
 
 #include <httplib.h>
 
 #include <string>
+#include <thread>
 
-namespace catalog {
+namespace platform {
 
 // The HTTP library's server with its connections kept by a ConnectionHub instead of one
 // worker thread each, and a listen queue long enough for many clients connecting at once
@@ -24,6 +25,15 @@ public:
     bool bindPort(const std::string& host, int port);
     // Answers requests until stop(); then closes every connection.
     bool serve();
+    // Binds `host` at `port` (0: any free port) and answers on a thread of its own until
+    // stopServing() or the destructor. Returns the port bound, or -1.
+    int startServing(const std::string& host, int port);
+    void stopServing();
+
+    // How long after its request has been read a reply may take to be sent whole; past it
+    // the connection is dropped, so that a client reading slowly holds a worker no longer.
+    // Zero, the default: no limit.
+    void setReplyDeadline(std::chrono::milliseconds deadline) { replyDeadline_ = deadline; }
 
     // The socket of the request this thread is answering, -1 outside a request.
     static int currentSocket();
@@ -35,6 +45,8 @@ private:
 
     ConnectionHub::Options options_;
     ConnectionHub hub_;
+    std::chrono::milliseconds replyDeadline_{0};
+    std::thread serving_;
 };
 
-}  // namespace catalog
+}  // namespace platform
