@@ -123,6 +123,9 @@ void replySeeds(fuzzing::FuzzService& service, std::set<std::string>& members) {
             collectMembers(*decoded, members);
             const int n = static_cast<int>(v);
             write(scenario.name, std::to_string(v) + "-" + slug(variant.what), withKeys(body, n, variant.keys));
+            for (std::size_t k = 0; k < variant.moreKeys.size(); ++k)
+                write(scenario.name, std::to_string(v) + "-" + slug(variant.what) + "-" + std::to_string(k + 2),
+                      withKeys(body, n, variant.moreKeys[k]));
             if (v == 0) write(scenario.name, "plain", body);
 
             // The same reply nested 100 000 deep in a member of its own, (for lists) its first

@@ -76,6 +76,27 @@ std::vector<ReplyScenario> replyScenarios(const catalog::Catalogue& catalogue) {
                          p.settle();
                      }}}});
 
+    // The channel pages list their titles a slice at a time: down at the grid's last row
+    // asks for the next slice, which gets the same bytes again.
+    auto channel = [](std::string what, int pageId, const char* path) {
+        return ReplyVariant{std::move(what), "drddddddddrlu", std::string(path) + "?classify=全部&index=0",
+                            [pageId](FuzzPortal& p) { showHomePage(p, pageId); },
+                            {"dedrrdre", "drrrrdddddddddddddddddddde"}};
+    };
+    all.push_back({"channel_list",
+                   {"/api/android/lists/movie", "/api/android/lists/teleplay", "/api/android/lists/cartoon",
+                    "/api/android/lists/variety"},
+                   {channel("the movies page", DIAN_YING_ID, "/api/android/lists/movie"),
+                    channel("the series page", DIAN_SHI_JU_ID, "/api/android/lists/teleplay"),
+                    channel("the animation page", DONG_MAN_ID, "/api/android/lists/cartoon"),
+                    channel("the variety page", ZONG_YI_ID, "/api/android/lists/variety")}});
+    all.push_back({"live_list",
+                   {"/api/android/lists/live"},
+                   {{"the live page", "drddddrlu", "/api/android/lists/live?classify=全部&index=0",
+                     [](FuzzPortal& p) { showHomePage(p, ZHI_BO_ID); },
+                     // Enter on a channel and play it: the list goes to the player.
+                     {"drede", "ddrdddddddddde"}}}});
+
     all.push_back({"details",
                    {"/api/android/info/movie", "/api/android/info/teleplay"},
                    {detail("a movie", "drerelu", at.movie, enCtlClass_DY, "/api/android/info/movie"),

@@ -23,6 +23,8 @@ struct ReplyVariant {
     std::string keys;
     std::string seedAddress;
     std::function<void(FuzzPortal&)> open;
+    // Other keys worth starting from, for the seeds.
+    std::vector<std::string> moreKeys = {};
 };
 
 // A reply the portal decodes: the paths whose replies the input replaces (the query does
