@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -148,10 +149,31 @@ void FuzzPortal::press(const std::string& keys) {
 }
 
 void FuzzPortal::finish() {
-    if (portal_->ended()) return;
-    portal_->runFor(0.2);
-    portal_->box.engine.director.drawFrame();
-    portal_->dumpTo("/dev/null");
+    if (!portal_->ended()) {
+        portal_->runFor(0.2);
+        portal_->box.engine.director.drawFrame();
+        portal_->dumpTo("/dev/null");
+    }
+    checkFiles();
+}
+
+void FuzzPortal::checkFiles() const {
+    // Whatever a reply names, the portal writes only its own files, in its own folders, and
+    // leaves no temporary behind once nothing is in flight.
+    namespace fs = std::filesystem;
+    static const std::set<std::string> kOwn = {"Ovra.db", "Ovra.db-wal", "Ovra.db-shm", "Ovra.db-journal",
+                                               "UserDefault.json", "Ovra_Download", "1.0"};
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dataDir_, ec))
+        if (entry.path().filename() != "data" && entry.path().filename() != "patch")
+            giveUp("the portal wrote " + entry.path().string() + " outside its data folder");
+    for (const auto& entry : fs::directory_iterator(dataDir_ + "/data", ec))
+        if (!kOwn.count(entry.path().filename().string())) giveUp("the portal left " + entry.path().string());
+    for (const auto& entry : fs::directory_iterator(dataDir_ + "/data/Ovra_Download", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file()) giveUp("the picture folder holds " + entry.path().string());
+        if (name.find(".part") != std::string::npos) giveUp("a download left " + entry.path().string());
+    }
 }
 
 std::string FuzzPortal::catalogueReply(const std::string& pathAndQuery) {

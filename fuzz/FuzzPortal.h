@@ -51,7 +51,7 @@ public:
     // Presses the keys the letters name (see FuzzInput), at most a few dozen.
     void press(const std::string& keys);
     // Lets what the keys started run out a little, draws a frame and writes the UI dump, as
-    // a script's last commands would.
+    // a script's last commands would; then checks that no file went astray (aborts if one did).
     void finish();
 
     // The catalogue's own reply for an address below the service ("/api/android/...").
@@ -60,6 +60,7 @@ public:
 private:
     FuzzPortal();
     void build();
+    void checkFiles() const;
 
     std::string dataDir_;
     std::unique_ptr<FuzzService> service_;
