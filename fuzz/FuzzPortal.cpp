@@ -153,8 +153,31 @@ void FuzzPortal::finish() {
         portal_->runFor(0.2);
         portal_->box.engine.director.drawFrame();
         portal_->dumpTo("/dev/null");
+        checkFocus();
     }
     checkFiles();
+}
+
+void FuzzPortal::checkFocus() const {
+    // The focus is always on something that is there: a frame of the main frame, a control
+    // of the frame. Keys handed to a focus that names nothing would go nowhere.
+    const nlohmann::json dump = portal_->dump();
+    for (const auto& main : dump.value("mainFrames", nlohmann::json::array())) {
+        bool frameFound = main["current"].is_null();
+        for (const auto& frame : main.value("frames", nlohmann::json::array())) {
+            frameFound = frameFound || frame["id"] == main["current"];
+            if (frame["current"].is_null()) continue;
+            bool found = false;
+            for (const auto& control : frame.value("controls", nlohmann::json::array()))
+                found = found || control["id"] == frame["current"];
+            if (!found)
+                giveUp("frame " + frame["id"].dump() + " of " + dump.value("scene", "") + " has the focus on control " +
+                       frame["current"].dump() + ", which it does not hold");
+        }
+        if (!frameFound)
+            giveUp("the main frame of " + dump.value("scene", "") + " has the focus on frame " + main["current"].dump() +
+                   ", which it does not hold");
+    }
 }
 
 void FuzzPortal::checkFiles() const {

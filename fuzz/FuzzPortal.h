@@ -61,6 +61,7 @@ private:
     FuzzPortal();
     void build();
     void checkFiles() const;
+    void checkFocus() const;
 
     std::string dataDir_;
     std::unique_ptr<FuzzService> service_;
