@@ -71,10 +71,13 @@ std::vector<ReplyScenario> replyScenarios(const catalog::Catalogue& catalogue) {
 
     all.push_back({"recommend",
                    {"/api/android/recommend/index"},
-                   {{"the way home", "drrdlurr", "/api/android/recommend/index", [](FuzzPortal& p) {
+                   {{"the way home", "drrdlurr", "/api/android/recommend/index",
+                     [](FuzzPortal& p) {
                          p.portal().goHome(HomeScene::Page(TUI_JIAN_ID, FRAME_TITLE_ID, TUI_JIAN_ID));
                          p.settle();
-                     }}}});
+                     },
+                     // Away to the movies page and back: the home scene asks again itself.
+                     {"rldrdrdre"}}}});
 
     // The channel pages list their titles a slice at a time: down at the grid's last row
     // asks for the next slice, which gets the same bytes again.
