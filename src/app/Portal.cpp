@@ -168,6 +168,7 @@ void Portal::runUntilIdle() {
 }
 
 engine::sdl::FrameCopy Portal::frame() {
+    graphics_->finishPresenting();
     box.engine.director.drawFrame();
     return graphics_->copyFrame();
 }
@@ -179,6 +180,7 @@ double Portal::uptime() const {
 }
 
 bool Portal::screenshot(const std::string& file) {
+    graphics_->finishPresenting();
     box.engine.director.drawFrame();
     return graphics_->saveScreenshot(file);
 }
@@ -215,7 +217,12 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
         // Requests from the control server, between events like keys.
         inbox_->runPosted();
         const bool animating = engine.actions.runningCount() > 0;
-        if (pacer_.due(steadySeconds(), animating) && tick() && engine.director.framesDrawn() == 1)
+        bool drawn = false;
+        if (pacer_.due(steadySeconds(), animating))
+            drawn = tick();
+        else if (engine.director.frameOwed()) // put off while the display was busy
+            drawn = engine.director.drawFrame();
+        if (drawn && engine.director.framesDrawn() == 1)
             engine.log.write("first frame drawn " +
                              std::to_string(duration<double, std::milli>(steady_clock::now() - kLoaded).count()) +
                              " ms after start");

@@ -63,6 +63,8 @@ bool Director::tick() {
 
 bool Director::drawFrame() {
     if (!graphics_ || !running_) return false;
+    owed_ = !graphics_->readyToDraw();
+    if (owed_) return false;
     const bool tracing = trace_.enabled();
     const Trace::Micros start = tracing ? Trace::now() : 0;
     if (!painter_.paint(*running_, *graphics_)) return false;

@@ -45,8 +45,10 @@ public:
     // One main-loop iteration at the clock's present time. Returns true when a frame was drawn.
     bool tick();
     void dispatchKey(Key key);
-    // Draws now if anything changed (used before a screenshot).
+    // Draws now if anything changed (used before a screenshot). A display still busy with
+    // the last frame's pixels puts it off: the frame is then owed until drawn.
     bool drawFrame();
+    bool frameOwed() const { return owed_; }
 
     FramePainter& painter() { return painter_; }
     std::uint64_t framesDrawn() const { return frames_; }
@@ -76,6 +78,7 @@ private:
     double lastTime_ = -1;
     FramePainter painter_;
     std::uint64_t frames_ = 0;
+    bool owed_ = false;
     Trace& trace_;
     std::vector<PendingKey> pendingKeys_;
     Trace::Micros lastFrameKeyStart_ = 0;

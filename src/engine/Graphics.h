@@ -47,6 +47,9 @@ public:
     // Null for empty text or when no font can be had; `error` then says why.
     virtual std::shared_ptr<Texture> renderText(const TextRequest& request, std::string* error) = 0;
 
+    // False while the last frame's pixels are still being read out where the next would be
+    // drawn: the frame waits, and the backend sees that the main loop hears when it may.
+    virtual bool readyToDraw() { return true; }
     virtual void beginFrame() = 0;
     // Restricts drawing and clearing to a design-screen rectangle.
     virtual void setClip(const Rect& designRect) = 0;

@@ -7,6 +7,7 @@
 
 #include "HeadlessEngine.h"
 #include "TestPictures.h"
+#include "engine/Action.h"
 #include "engine/ClippingLayer.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -44,9 +45,11 @@ struct WindowEngine {
         graphics->display()->waitShown();
         return drawn;
     }
+    SDL_Surface* surface() const {
+        return dynamic_cast<const sdl::SurfacePresenter&>(graphics->display()->presenter()).surface();
+    }
     std::vector<std::uint32_t> windowPixels() const {
-        auto& presenter = dynamic_cast<const sdl::SurfacePresenter&>(graphics->display()->presenter());
-        SDL_Surface* s = presenter.surface();
+        SDL_Surface* s = surface();
         std::vector<std::uint32_t> out;
         for (int y = 0; y < s->h; ++y) {
             auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
@@ -123,6 +126,39 @@ struct PosterPage {
     SpritePtr ring;
 };
 
+// The headless canvas behind a display that may be kept busy reading the last frame, as the
+// window surface is while a present that reads the canvas's own pixels runs.
+class BusyDisplay final : public Graphics {
+public:
+    explicit BusyDisplay(sdl::SdlGraphics& inner) : inner_(inner) {}
+    bool busy = false;
+
+    std::shared_ptr<Texture> loadImage(const std::string& path, std::string* error) override {
+        return inner_.loadImage(path, error);
+    }
+    std::shared_ptr<Texture> renderText(const TextRequest& request, std::string* error) override {
+        return inner_.renderText(request, error);
+    }
+    bool readyToDraw() override { return !busy; }
+    void beginFrame() override { inner_.beginFrame(); }
+    void setClip(const Rect& r) override { inner_.setClip(r); }
+    void clear(Color3B c) override { inner_.clear(c); }
+    void drawTexture(const Texture& t, const Rect& source, const Rect& dest, Color3B tint, std::uint8_t alpha) override {
+        EXPECT_FALSE(busy) << "drawn while the display reads the pixels";
+        inner_.drawTexture(t, source, dest, tint, alpha);
+    }
+    void endFrame(const std::vector<Rect>& repainted) override { inner_.endFrame(repainted); }
+    bool saveScreenshot(const std::string& path) override { return inner_.saveScreenshot(path); }
+
+private:
+    sdl::SdlGraphics& inner_;
+};
+
+std::vector<std::uint32_t> canvasPixels(const sdl::SdlGraphics& g) {
+    const auto& c = g.canvas();
+    return {c.pixels(), c.pixels() + static_cast<std::size_t>(c.width()) * c.height()};
+}
+
 std::size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
     if (a.size() != b.size()) return std::max(a.size(), b.size());
     std::size_t n = 0;
@@ -132,9 +168,9 @@ std::size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std
 
 } // namespace
 
-// At the design size the window gets the canvas's pixels; at any other size the changed
-// rectangles are stretched alone, and the window must still show what stretching the whole
-// frame again shows.
+// At the design size the canvas draws in the window's own pixels; at any other size the
+// changed rectangles are stretched alone. Either way the window must show after each
+// partial frame what a full redraw shows, and what stretching the whole frame again shows.
 TEST(Presenting, WindowShowsTheWholeFrameAfterEveryPartialPresentAtAnySize) {
     struct Case {
         int width, height;
@@ -142,19 +178,22 @@ TEST(Presenting, WindowShowsTheWholeFrameAfterEveryPartialPresentAtAnySize) {
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         WindowEngine w(size.width, size.height, sdl::PresentMode::Surface);
-        ASSERT_STREQ(w.graphics->display()->presenter().name(), "surface");
+        const auto& presenter = w.graphics->display()->presenter();
+        ASSERT_STREQ(presenter.name(), "surface");
         PosterPage page(w.engine);
         ASSERT_TRUE(w.frame());
+        const bool designSize = size.width == 1920 && size.height == 1080;
+        EXPECT_EQ(presenter.drawsInPlace(), designSize);
+        EXPECT_EQ(w.graphics->canvas().drawsIn(w.surface()->pixels), designSize);
         for (auto& [what, change] : page.changes()) {
             change();
             ASSERT_TRUE(w.frame()) << what;
             auto partial = w.windowPixels();
-            if (size.width == 1920 && size.height == 1080) {
-                const auto& c = w.graphics->canvas();
-                EXPECT_EQ(differing(partial, {c.pixels(), c.pixels() + c.width() * c.height()}), 0u) << what;
-            }
             w.graphics->present(); // the whole canvas again, as after an expose
             EXPECT_EQ(differing(partial, w.windowPixels()), 0u) << what;
+            w.engine.director.painter().invalidateAll();
+            ASSERT_TRUE(w.frame()) << what;
+            EXPECT_EQ(differing(partial, w.windowPixels()), 0u) << what << ", against a full redraw";
         }
     }
 }
@@ -231,16 +270,25 @@ TEST(Presenting, StretchingOnlyTheReachOfAChangeEqualsStretchingEverything) {
 }
 
 // A resized window gets a new surface: the next frame fills all of it, stretched to the new
-// size, even before the portal hears of the resize.
+// size, even before the portal hears of the resize. The canvas draws in the surface only at
+// its own size, and leaves a surface before SDL lets go of it, even one resized away and
+// back between two frames.
 TEST(Presenting, AfterAResizeTheNextFrameFillsTheNewSurface) {
     WindowEngine w(1280, 720, sdl::PresentMode::Surface);
     PosterPage page(w.engine);
     ASSERT_TRUE(w.frame());
     struct Case {
         int width, height;
-    } sizes[] = {{900, 700}, {1920, 1080}, {1280, 720}, {640, 360}};
+        int passingWidth, passingHeight; // a size the window takes on the way, without a frame
+    } sizes[] = {{900, 700, 0, 0},    {1920, 1080, 0, 0},   {1280, 720, 0, 0}, {1920, 1080, 0, 0},
+                 {1920, 1080, 800, 600}, {640, 360, 1920, 1080}, {1920, 1080, 0, 0}};
     for (const auto& size : sizes) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " by " +
+                     std::to_string(size.passingWidth) + "x" + std::to_string(size.passingHeight));
+        if (size.passingWidth) {
+            SDL_SetWindowSize(w.graphics->display()->window(), size.passingWidth, size.passingHeight);
+            SDL_PumpEvents();
+        }
         SDL_SetWindowSize(w.graphics->display()->window(), size.width, size.height);
         SDL_PumpEvents();
         page.tiles[1]->setScale(page.tiles[1]->scaleX() == 1 ? 1.05f : 1);
@@ -248,13 +296,60 @@ TEST(Presenting, AfterAResizeTheNextFrameFillsTheNewSurface) {
         auto shown = w.windowPixels();
         ASSERT_EQ(shown.size(), std::size_t(size.width) * size.height);
         const auto& c = w.graphics->canvas();
+        const bool designSize = size.width == c.width() && size.height == c.height();
+        EXPECT_EQ(c.drawsIn(w.surface()->pixels), designSize);
         sdl::SurfaceScaler scaler;
         scaler.setSizes(c.width(), c.height(), size.width, size.height);
         std::vector<std::uint32_t> expected(shown.size());
-        if (size.width == c.width() && size.height == c.height())
-            expected.assign(c.pixels(), c.pixels() + shown.size());
+        if (designSize)
+            for (std::size_t i = 0; i < shown.size(); ++i) expected[i] = c.pixels()[i] | 0xFF000000u;
         else
             scaler.scale(c.pixels(), c.width(), expected.data(), size.width, {0, 0, size.width, size.height});
         EXPECT_EQ(differing(shown, expected), 0u);
+        // What the canvas holds is the frame, wherever it draws.
+        w.engine.director.painter().invalidateAll();
+        auto before = std::vector<std::uint32_t>(c.pixels(), c.pixels() + c.width() * c.height());
+        ASSERT_TRUE(w.frame());
+        EXPECT_EQ(differing(before, {c.pixels(), c.pixels() + c.width() * c.height()}), 0u);
     }
+}
+
+// While the display still reads the pixels the next frame would be drawn in, the frame is
+// owed rather than drawn or lost: animations go on, and the first frame once the display
+// is free shows all that changed meanwhile, as a full redraw would.
+TEST(Presenting, AFramePutOffWhileTheDisplayIsBusyIsOwedAndThenDrawnWhole) {
+    testing_support::HeadlessEngine h;
+    BusyDisplay display(*h.graphics);
+    h.engine.setGraphics(&display);
+    {
+        PosterPage page(h.engine);
+        auto& director = h.engine.director;
+        ASSERT_TRUE(director.tick());
+        const auto first = canvasPixels(*h.graphics);
+
+        display.busy = true;
+        page.tiles[6]->setScale(1.05f);
+        h.engine.runAction(page.ring, MoveTo(0.1, {1500, 800}));
+        const std::uint64_t drawn = director.framesDrawn();
+        for (int i = 0; i < 3; ++i) {
+            h.clock.advance(1.0 / 60);
+            EXPECT_FALSE(director.tick());
+            EXPECT_TRUE(director.frameOwed());
+        }
+        EXPECT_EQ(director.framesDrawn(), drawn);
+        EXPECT_EQ(differing(first, canvasPixels(*h.graphics)), 0u);
+        EXPECT_GT(page.ring->position().x, 1500); // the glide went on meanwhile
+        EXPECT_LT(page.ring->position().x, 1700);
+
+        display.busy = false;
+        ASSERT_TRUE(director.drawFrame());
+        EXPECT_FALSE(director.frameOwed());
+        EXPECT_FALSE(director.drawFrame()) << "nothing left to draw";
+        const auto owed = canvasPixels(*h.graphics);
+        EXPECT_GT(differing(first, owed), 0u);
+        director.painter().invalidateAll();
+        ASSERT_TRUE(director.drawFrame());
+        EXPECT_EQ(differing(owed, canvasPixels(*h.graphics)), 0u);
+    }
+    h.engine.setGraphics(h.graphics.get());
 }

@@ -61,7 +61,7 @@ RendererPresenter::~RendererPresenter() {
     SDL_DestroyRenderer(renderer_);
 }
 
-void RendererPresenter::stage(const SoftwareCanvas& canvas, const std::vector<PixelRect>& rects) {
+void RendererPresenter::stage(SoftwareCanvas& canvas, const std::vector<PixelRect>& rects) {
     staged_.clear();
     for (const PixelRect& given : rects) {
         PixelRect r = given.clippedTo(canvas.width(), canvas.height());
@@ -73,7 +73,7 @@ void RendererPresenter::stage(const SoftwareCanvas& canvas, const std::vector<Pi
     }
 }
 
-void RendererPresenter::restage(const SoftwareCanvas& canvas) {
+void RendererPresenter::restage(SoftwareCanvas& canvas) {
     stage(canvas, {PixelRect{0, 0, canvas.width(), canvas.height()}});
 }
 

@@ -23,9 +23,9 @@ public:
                                                      bool refuseSoftware, std::string* why);
     ~RendererPresenter() override;
 
-    void stage(const SoftwareCanvas& canvas, const std::vector<PixelRect>& rects) override;
+    void stage(SoftwareCanvas& canvas, const std::vector<PixelRect>& rects) override;
     void show() override;
-    void restage(const SoftwareCanvas& canvas) override;
+    void restage(SoftwareCanvas& canvas) override;
     bool threaded() const override { return false; }
     const char* name() const override { return "renderer"; }
     const std::vector<PixelRect>& staged() const override { return staged_; }

@@ -128,6 +128,8 @@ std::shared_ptr<Texture> SdlGraphics::renderText(const TextRequest& request, std
     return std::make_shared<SurfaceTexture>(surface);
 }
 
+bool SdlGraphics::readyToDraw() { return !display_ || display_->readyToDraw(); }
+
 void SdlGraphics::beginFrame() {}
 
 void SdlGraphics::setClip(const Rect& designRect) { canvas_.setClip(designRect); }
@@ -155,6 +157,10 @@ void SdlGraphics::present() {
 
 void SdlGraphics::pump() {
     if (display_) display_->pump();
+}
+
+void SdlGraphics::finishPresenting() {
+    if (display_) display_->waitShown();
 }
 
 void SdlGraphics::keyRead(std::chrono::steady_clock::time_point at) {

@@ -34,6 +34,7 @@ public:
     std::shared_ptr<Texture> loadImage(const std::string& fullPath, std::string* error) override;
     std::shared_ptr<Texture> renderText(const TextRequest& request, std::string* error) override;
 
+    bool readyToDraw() override;
     void beginFrame() override;
     void setClip(const Rect& designRect) override;
     void clear(Color3B color) override;
@@ -46,6 +47,9 @@ public:
     void present();
     // Hands the display what waits for it; call once per main-loop iteration.
     void pump();
+    // Waits until the display has shown all it was handed, so that a frame can be drawn
+    // at once (before a screenshot).
+    void finishPresenting();
     // A key was read at `at` (for the present trace).
     void keyRead(std::chrono::steady_clock::time_point at);
     const SoftwareCanvas& canvas() const { return canvas_; }

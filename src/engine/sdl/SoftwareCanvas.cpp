@@ -10,8 +10,24 @@
 namespace engine::sdl {
 
 SoftwareCanvas::SoftwareCanvas(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0xFF000000u),
-      clip_{0, 0, width, height} {}
+    : width_(width), height_(height), own_(static_cast<std::size_t>(width) * height, 0xFF000000u),
+      pixels_(own_.data()), clip_{0, 0, width, height} {}
+
+void SoftwareCanvas::drawIn(std::uint32_t* memory) {
+    if (memory == pixels_) return;
+    finish();
+    std::copy_n(pixels_, static_cast<std::size_t>(width_) * height_, memory);
+    pixels_ = memory;
+    own_.clear();
+    own_.shrink_to_fit();
+}
+
+void SoftwareCanvas::drawInOwnMemory() {
+    if (!own_.empty()) return;
+    finish();
+    own_.assign(pixels_, pixels_ + static_cast<std::size_t>(width_) * height_);
+    pixels_ = own_.data();
+}
 
 // A pixel belongs to a rectangle when its centre lies inside it.
 SoftwareCanvas::Span SoftwareCanvas::toPixels(const Rect& r) const {
@@ -56,7 +72,7 @@ void SoftwareCanvas::fillNow() {
     fillWaits_ = false;
     const std::uint32_t v = fillColour_;
     for (int y = clip_.y0; y < clip_.y1; ++y) {
-        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        std::uint32_t* row = pixels_ + static_cast<std::size_t>(y) * width_;
         std::fill(row + clip_.x0, row + std::max(clip_.x0, clip_.x1), v);
     }
 }
@@ -168,7 +184,7 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
     for (int y = y0; y < y1; ++y) {
         int v = std::clamp(static_cast<int>(std::floor(sr.y + (y + 0.5 - destTop) * ky)), sy0, sy1);
         const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
-        std::uint32_t* drow = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        std::uint32_t* drow = pixels_ + static_cast<std::size_t>(y) * width_;
         const int* map = columnMap_.data() - x0;
         if (plain && src.opaque) {
             if (contiguous)

@@ -25,12 +25,24 @@ bool allOpaque(const PixelView& view);
 class SoftwareCanvas {
 public:
     SoftwareCanvas(int width, int height);
+    SoftwareCanvas(const SoftwareCanvas&) = delete;
+    SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
 
     int width() const { return width_; }
     int height() const { return height_; }
-    std::uint32_t* pixels() { return pixels_.data(); }
-    const std::uint32_t* pixels() const { return pixels_.data(); }
+    // Rows of `width` pixels without gaps, wherever the canvas draws.
+    std::uint32_t* pixels() { return pixels_; }
+    const std::uint32_t* pixels() const { return pixels_; }
     std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+
+    // Goes on drawing in `memory` (width x height pixels, rows without gaps) from now on,
+    // taking what it has drawn along: a window's own pixels, when the window is at the
+    // canvas's size, spare a copy of every frame. The memory must outlive its use, until
+    // drawInOwnMemory.
+    void drawIn(std::uint32_t* memory);
+    // Comes back to memory of its own, taking what it has drawn along.
+    void drawInOwnMemory();
+    bool drawsIn(const void* memory) const { return pixels_ == memory; }
 
     // The pixels a design rectangle covers (those whose centre lies inside), within the canvas.
     PixelRect pixelRect(const Rect& designRect) const;
@@ -52,7 +64,8 @@ private:
     void fillNow();
 
     int width_, height_;
-    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> own_; // empty while the canvas draws elsewhere
+    std::uint32_t* pixels_;
     Span clip_;
     std::vector<int> columnMap_;
     std::vector<std::uint32_t> gathered_; // a row of a stretched picture, to blend

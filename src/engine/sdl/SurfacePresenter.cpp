@@ -13,27 +13,49 @@ namespace engine::sdl {
 SurfacePresenter::SurfacePresenter(SDL_Window* window) : window_(window) {
     surface_ = SDL_GetWindowSurface(window_);
     if (!surface_) throw std::runtime_error(std::string("SDL window surface: ") + SDL_GetError());
+    SDL_AddEventWatch(onEvent, this);
 }
 
-bool SurfacePresenter::attach(int canvasWidth, int canvasHeight) {
+SurfacePresenter::~SurfacePresenter() {
+    SDL_DelEventWatch(onEvent, this);
+    if (inPlace_) inPlace_->drawInOwnMemory();
+}
+
+int SurfacePresenter::onEvent(void* self, SDL_Event* event) {
+    auto* presenter = static_cast<SurfacePresenter*>(self);
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+        event->window.windowID == SDL_GetWindowID(presenter->window_))
+        presenter->stale_ = true;
+    return 0;
+}
+
+bool SurfacePresenter::attach(SoftwareCanvas& canvas) {
+    if (!stale_.exchange(false) && canvas.width() == canvasWidth_ && canvas.height() == canvasHeight_) return false;
+    // Asking for the surface may free the old one's pixels: the canvas leaves them first.
+    if (inPlace_) {
+        inPlace_->drawInOwnMemory();
+        inPlace_ = nullptr;
+    }
     SDL_Surface* now = SDL_GetWindowSurface(window_);
-    if (!now) return false;
-    // A new surface may come back at the address of the one it replaced: its size and
-    // pixels tell them apart.
-    if (now == surface_ && now->pixels == pixels_ && now->w == width_ && now->h == height_ &&
-        canvasWidth == canvasWidth_ && canvasHeight == canvasHeight_)
+    if (!now) {
+        // Nothing to draw in for now; the next frame asks again.
+        stale_ = true;
+        surface_ = nullptr;
         return false;
+    }
     surface_ = now;
-    pixels_ = now->pixels;
-    width_ = now->w;
-    height_ = now->h;
-    canvasWidth_ = canvasWidth;
-    canvasHeight_ = canvasHeight;
+    canvasWidth_ = canvas.width();
+    canvasHeight_ = canvas.height();
     Uint32 format = surface_->format->format;
     direct_ = (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && surface_->pitch % 4 == 0;
     converted_.clear();
     if (!direct_) converted_.assign(static_cast<std::size_t>(surface_->w) * surface_->h, 0);
-    scaler_.setSizes(canvasWidth, canvasHeight, surface_->w, surface_->h);
+    scaler_.setSizes(canvas.width(), canvas.height(), surface_->w, surface_->h);
+    if (direct_ && surface_->w == canvas.width() && surface_->h == canvas.height() &&
+        surface_->pitch == canvas.width() * 4) {
+        canvas.drawIn(static_cast<std::uint32_t*>(surface_->pixels));
+        inPlace_ = &canvas;
+    }
     return true;
 }
 
@@ -41,6 +63,8 @@ void SurfacePresenter::copy(const SoftwareCanvas& canvas, const PixelRect& sourc
     bool sameSize = surface_->w == canvas.width() && surface_->h == canvas.height();
     PixelRect target = sameSize ? source : scaler_.reach(source);
     if (target.empty()) return;
+    addMerged(staged_, target);
+    if (canvas.drawsIn(surface_->pixels)) return;
     std::uint32_t* pixels = direct_ ? static_cast<std::uint32_t*>(surface_->pixels) : converted_.data();
     int pitch = direct_ ? surface_->pitch / 4 : surface_->w;
     if (sameSize) {
@@ -58,20 +82,20 @@ void SurfacePresenter::copy(const SoftwareCanvas& canvas, const PixelRect& sourc
         SDL_ConvertPixels(target.w, target.h, SDL_PIXELFORMAT_ARGB8888, from, surface_->w * 4,
                           surface_->format->format, to, surface_->pitch);
     }
-    addMerged(staged_, target);
 }
 
-void SurfacePresenter::stage(const SoftwareCanvas& canvas, const std::vector<PixelRect>& rects) {
+void SurfacePresenter::stage(SoftwareCanvas& canvas, const std::vector<PixelRect>& rects) {
     staged_.clear();
-    if (attach(canvas.width(), canvas.height())) {
+    if (attach(canvas)) {
         // A new surface starts empty: all of it is shown again.
         copy(canvas, PixelRect{0, 0, canvas.width(), canvas.height()});
         return;
     }
+    if (!surface_) return;
     for (const PixelRect& r : rects) copy(canvas, r.clippedTo(canvas.width(), canvas.height()));
 }
 
-void SurfacePresenter::restage(const SoftwareCanvas& canvas) {
+void SurfacePresenter::restage(SoftwareCanvas& canvas) {
     stage(canvas, {PixelRect{0, 0, canvas.width(), canvas.height()}});
 }
 
@@ -80,7 +104,9 @@ void SurfacePresenter::show() {
     std::vector<SDL_Rect> rects;
     rects.reserve(staged_.size());
     for (const PixelRect& r : staged_) rects.push_back({r.x, r.y, r.w, r.h});
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    // A surface that SDL has given up (the window was resized) takes nothing; the next
+    // frame takes the new one.
+    if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) stale_ = true;
 }
 
 } // namespace engine::sdl

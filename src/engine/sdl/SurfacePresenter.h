@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "engine/sdl/Presenter.h"
@@ -7,39 +8,47 @@
 
 struct SDL_Window;
 struct SDL_Surface;
+union SDL_Event;
 
 namespace engine::sdl {
 
-// Presents without a GPU: the changed rectangles are copied (at the design size) or
-// stretched (at any other window size) into the window's own surface, and only they are
-// sent to the display.
+// Presents without a GPU through the window's own surface. At the canvas's size the canvas
+// draws straight in the surface, and only the changed rectangles are sent to the display;
+// at any other size the changed rectangles are stretched into it first.
 class SurfacePresenter final : public Presenter {
 public:
     // Throws std::runtime_error when the window has no surface to draw in.
     explicit SurfacePresenter(SDL_Window* window);
+    // Takes the canvas back out of the surface, which goes with the window.
+    ~SurfacePresenter() override;
+    SurfacePresenter(const SurfacePresenter&) = delete;
+    SurfacePresenter& operator=(const SurfacePresenter&) = delete;
 
-    void stage(const SoftwareCanvas& canvas, const std::vector<PixelRect>& rects) override;
+    void stage(SoftwareCanvas& canvas, const std::vector<PixelRect>& rects) override;
     void show() override;
-    void restage(const SoftwareCanvas& canvas) override;
+    void restage(SoftwareCanvas& canvas) override;
     bool threaded() const override { return true; }
+    bool drawsInPlace() const override { return inPlace_ != nullptr; }
     const char* name() const override { return "surface"; }
     const std::vector<PixelRect>& staged() const override { return staged_; }
 
     SDL_Surface* surface() const { return surface_; }
 
 private:
-    // Takes the window's surface again when SDL made a new one (the window was resized);
-    // true when it did.
-    bool attach(int canvasWidth, int canvasHeight);
+    static int onEvent(void* self, SDL_Event* event);
+    // Takes the window's surface again when SDL may have made a new one (the window was
+    // resized); true when it did.
+    bool attach(SoftwareCanvas& canvas);
     void copy(const SoftwareCanvas& canvas, const PixelRect& source);
 
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
+    // SDL lets go of a surface whose window was resized when it is next asked for one, and
+    // says so by an event as it happens: until then the old one stays whole.
+    std::atomic<bool> stale_{true};
+    SoftwareCanvas* inPlace_ = nullptr; // the canvas drawing in the surface
     int canvasWidth_ = 0, canvasHeight_ = 0;
     bool direct_ = false; // the surface holds 0xXXRRGGBB pixels
-    // What the surface was when last taken, to notice a new one.
-    void* pixels_ = nullptr;
-    int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> converted_; // the window-sized picture, for other pixel formats
     SurfaceScaler scaler_;
     std::vector<PixelRect> staged_;

@@ -67,7 +67,7 @@ double ms(WindowDisplay::TimePoint from, WindowDisplay::TimePoint to) {
 
 } // namespace
 
-WindowDisplay::WindowDisplay(const DisplayOptions& options, const SoftwareCanvas& canvas)
+WindowDisplay::WindowDisplay(const DisplayOptions& options, SoftwareCanvas& canvas)
     : options_(options), canvas_(canvas) {
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     int w = options_.windowWidth, h = options_.windowHeight;
@@ -115,6 +115,14 @@ WindowDisplay::~WindowDisplay() {
     thread_.reset(); // finishes the present in flight
     presenter_.reset();
     SDL_DestroyWindow(window_);
+}
+
+bool WindowDisplay::readyToDraw() {
+    if (!thread_ || !presenter_->drawsInPlace() || !thread_->busy()) return true;
+    waiting_ = true; // the present thread wakes the main loop when it is free
+    if (thread_->busy()) return false;
+    waiting_ = false;
+    return true;
 }
 
 void WindowDisplay::frame(const std::vector<PixelRect>& rects) {

@@ -27,11 +27,14 @@ public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
     // Throws std::runtime_error when the window cannot be made or nothing can show it.
-    WindowDisplay(const DisplayOptions& options, const SoftwareCanvas& canvas);
+    WindowDisplay(const DisplayOptions& options, SoftwareCanvas& canvas);
     ~WindowDisplay();
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
 
+    // False while the display still reads the pixels the canvas would draw the next frame
+    // in; the present thread then wakes the main loop when it is done.
+    bool readyToDraw();
     // After a frame: these canvas rectangles changed.
     void frame(const std::vector<PixelRect>& rects);
     // Hands over what waits if the display is free, and traces the presents that finished.
@@ -57,7 +60,7 @@ private:
     void traceFinished();
 
     DisplayOptions options_;
-    const SoftwareCanvas& canvas_;
+    SoftwareCanvas& canvas_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<PresentThread> thread_;
