@@ -332,6 +332,7 @@ TEST(Blending, TranslucentPixelsAreTheWeightedMeanOfPictureAndCanvas) {
             for (int y = 0; y < 3; ++y) canvas.pixels()[y * 600 + x] = under.back();
         }
         canvas.draw(view, {0, 0, float(n), 1}, {3, 1, c.width, 1}, c.tint, c.alpha);
+        canvas.finish();
         const double k = n / c.width;
         for (int x = 0; x < 600; ++x) {
             const std::uint32_t d = under[static_cast<std::size_t>(x)];
@@ -478,4 +479,54 @@ TEST_F(Drawing, DamageOfTwoShapesBesideEachOtherStaysTwoShapes) {
     EXPECT_GE(area, 441 * 840 + 563 * 394);
     EXPECT_LT(area, 1.1f * (443 * 842 + 565 * 396));
     EXPECT_GT(box.area(), 1.3f * area) << "the box around both costs 40 % more";
+}
+
+// What a later opaque picture or fill covers is left undrawn: a frame drawn in one go comes
+// out exactly as drawing each step to the end before the next. Random pictures (opaque,
+// translucent, stretched, tinted, faded), fills and clips, overlapping in every way.
+TEST(Blending, SkippingWhatLaterDrawingCoversLeavesEveryPixelAsDrawingItAll) {
+    std::uint32_t seed = 99;
+    auto random = [&] { return seed = seed * 1664525u + 1013904223u; };
+    auto below = [&](int n) { return static_cast<int>((random() >> 8) % static_cast<std::uint32_t>(n)); };
+    std::vector<std::vector<std::uint32_t>> pictures;
+    std::vector<engine::sdl::PixelView> views;
+    for (int i = 0; i < 6; ++i) {
+        const int w = 5 + below(40), h = 5 + below(40);
+        const bool opaque = i % 2 == 0;
+        pictures.emplace_back();
+        for (int p = 0; p < w * h; ++p)
+            pictures.back().push_back((opaque ? 0xFF000000u : (random() & 0xFF000000u)) | (random() >> 8));
+        views.push_back({pictures.back().data(), w, h, w, opaque});
+    }
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        engine::sdl::SoftwareCanvas stepByStep(120, 90), inOneGo(120, 90);
+        for (int step = 0; step < 25; ++step) {
+            const Rect clip{float(below(60)), float(below(45)), float(20 + below(100)), float(20 + below(80))};
+            stepByStep.setClip(clip);
+            inOneGo.setClip(clip);
+            if (below(6) == 0) {
+                const Color3B colour{std::uint8_t(below(256)), std::uint8_t(below(256)), std::uint8_t(below(256))};
+                stepByStep.fill(colour);
+                inOneGo.fill(colour);
+            } else {
+                const auto& view = views[static_cast<std::size_t>(below(6))];
+                const Rect source{float(below(3)), float(below(3)), float(view.width - 3), float(view.height - 3)};
+                const Rect dest{below(1300) / 10.0f - 10, below(1000) / 10.0f - 10, below(900) / 10.0f + 1,
+                                below(700) / 10.0f + 1};
+                const int kind = below(4);
+                const Color3B tint = kind == 1 ? Color3B{200, 90, 255} : kWhite;
+                const std::uint8_t alpha = kind == 2 ? 140 : 255;
+                stepByStep.draw(view, source, dest, tint, alpha);
+                stepByStep.finish();
+                inOneGo.draw(view, source, dest, tint, alpha);
+            }
+            stepByStep.finish();
+        }
+        inOneGo.finish();
+        std::size_t differing = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 120; ++x) differing += stepByStep.pixel(x, y) != inOneGo.pixel(x, y);
+        EXPECT_EQ(differing, 0u);
+    }
 }

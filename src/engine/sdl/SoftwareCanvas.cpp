@@ -53,27 +53,71 @@ bool allOpaque(const PixelView& view) {
 
 void SoftwareCanvas::setClip(const Rect& designRect) {
     Span s = toPixels(designRect);
-    Span next{std::max(0, s.x0), std::max(0, s.y0), std::min(width_, s.x1), std::min(height_, s.y1)};
-    bool same = next.x0 == clip_.x0 && next.y0 == clip_.y0 && next.x1 == clip_.x1 && next.y1 == clip_.y1;
-    if (!same) finish(); // a waiting fill belongs to the clip it was asked in
-    clip_ = next;
+    clip_ = {std::max(0, s.x0), std::max(0, s.y0), std::min(width_, s.x1), std::min(height_, s.y1)};
 }
 
 void SoftwareCanvas::fill(Color3B c) {
-    fillColour_ = 0xFF000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
-    fillWaits_ = true;
+    if (clip_.empty()) return;
+    const std::uint32_t colour = 0xFF000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+    steps_.push_back({{}, {}, {}, kWhite, 255, colour, clip_, true});
 }
+
+namespace {
+
+// The parts of `r` outside `hole`: bands above and below it, then left and right of it.
+template <typename Span>
+void cutOut(const Span& r, const Span& hole, std::vector<Span>& out) {
+    const Span i{std::max(r.x0, hole.x0), std::max(r.y0, hole.y0), std::min(r.x1, hole.x1), std::min(r.y1, hole.y1)};
+    if (i.empty()) {
+        out.push_back(r);
+        return;
+    }
+    if (r.y0 < i.y0) out.push_back({r.x0, r.y0, r.x1, i.y0});
+    if (i.y1 < r.y1) out.push_back({r.x0, i.y1, r.x1, r.y1});
+    if (r.x0 < i.x0) out.push_back({r.x0, i.y0, i.x0, i.y1});
+    if (i.x1 < r.x1) out.push_back({i.x1, i.y0, r.x1, i.y1});
+}
+
+} // namespace
 
 void SoftwareCanvas::finish() {
-    if (fillWaits_) fillNow();
+    if (steps_.empty()) return;
+    // From the last step back: each keeps the parts of its area that no later covering
+    // step overwrites.
+    covered_.clear();
+    pieces_.clear();
+    firstPiece_.assign(steps_.size() + 1, 0);
+    for (std::size_t i = steps_.size(); i-- > 0;) {
+        const Step& step = steps_[i];
+        const std::size_t first = pieces_.size();
+        pieces_.push_back(step.area);
+        for (const Span& hole : covered_) {
+            cut_.clear();
+            for (std::size_t p = first; p < pieces_.size(); ++p) cutOut(pieces_[p], hole, cut_);
+            pieces_.resize(first);
+            pieces_.insert(pieces_.end(), cut_.begin(), cut_.end());
+            if (pieces_.size() == first) break;
+        }
+        firstPiece_[i] = first;
+        if (step.covers) covered_.push_back(step.area);
+    }
+    // Pieces of step i lie from firstPiece_[i] to where those of step i - 1 begin.
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        const std::size_t end = i == 0 ? pieces_.size() : firstPiece_[i - 1];
+        for (std::size_t p = firstPiece_[i]; p < end; ++p) {
+            if (steps_[i].source.pixels)
+                drawNow(steps_[i], pieces_[p]);
+            else
+                fillNow(steps_[i].colour, pieces_[p]);
+        }
+    }
+    steps_.clear();
 }
 
-void SoftwareCanvas::fillNow() {
-    fillWaits_ = false;
-    const std::uint32_t v = fillColour_;
-    for (int y = clip_.y0; y < clip_.y1; ++y) {
+void SoftwareCanvas::fillNow(std::uint32_t colour, const Span& area) {
+    for (int y = area.y0; y < area.y1; ++y) {
         std::uint32_t* row = pixels_ + static_cast<std::size_t>(y) * width_;
-        std::fill(row + clip_.x0, row + std::max(clip_.x0, clip_.x1), v);
+        std::fill(row + area.x0, row + area.x1, colour);
     }
 }
 
@@ -150,17 +194,21 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
                           std::uint8_t alpha) {
     if (!src.pixels || src.width <= 0 || src.height <= 0 || dest.empty() || sr.empty() || alpha == 0) return;
     Span d = toPixels(dest);
-    int x0 = std::max(d.x0, clip_.x0), x1 = std::min(d.x1, clip_.x1);
-    int y0 = std::max(d.y0, clip_.y0), y1 = std::min(d.y1, clip_.y1);
-    if (x0 >= x1 || y0 >= y1) return;
+    Span area{std::max(d.x0, clip_.x0), std::max(d.y0, clip_.y0), std::min(d.x1, clip_.x1), std::min(d.y1, clip_.y1)};
+    if (area.empty()) return;
+    const bool covers = tint == kWhite && alpha == 255 && src.opaque;
+    steps_.push_back({src, sr, dest, tint, alpha, 0, area, covers});
+}
+
+// Draws the pixels of `area` (within the step's own) as drawing the whole step would.
+void SoftwareCanvas::drawNow(const Step& step, const Span& area) {
+    const PixelView& src = step.source;
+    const Rect& sr = step.sourceRect;
+    const Rect& dest = step.dest;
+    const Color3B tint = step.tint;
+    const std::uint8_t alpha = step.alpha;
+    const int x0 = area.x0, x1 = area.x1, y0 = area.y0, y1 = area.y1;
     const bool plain = tint == kWhite && alpha == 255;
-    const bool covers = plain && src.opaque && x0 == clip_.x0 && x1 == clip_.x1 && y0 == clip_.y0 && y1 == clip_.y1;
-    if (fillWaits_) {
-        if (covers)
-            fillWaits_ = false; // every pixel of the clip is about to be overwritten
-        else
-            fillNow();
-    }
 
     // Source limits, clamped into the picture.
     int sx0 = std::clamp(static_cast<int>(std::floor(sr.x)), 0, src.width - 1);

@@ -49,28 +49,43 @@ public:
 
     // Rectangles in design points with bottom-left origin; the canvas is the design screen.
     void setClip(const Rect& designRect);
-    // Fills the clip. The fill waits for the next drawing: when that is an opaque picture
-    // covering the whole clip it is not needed at all (a background under a region).
+    // Fills the clip, and draws a picture in it. Both wait until `finish`: what a later
+    // opaque picture or fill covers is never drawn at all (the background under the posters
+    // of a page), which leaves every pixel as drawing all of it in turn would. The pictures
+    // must stay until then.
     void fill(Color3B color);
     void draw(const PixelView& source, const Rect& sourceRect, const Rect& dest, Color3B tint, std::uint8_t alpha);
-    // Carries out a fill still waiting; call before reading pixels.
+    // Carries out what waits; call before reading pixels.
     void finish();
 
 private:
     struct Span {
         int x0, y0, x1, y1; // half-open, top-left origin
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+    };
+    // A fill (no picture) or a picture, waiting to be drawn within `area`.
+    struct Step {
+        PixelView source;
+        Rect sourceRect, dest;
+        Color3B tint;
+        std::uint8_t alpha;
+        std::uint32_t colour;
+        Span area;
+        bool covers; // every pixel of `area` comes out the same whatever lay under it
     };
     Span toPixels(const Rect& r) const;
-    void fillNow();
+    void fillNow(std::uint32_t colour, const Span& area);
+    void drawNow(const Step& step, const Span& area);
 
     int width_, height_;
     std::vector<std::uint32_t> own_; // empty while the canvas draws elsewhere
     std::uint32_t* pixels_;
     Span clip_;
+    std::vector<Step> steps_;
+    std::vector<Span> covered_, pieces_, cut_;
+    std::vector<std::size_t> firstPiece_;
     std::vector<int> columnMap_;
     std::vector<std::uint32_t> gathered_; // a row of a stretched picture, to blend
-    bool fillWaits_ = false;
-    std::uint32_t fillColour_ = 0;
 };
 
 } // namespace engine::sdl
