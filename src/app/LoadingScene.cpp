@@ -37,6 +37,26 @@ void LoadingScene::load() {
     box_.DownPath = box_.WritablePath + kDownloadFolder;
 }
 
+bool LoadingScene::takeDataFolder() {
+    engine::FileUtils::createDirectory(box_.WritablePath);
+    switch (dataLock_.take(box_.WritablePath)) {
+    case platform::FolderLock::Outcome::Taken:
+        return true;
+    case platform::FolderLock::Outcome::InUse:
+        box_.engine.log.write("data folder " + box_.WritablePath + " is in use by another portal" +
+                              (dataLock_.holder().empty() ? "" : " (process " + dataLock_.holder() + ")") +
+                              ": this one stops");
+        return false;
+    case platform::FolderLock::Outcome::Unavailable:
+        // A folder that cannot hold a lock file cannot take writes either: the store is
+        // then served read-only.
+        box_.engine.log.write("data folder " + box_.WritablePath + " cannot be locked (" + dataLock_.error() +
+                              "): going on without the lock");
+        return true;
+    }
+    return true;
+}
+
 std::string LoadingScene::getMainVer(std::string_view text) {
     // Digits, any one character, digits: leftmost start, first run as long as it can be
     // while a character and a digit still follow, second run as long as it can be.
