@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/FileUtils.h"
+#include "platform/AtomicFile.h"
 #include "engine/Sprite.h"
 #include "service/DownloadFolder.h"
 #include "service/Request.h"
@@ -113,7 +114,12 @@ void LoadingScene::FinishUpdate() {
     engine::FileUtils::createDirectory(box_.WritablePath);
     service::openStoreFile(box_.store, box_.WritablePath + kStoreFileName, box_.engine.log,
                            box_.engine.clock.epochSeconds());
-    box_.userDefault.open(box_.WritablePath + platform::UserDefault::kFileName);
+    // The data folder is this portal's alone now: a temporary file of the user defaults is
+    // what a run killed in the middle of writing them left.
+    const std::string defaults = box_.WritablePath + platform::UserDefault::kFileName;
+    if (const int left = platform::removeLeftoverTemporaries(defaults); left > 0)
+        box_.engine.log.write("start-up: removed " + std::to_string(left) + " unfinished writes of " + defaults);
+    box_.userDefault.open(defaults);
     engine::FileUtils::createDirectory(box_.DownPath);
     tidyDownloadFolder();
 
