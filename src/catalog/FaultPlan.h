@@ -25,7 +25,7 @@ struct Fault {
     int dripMs = 0;           // send the whole body in small pieces spread over this long
     bool empty = false;       // a 200 with an empty body
     bool redirect = false;    // a redirect to the same address, for ever
-    Rewrite rewrite;          // a 200 whose body is spoilt in one of these ways
+    Rewrite rewrite = {};     // a 200 whose body is spoilt in one of these ways
     int times = -1;           // how many requests it hits; -1 for all
 
     static constexpr int kMaxWaitMs = 600000;

@@ -48,15 +48,31 @@ bool isAddress(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rf
 const char* const kNotUtf8Front = "\x80\xc0\x80\xed\xa0\x80";
 const char* const kNotUtf8Back = "\xfe\xff\xe4\xb8";
 
+// The text in quotes, with bytes that are not UTF-8 around it, for where a marker stands.
+std::string spoilt(const std::string& text, std::vector<std::string>& raw) {
+    const std::string quoted = json(text).dump();  // escaped, in quotes
+    raw.push_back("\"" + std::string(kNotUtf8Front) + quoted.substr(1, quoted.size() - 2) + kNotUtf8Back + "\"");
+    return marker(raw.size() - 1);
+}
+
+// Member names too, so that a reply of numbers alone is spoilt as well.
 void spoilTexts(json& value, std::vector<std::string>& raw) {
-    if (value.is_object() || value.is_array()) {
+    if (value.is_object()) {
+        json renamed = json::object();
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            json child = *it;
+            spoilTexts(child, raw);
+            renamed[spoilt(it.key(), raw)] = std::move(child);
+        }
+        value = std::move(renamed);
+        return;
+    }
+    if (value.is_array()) {
         for (auto& child : value) spoilTexts(child, raw);
         return;
     }
     if (!value.is_string() || isAddress(value.get_ref<const std::string&>())) return;
-    const std::string quoted = value.dump();  // escaped, in quotes
-    raw.push_back("\"" + std::string(kNotUtf8Front) + quoted.substr(1, quoted.size() - 2) + kNotUtf8Back + "\"");
-    value = marker(raw.size() - 1);
+    value = spoilt(value.get<std::string>(), raw);
 }
 
 void replaceNumbers(json& value, const std::string& number, std::vector<std::string>& raw) {

@@ -7,7 +7,7 @@ namespace catalog {
 // Ways to spoil a reply that still arrives whole with a 200: what a careless or hostile
 // service sends, so that the portal's screens can be tried against it.
 struct Rewrite {
-    bool badUtf8 = false;     // every text member (but addresses) gains bytes that are not UTF-8
+    bool badUtf8 = false;     // every text and member name (but addresses) gains bytes that are not UTF-8
     int longTitleBytes = 0;   // the first name or title member grows to this many bytes
     int manyTiles = 0;        // the first list of records grows to this many by repeating them
     std::string numbers;      // every number member becomes this JSON number, written as given

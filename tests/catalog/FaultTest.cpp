@@ -222,6 +222,9 @@ TEST_F(FaultsOnDemand, RewritesSpoilTextsTitlesListsAndNumbers) {
     EXPECT_NE(spoilt.find("\xfe\xff"), std::string::npos);
     EXPECT_NE(spoilt.find(clean["data"][0]["VideoName"].get<std::string>()), std::string::npos) << "the text is still there";
     EXPECT_NE(spoilt.find(clean["data"][0]["VideoImg"].dump()), std::string::npos) << "addresses stay as they are";
+    add("/api/android/user/profile=badutf8,times:1");
+    EXPECT_TRUE(json::parse(bodyOf(get("/api/android/user/profile")), nullptr, false).is_discarded())
+        << "member names are spoilt too, so a reply of numbers alone is no JSON either";
 
     add("/api/android/lists/movie=longtitle:1048576,manytiles:10000,times:1");
     const json big = json::parse(bodyOf(get(address)));
