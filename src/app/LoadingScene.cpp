@@ -13,6 +13,7 @@
 #include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
+#include "shell/ScreenParts.h"
 #include "update/update.h"
 
 namespace {
@@ -79,11 +80,7 @@ std::string LoadingScene::versionedFolder() const { return box_.WritablePath + "
 
 engine::ScenePtr LoadingScene::create() {
     auto scene = engine::Scene::create("LoadingScene");
-    Layer = engine::Layer::create();
-    Layer->setRootNode(true);
-    Layer->setKeyboardEnabled(true);
-    Layer->setKeyHandler([this](engine::Key key) { OnKeyPad(key); });
-    scene->addChild(Layer);
+    Layer = addKeyLayer(*scene, [this](engine::Key key) { OnKeyPad(key); });
 
     auto logo = engine::Sprite::create(box_.engine.textures, "Common/logo_window.png");
     engine::Size win = box_.engine.director.winSize();

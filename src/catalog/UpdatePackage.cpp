@@ -35,7 +35,11 @@ template <typename Format>
 std::string writeArchive(Format setFormat, const std::vector<ArchiveEntry>& entries, bool gzipped = true) {
     std::string out;
     archive* a = archive_write_new();
-    if (gzipped) archive_write_add_filter_gzip(a);
+    if (gzipped) {
+        archive_write_add_filter_gzip(a);
+        // The gzip header would otherwise hold the time of writing.
+        archive_write_set_filter_option(a, "gzip", "timestamp", nullptr);
+    }
     setFormat(a);
     // No padding after the end: a file cut short must really lack part of the archive.
     archive_write_set_bytes_in_last_block(a, 1);

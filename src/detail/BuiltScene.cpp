@@ -5,16 +5,13 @@
 #include "engine/Engine.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "shell/ScreenParts.h"
 #include "toolkit/MainFrameKeys.h"
 
 engine::ScenePtr BuiltScene::build(std::function<void(engine::Key)> keys) {
     auto scene = engine::Scene::create(name_);
     scene_ = scene;
-    layer_ = engine::Layer::create();
-    layer_->setRootNode(true);
-    layer_->setKeyboardEnabled(true);
-    layer_->setKeyHandler(std::move(keys));
-    scene->addChild(layer_);
+    layer_ = addKeyLayer(*scene, std::move(keys));
     return scene;
 }
 

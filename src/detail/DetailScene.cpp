@@ -12,6 +12,7 @@
 #include "service/play.h"
 #include "shell/Box.h"
 #include "shell/Definitions.h"
+#include "shell/ScreenParts.h"
 #include "toolkit/LayoutBuild.h"
 #include "toolkit/LayoutTables.h"
 
@@ -61,12 +62,7 @@ engine::ScenePtr DetailScene::create(const PagePosition& page, const VideoRecord
 
     auto scene = engine::Scene::create(kind_.name);
     scene_ = scene;
-    auto layer = engine::Layer::create();
-    layer->setRootNode(true);
-    layer->setKeyboardEnabled(true);
-    layer->setKeyHandler([this](engine::Key key) { OnKeyPad(key); });
-    scene->addChild(layer);
-    buildScreen(layer);
+    buildScreen(addKeyLayer(*scene, [this](engine::Key key) { OnKeyPad(key); }));
 
     tvFrame->SetSelectFrame(kTabRow);
     frameTop->SetSelectCtl(1);
@@ -99,17 +95,13 @@ engine::ScenePtr DetailScene::create(const PagePosition& page, const VideoRecord
 
 void DetailScene::buildScreen(const engine::LayerPtr& layer) {
     engine::Engine& e = box_.engine;
-    const engine::Size win = e.director.winSize();
     tvFrame = CreateTVMainFrame(e);
     tvFrame->SetBackImage("Common/MainFrameBK.png");
     tvFrame->SetClickedCallBack([this](int k, int f, int c) { OnFrameCommand(k, f, c); });
     layer->addChild(tvFrame->GetLayer());
     engine::Layer& screen = *tvFrame->GetLayer();
 
-    auto logo = engine::Sprite::create(e.textures, "Common/Logo.png");
-    logo->setAnchorPoint({0, 1});
-    logo->setPosition(0.05f * win.width, 0.97f * win.height);
-    screen.addChild(logo);
+    addCornerLogo(e, screen);
 
     pShowImg = FittedSprite::create(e.textures, "Common/ImgReady.png", kPosterSize);
     pShowImg->setAnchorPoint({0, 0});

@@ -11,6 +11,7 @@
 #include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
+#include "shell/ScreenParts.h"
 #include "toolkit/TVCallBacks.h"
 #include "toolkit/TVCtlBase.h"
 
@@ -38,12 +39,7 @@ engine::ScenePtr SubJect::create(const PagePosition& page, int topicId) {
     pImgBack = FittedSprite::create(e.textures, "Common/MainFrameBK.png", win);
     pImgBack->setPosition(win.width / 2, win.height / 2);
     m_Layer->addChild(pImgBack);
-    auto logo = engine::Sprite::create(e.textures, "Common/Logo.png");
-    // Where every other screen has it: a screen's very corner may lie beyond what the
-    // television shows.
-    logo->setAnchorPoint({0, 1});
-    logo->setPosition(0.05f * win.width, 0.97f * win.height);
-    m_Layer->addChild(logo, kLogoDepth);
+    addCornerLogo(e, *m_Layer, kLogoDepth);
 
     m_MainFrame = scene_.addMainFrame();
     m_MainFrame->SetClickedCallBack([this](int k, int f, int c) { OnFrameCommand(k, f, c); });

@@ -12,6 +12,7 @@
 #include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
+#include "shell/ScreenParts.h"
 #include "toolkit/LayoutTables.h"
 #include "toolkit/TVCallBacks.h"
 #include "toolkit/TVCtlBase.h"
@@ -38,16 +39,12 @@ engine::ScenePtr YanYuanScene::create(int type, const PagePosition& page, const 
     ScriptKeyPadResponse = nullptr;
 
     engine::Engine& e = box_.engine;
-    const engine::Size win = e.director.winSize();
     auto scene = scene_.build([this](engine::Key key) { OnKeyPad(key); });
     const auto& layer = scene_.layer();
 
     tvFrame = scene_.addMainFrame("Common/MainFrameBK.png");
 
-    auto logo = engine::Sprite::create(e.textures, "Common/Logo.png");
-    logo->setAnchorPoint({0, 1});
-    logo->setPosition(0.05f * win.width, 0.97f * win.height);
-    layer->addChild(logo, kTextDepth);
+    addCornerLogo(e, *layer, kTextDepth);
     // The title stands where the detail scene shows it, above its release text.
     auto name = engine::Label::create(e.textures, localData.name, kFont, 40);
     name->setAnchorPoint({0, 0});

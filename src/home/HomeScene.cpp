@@ -14,7 +14,9 @@
 #include "shell/Definitions.h"
 #include "shell/MyMessageBox.h"
 #include "shell/Scenes.h"
+#include "shell/ScreenParts.h"
 #include "toolkit/LayoutBuild.h"
+#include "toolkit/MainFrameKeys.h"
 #include "toolkit/TVCallBacks.h"
 
 namespace {
@@ -64,16 +66,8 @@ engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePositi
     engine::Size win = e.director.winSize();
     auto scene = engine::Scene::create("HomeScene");
     scene_ = scene;
-    Layer = engine::Layer::create();
-    Layer->setRootNode(true);
-    Layer->setKeyboardEnabled(true);
-    Layer->setKeyHandler([this](engine::Key key) { OnKeyPad(key); });
-    scene->addChild(Layer);
-
-    auto logo = engine::Sprite::create(e.textures, "Common/Logo.png");
-    logo->setAnchorPoint({0, 1});
-    logo->setPosition(0.05f * win.width, 0.97f * win.height);
-    Layer->addChild(logo, 10);
+    Layer = addKeyLayer(*scene, [this](engine::Key key) { OnKeyPad(key); });
+    addCornerLogo(e, *Layer, 10);
 
     if (DateTime) DateTime->StopTime();
     DateTime = CreateDateTime(e);
@@ -292,15 +286,8 @@ void HomeScene::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
     auto frame = tvFrame; // a key may rebuild the scene around it
     auto before = frame->GetSelFrame();
-    switch (key) {
-    case engine::Key::Back: frame->OnEventBlack(); break;
-    case engine::Key::Enter: frame->OnEventEnter(); break;
-    case engine::Key::Up: frame->OnEventArrowUp(); break;
-    case engine::Key::Down: frame->OnEventArrowDown(); break;
-    case engine::Key::Left: frame->OnEventArrowLeft(); break;
-    case engine::Key::Right: frame->OnEventArrowRight(); break;
-    case engine::Key::Menu: box_.engine.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key)); break;
-    }
+    if (!PassKeyToMainFrame(frame, key) && key == engine::Key::Menu)
+        box_.engine.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key));
     if (frame == tvFrame) keepFocusOnATile(before);
 }
 

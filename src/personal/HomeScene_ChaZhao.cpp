@@ -11,6 +11,8 @@
 #include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
+#include "shell/ScreenParts.h"
+#include "toolkit/MainFrameKeys.h"
 #include "shell/T2S.h"
 #include "toolkit/LayoutBuild.h"
 #include "toolkit/TVCallBacks.h"
@@ -41,16 +43,8 @@ engine::ScenePtr HomeScene_ChaZhao::create() {
     const engine::Size win = e.director.winSize();
     auto scene = engine::Scene::create("HomeScene_ChaZhao");
     scene_ = scene;
-    auto layer = engine::Layer::create();
-    layer->setRootNode(true);
-    layer->setKeyboardEnabled(true);
-    layer->setKeyHandler([this](engine::Key key) { OnKeyPad(key); });
-    scene->addChild(layer);
-
-    auto logo = engine::Sprite::create(e.textures, "Common/Logo.png");
-    logo->setAnchorPoint({0, 1});
-    logo->setPosition(0.05f * win.width, 0.97f * win.height);
-    layer->addChild(logo, kWidgetDepth);
+    auto layer = addKeyLayer(*scene, [this](engine::Key key) { OnKeyPad(key); });
+    addCornerLogo(e, *layer, kWidgetDepth);
     auto arrow = engine::Sprite::create(e.textures, "Common/arrows.png");
     arrow->setScale(2);
     arrow->setPosition(0.55f * win.width, 0.03f * win.height);
@@ -105,18 +99,9 @@ bool HomeScene_ChaZhao::showing(const engine::ScenePtr& scene) const {
 
 void HomeScene_ChaZhao::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
-    auto frame = tvFrame; // a key may leave the scene
-    switch (key) {
-    case engine::Key::Back: frame->OnEventBlack(); break;
-    case engine::Key::Enter: frame->OnEventEnter(); break;
-    case engine::Key::Left: frame->OnEventArrowLeft(); break;
-    case engine::Key::Up: frame->OnEventArrowUp(); break;
-    case engine::Key::Right: frame->OnEventArrowRight(); break;
-    case engine::Key::Down: frame->OnEventArrowDown(); break;
-    case engine::Key::Menu:
+    // The frame is held by the call: a key may leave the scene.
+    if (!PassKeyToMainFrame(tvFrame, key) && key == engine::Key::Menu)
         box_.engine.log.write(std::string("HomeScene_ChaZhao:OnKeyPad KeyType ") + engine::keyName(key));
-        break;
-    }
 }
 
 void HomeScene_ChaZhao::judgeScriptKeyPad(int, int frameId, int) {

@@ -22,6 +22,11 @@ struct ArchiveCloser {
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 
+std::string reasonOf(archive* a) {
+    const char* text = archive_error_string(a);
+    return text ? text : "damaged archive";
+}
+
 ArchivePtr openArchive(const std::string& path, std::string& error) {
     ArchivePtr a(archive_read_new());
     if (!a) {
@@ -32,16 +37,12 @@ ArchivePtr openArchive(const std::string& path, std::string& error) {
     archive_read_support_filter_gzip(a.get());
     archive_read_support_format_zip(a.get());
     archive_read_support_format_tar(a.get());
+    // The reader can fail without a reason (a gzip stream cut inside its trailer does).
     if (archive_read_open_filename(a.get(), path.c_str(), 64 * 1024) != ARCHIVE_OK) {
-        error = std::string("not an archive: ") + archive_error_string(a.get());
+        error = "not an archive: " + reasonOf(a.get());
         return nullptr;
     }
     return a;
-}
-
-std::string reasonOf(archive* a) {
-    const char* text = archive_error_string(a);
-    return text ? text : "damaged archive";
 }
 
 // The entry's name as folder components below the target folder, or a reason to refuse

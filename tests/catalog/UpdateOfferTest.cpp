@@ -118,6 +118,15 @@ TEST(UpdateOffer, TwoServicesSignWithTheirOwnFreshKeysOrWithTheKeyGiven) {
     EXPECT_TRUE(signatureHolds(o.bytes, o.reply["signature"], kPublicKey));
 }
 
+// The same entries make the same bytes whenever they are written, so that a patch and its
+// signature can be made ahead of the run that serves them: the gzip header holds no time.
+TEST(UpdateOffer, ArchivesCarryNoTimeOfWriting) {
+    const std::string archive = makePatchArchive("1.0.3", {{"Common/Logo.png", "picture"}});
+    ASSERT_GT(archive.size(), 10u);
+    EXPECT_EQ(archive.substr(0, 2), "\x1f\x8b");
+    EXPECT_EQ(archive.substr(4, 4), std::string(4, '\0')) << "the gzip header's modification time";
+}
+
 TEST(UpdateOffer, SpoiledOffersAreWhatTheySay) {
     {
         auto server = test::startServer(offering("1.0.3", UpdateFault::Tampered));

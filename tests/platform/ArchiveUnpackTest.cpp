@@ -136,6 +136,9 @@ TEST_F(Unpacking, LimitsOnEntriesAndBytesRefuseTheArchive) {
 
 TEST_F(Unpacking, DamagedOrForeignFilesAreRefused) {
     const std::string whole = catalog::tarGz({{"version", "1.0.3\n"}, {"filler", std::string(64 << 10, 'x')}});
+    // Read whole by the first look at it: the reader meets the cut trailer there, and says
+    // nothing about why it fails.
+    const std::string small = catalog::tarGz({{"version", "1.0.3\n"}});
     struct Case {
         const char* what;
         std::string bytes;
@@ -143,6 +146,7 @@ TEST_F(Unpacking, DamagedOrForeignFilesAreRefused) {
     const Case cases[] = {
         {"cut off half-way", whole.substr(0, whole.size() / 2)},
         {"cut off at the end", whole.substr(0, whole.size() - 4)},
+        {"a small one cut inside its gzip trailer", small.substr(0, small.size() - 3)},
         {"plain text", "version 1.0.3\n"},
         {"empty", ""},
         {"an archive without entries", catalog::tarGz({})},
