@@ -134,7 +134,7 @@ void LoadingScene::tidyDownloadFolder() {
                               " pictures no longer on disk");
 }
 
-void LoadingScene::requestRecommendation() {
+void LoadingScene::requestRecommendation(bool useCache) {
     TimeIDRetry.cancel();
     request_.RequestHttp(
         CMD[0].ID,
@@ -142,7 +142,7 @@ void LoadingScene::requestRecommendation() {
             RequestEnd(data);
             if (!DataTab) retryLater();
         },
-        true, [this] { retryLater(); });
+        useCache, [this] { retryLater(); });
 }
 
 void LoadingScene::retryLater() {
@@ -150,17 +150,20 @@ void LoadingScene::retryLater() {
     // failed together (after a power cut, during an outage) must not come back together:
     // each waits a random time that grows with every failure.
     if (DataTab || TimeIDRetry.active()) return;
+    // A retry asks the service itself: a reply it could not use may be in the cache for
+    // ten minutes, and would keep the box on its logo that long after the service mended.
     TimeIDRetry = box_.engine.schedule(
         [this] {
             TimeIDRetry.cancel();
-            requestRecommendation();
+            requestRecommendation(false);
         },
         retry_.next());
 }
 
 void LoadingScene::RequestEnd(const std::optional<nlohmann::json>& data) {
-    // The home scene is built from a record; anything else is as good as no reply.
-    if (data && data->is_object()) DataTab = data;
+    // The home scene is built from a record with a list of tiles; anything else (another
+    // shape) is as good as no reply.
+    if (data && data->is_object() && data->contains("data") && (*data)["data"].is_array()) DataTab = data;
 }
 
 void LoadingScene::OnTimer() {

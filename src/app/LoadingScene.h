@@ -65,7 +65,7 @@ public:
     static constexpr double kRetryCap = 60;
 
 private:
-    void requestRecommendation();
+    void requestRecommendation(bool useCache = true);
     void retryLater();
     // Unfinished downloads of killed runs and map entries of pictures that have gone.
     void tidyDownloadFolder();

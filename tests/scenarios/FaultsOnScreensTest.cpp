@@ -8,6 +8,7 @@
 #include "detail/SubJect.h"
 #include "detail/YanYuanDetailsScene.h"
 #include "detail/YanYuanScene.h"
+#include "update/update.h"
 #include "shell/Definitions.h"
 
 using engine::Key;
@@ -353,3 +354,91 @@ INSTANTIATE_TEST_SUITE_P(Screens, FaultsOnScreens, ::testing::ValuesIn(screens()
                              }
                              return name;
                          });
+
+namespace {
+
+// The way a box starts: the loading scene, with the version check first when `checking`.
+// Faults on `address` from the start; what went wrong, or empty.
+std::string startUpMeets(const FaultKind& kind, const std::string& address, bool checking, const json& cleanHome) {
+    std::string wrong;
+    auto fail = [&](const std::string& what) { wrong += what + "; "; };
+    FaultyService h;
+    h.portal->modules().loadingScene.setCheckUpdate(checking);
+    h.apply(kind, {address});
+    h.portal->start();
+    h.portal->runFor(0.05); // the first tick asks, and the network answers before the next
+    const bool networkNotice = h.showsNotice();
+    const bool checkNotice = testing_support::showsTextIn(h.dump(), update::kCheckFailedNotice);
+    h.portal->runFor(3.05);
+    h.portal->runUntilIdle();
+    if (!h.portal->isIdle()) fail("still busy after the fault");
+
+    // The version check never holds start-up up: whatever its reply, start-up goes on. Only
+    // the recommendation, down with the whole service, keeps the logo.
+    const bool failing = kind.outcome == Outcome::Notice;
+    const bool recommendationFails = checking ? !*kind.actions : failing || kind.outcome == Outcome::Nothing;
+    const std::string expected = recommendationFails ? "LoadingScene" : "HomeScene";
+    if (h.sceneName() != expected) fail("on " + h.sceneName() + ", not " + expected);
+    if (checking) {
+        const auto& log = h.portal->box.engine.log.captured();
+        const bool logged = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("update: version check failed: ", 0) == 0;
+        });
+        if (checkNotice != failing) fail(failing ? "no notice of the failed check" : "a notice of a failed check");
+        if (logged != failing) fail(failing ? "the failed check is not logged" : "a check that came is logged as failed");
+    } else {
+        if (networkNotice != failing) fail(failing ? "no network notice" : "a network notice for a reply that came");
+    }
+    if (const std::string kept = h.whatIsKeptWrongly(); !kept.empty()) fail(kept);
+    if (kind.outcome == Outcome::Shown)
+        if (const json home = h.signature(); home != cleanHome)
+            fail("shows otherwise than a clean start: " + difference(home, cleanHome));
+    for (Key k : {Key::Back, Key::Enter, Key::Down, Key::Right, Key::Menu}) h.press(k);
+    if (h.portal->ended()) fail("a key ended the program");
+
+    // Mended, the box reaches the home scene by its own retries and shows it as a clean
+    // start does.
+    h.restore();
+    for (int i = 0; i < 130 && h.sceneName() != "HomeScene"; ++i) h.portal->runFor(1);
+    if (recommendationFails) {
+        h.portal->runUntilIdle();
+        if (const json home = h.signature(); home != cleanHome)
+            fail("after the service mended, shows otherwise than a clean start: " + difference(home, cleanHome));
+    } else if (h.sceneName() != "HomeScene") {
+        fail("never reaches the home scene");
+    }
+    return wrong;
+}
+
+void startUpSurvives(const char* name, const std::string& address, bool checking) {
+    json cleanHome;
+    {
+        FaultyService h;
+        h.startToHome();
+        cleanHome = h.signature();
+    }
+    int survived = 0, tried = 0;
+    for (const FaultKind& kind : replyFaults()) {
+        SCOPED_TRACE(kind.name);
+        ++tried;
+        const std::string wrong = startUpMeets(kind, address, checking, cleanHome);
+        EXPECT_EQ(wrong, "") << name << ", " << kind.name;
+        survived += wrong.empty();
+    }
+    std::cout << name << ": " << survived << " of " << tried << " faults survived\n";
+}
+
+} // namespace
+
+// The loading scene meets every fault of the recommendation: the logo stays while nothing
+// usable came, the keys only log, and the box reaches the home scene once the service
+// mends, by its own retries.
+TEST(FaultsAtStartUp, TheLoadingSceneSurvivesEveryFaultOfTheRecommendation) {
+    startUpSurvives("loading scene", "/api/android/recommend/index", false);
+}
+
+// The version check meets every fault of its reply, and start-up goes on to the home scene
+// whatever it got.
+TEST(FaultsAtStartUp, TheVersionCheckSurvivesEveryFaultOfItsReply) {
+    startUpSurvives("version check", "/api/android/system/version", true);
+}

@@ -215,19 +215,17 @@ struct FaultyService : CatalogPortal {
 
     // What may never be kept: a cached body that does not decode, a picture entry naming a
     // file that is gone or no picture, a download's temporary file, a picture shown from
-    // a file that is not whole. Empty when all holds.
+    // a file that is no picture. Empty when all holds.
     std::string whatIsKeptWrongly() const {
         std::string wrong;
         const auto rows = platform::parseJson(portal->box.store.query("SELECT key, value FROM data"));
         if (!rows) return "the store cannot be read";
-        std::set<std::string> mapped;
         for (const auto& row : (*rows)["data"]) {
             const std::string key = row["key"];
             if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos) continue;
             const std::string value = row["value"].is_string() ? row["value"].get<std::string>() : "";
             if (value.empty()) continue; // a picture entry let go
             if (value[0] == '/') {
-                mapped.insert(value);
                 if (!service::looksLikePicture(value)) wrong += "picture entry " + key + " names " + value + "; ";
                 continue;
             }
@@ -242,8 +240,8 @@ struct FaultyService : CatalogPortal {
         for (const auto& sp : shown["sprites"]) {
             const std::string image = sp["image"];
             if (down.empty() || image.rfind(down, 0) != 0) continue;
-            if (!mapped.count(image)) wrong += "shown picture " + image + " has no entry; ";
-            else if (!service::looksLikePicture(image)) wrong += "shown picture " + image + " is not whole; ";
+            // (Its entry may name another file since: files are named by place, not by address.)
+            if (!service::looksLikePicture(image)) wrong += "shown picture " + image + " is not whole; ";
         }
         return wrong;
     }
