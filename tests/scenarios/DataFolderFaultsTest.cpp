@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -128,20 +129,28 @@ std::string aSmallFileSystem(const fs::path& folder, bool& limited) {
     return "RLIMIT_FSIZE";
 }
 
+// Runs `check` in a child process with the demo catalogue and the options of a portal on
+// a fresh data folder. The folder is named in the parent, which removes it; the catalogue
+// is started in the child, which so forks alone (a fork of several threads may hold a lock
+// for ever).
+std::string inAChildOfItsOwn(const std::function<std::string(const Options&, const fs::path&)>& check) {
+    const fs::path folder = testing_support::temporaryDir(testing_support::currentTestName());
+    return testing_support::inChildProcess([&] {
+        testing_support::CatalogService catalogue;
+        Options options = testing_support::headlessPortalOptions(catalogue.server->baseUrl());
+        options.dataDir = folder.string();
+        options.deviceId = "aa:bb:cc:dd:ee:ff";
+        return check(options, folder);
+    });
+}
+
 } // namespace
 
 // A data folder that fills up while the portal runs: the portal goes on as before, keeps
 // nothing half-written, says no write was kept that was not, and what it held before stays
 // readable; once there is room again it writes as it did.
 TEST(DataFolderFaults, AFullDataFolderKeepsWhatItHeldAndTheKeysWork) {
-    // The folder is named in the parent, which removes it; the catalogue is started in the
-    // child, which forks alone (a fork of several threads may hold a lock for ever).
-    const fs::path folder = testing_support::temporaryDir(testing_support::currentTestName());
-    const std::string report = testing_support::inChildProcess([&]() -> std::string {
-        testing_support::CatalogService catalogue;
-        Options options = testing_support::headlessPortalOptions(catalogue.server->baseUrl());
-        options.dataDir = folder.string();
-        options.deviceId = "aa:bb:cc:dd:ee:ff";
+    const std::string report = inAChildOfItsOwn([](const Options& options, const fs::path& folder) -> std::string {
         bool limited = false;
         std::cout << "a full data folder made with " << aSmallFileSystem(folder, limited) << std::endl;
         std::string wrong;
@@ -181,12 +190,7 @@ TEST(DataFolderFaults, AFullDataFolderKeepsWhatItHeldAndTheKeysWork) {
 // the portal starts, shows what the folder holds, answers every key, changes nothing in
 // the folder, and says no write was kept.
 TEST(DataFolderFaults, AReadOnlyDataFolderIsServedAsItIsAndLeftUnchanged) {
-    const fs::path folder = testing_support::temporaryDir(testing_support::currentTestName());
-    const std::string report = testing_support::inChildProcess([&]() -> std::string {
-        testing_support::CatalogService catalogue;
-        Options options = testing_support::headlessPortalOptions(catalogue.server->baseUrl());
-        options.dataDir = folder.string();
-        options.deviceId = "aa:bb:cc:dd:ee:ff";
+    const std::string report = inAChildOfItsOwn([](const Options& options, const fs::path& folder) -> std::string {
         std::string wrong;
         bool kept = false;
         if (std::string w = anEvening(options, "1", kept, false); !w.empty() || !kept) wrong += "first evening: " + w;

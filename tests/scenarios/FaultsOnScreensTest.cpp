@@ -187,13 +187,19 @@ json normalized(const Screen& screen, json s) {
     return s;
 }
 
-// The screen as a clean visit leaves it.
-json cleanVisit(const Screen& screen) {
-    FaultyService h;
+// From start-up to the step that opens the screen, with the response cache's ten minutes
+// gone, so that what the screen asks for is asked of the service again.
+void toTheOpener(FaultyService& h, const Screen& screen) {
     h.startToHome();
     screen.toOpener(h);
     settle(h);
     h.portal->manualClock()->advance(601);
+}
+
+// The screen as a clean visit leaves it.
+json cleanVisit(const Screen& screen) {
+    FaultyService h;
+    toTheOpener(h, screen);
     const json before = h.signature();
     screen.open(h);
     settle(h);
@@ -227,11 +233,7 @@ std::string meet(const Screen& screen, const FaultKind& kind, bool onPictures, c
     std::string wrong;
     auto fail = [&](const std::string& what) { wrong += what + "; "; };
     FaultyService h;
-    h.startToHome();
-    screen.toOpener(h);
-    settle(h);
-    // What the screen asks for is asked of the service again, not answered from the cache.
-    h.portal->manualClock()->advance(601);
+    toTheOpener(h, screen);
     const json before = h.signature();
     const auto filesBefore = h.downloadedFiles();
     const bool failedBefore = h.logged("HTTPRequest failed !!!");
