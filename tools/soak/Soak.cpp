@@ -6,6 +6,7 @@
 // portal loses its scene or cannot start again. Crashes and leaks are the sanitizers' to
 // report (scripts/soak runs it in the sanitizer build).
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -80,6 +81,14 @@ long statusKb(const std::string& name) {
 
 double mb(long kb) { return static_cast<double>(kb) / 1024; }
 
+// What the process holds: its resident memory once the allocator has handed back what is
+// free (the catalogue's sixteen threads each keep an arena of their own), so that what grows
+// is what is kept, not what was once needed.
+long heldKb() {
+    ::malloc_trim(0);
+    return statusKb("VmRSS");
+}
+
 // The remote as a viewer uses it: mostly the arrows, often enter, now and then back and menu.
 engine::Key randomKey(std::mt19937_64& random) {
     static const std::vector<std::pair<engine::Key, int>> weights = {
@@ -139,25 +148,29 @@ public:
             ++keysOn_[where()];
 
             if (key % o_.every == 0 || key == o_.keys) {
-                const long rss = statusKb("VmRSS");
-                if (warmRss < 0) warmRss = rss;
-                lastRss = rss;
-                std::printf("keys %7ld: rss %7.1f MB, peak %7.1f MB, %ld restarts, %ld keys under faults\n", key,
-                            mb(rss), mb(statusKb("VmHWM")), restarts_, faultyKeys);
+                const long rss = heldKb();
+                const long cache = catalogueCacheKb();
+                if (warmRss < 0) warmRss = rss - cache;
+                lastRss = rss - cache;
+                std::printf("keys %7ld: rss %7.1f MB (the catalogue's picture cache %5.1f MB), peak %7.1f MB, "
+                            "%ld restarts, %ld keys under faults\n",
+                            key, mb(rss), mb(cache), mb(statusKb("VmHWM")), restarts_, faultyKeys);
                 std::fflush(stdout);
             }
         }
         if (!endFault()) return 1;
         portal_.reset();
-        const long finalRss = statusKb("VmRSS");
+        const long finalRss = heldKb();
         std::printf("\nkeys per screen:\n");
         for (const auto& [name, count] : keysOn_) std::printf("  %-28s %7ld\n", name.c_str(), count);
         std::printf("\nfault stretches:\n");
         for (const auto& [name, count] : stretches_) std::printf("  %-52s %4d\n", name.c_str(), count);
         const double intervals = static_cast<double>(o_.keys - o_.every) / 10000;
         std::printf("\n%ld keys, %ld restarts, %ld keys under faults\n", o_.keys, restarts_, faultyKeys);
-        std::printf("peak rss %.1f MB; after warm-up %.1f MB, at the last key %.1f MB, with the portal closed %.1f MB\n",
-                    mb(statusKb("VmHWM")), mb(warmRss), mb(lastRss), mb(finalRss));
+        std::printf("peak rss %.1f MB; final rss %.1f MB with the portal closed (the catalogue's cache %.1f MB)\n",
+                    mb(statusKb("VmHWM")), mb(finalRss), mb(catalogueCacheKb()));
+        std::printf("without the catalogue's cache: %.1f MB after the first %ld keys, %.1f MB at the last key\n",
+                    mb(warmRss), o_.every, mb(lastRss));
         if (intervals > 0)
             std::printf("growth per 10000 keys after the first %ld: %.2f MB\n", o_.every,
                         mb(lastRss - warmRss) / intervals);
@@ -242,6 +255,12 @@ private:
         if (server_) server_->faults().clear();
         fault_ = {};
         return true;
+    }
+
+    // The demo catalogue shares the process: the pictures it has made, kept up to its budget,
+    // are its memory, not the portal's.
+    long catalogueCacheKb() const {
+        return server_ ? static_cast<long>(server_->service().cachedBytes() / 1024) : 0;
     }
 
     std::string where() const {
