@@ -13,6 +13,7 @@
 
 #include "app/Modules.h"
 #include "engine/Layer.h"
+#include "platform/FolderLock.h"
 #include "platform/Json.h"
 
 namespace fuzzing {
@@ -184,8 +185,9 @@ void FuzzPortal::checkFiles() const {
     // Whatever a reply names, the portal writes only its own files, in its own folders, and
     // leaves no temporary behind once nothing is in flight.
     namespace fs = std::filesystem;
-    static const std::set<std::string> kOwn = {"Ovra.db", "Ovra.db-wal", "Ovra.db-shm", "Ovra.db-journal",
-                                               "UserDefault.json", "Ovra_Download", "1.0"};
+    static const std::set<std::string> kOwn = {"Ovra.db",          "Ovra.db-wal",   "Ovra.db-shm",
+                                               "Ovra.db-journal",  "UserDefault.json", "Ovra_Download",
+                                               "1.0",              platform::FolderLock::kFileName};
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dataDir_, ec))
         if (entry.path().filename() != "data" && entry.path().filename() != "patch")

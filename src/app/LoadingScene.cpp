@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/FileUtils.h"
+#include "platform/AtomicFile.h"
 #include "engine/Sprite.h"
 #include "service/DownloadFolder.h"
 #include "service/Request.h"
@@ -36,6 +37,26 @@ void LoadingScene::load() {
     if (writable.empty() || writable.back() != '/') writable += '/';
     box_.WritablePath = writable;
     box_.DownPath = box_.WritablePath + kDownloadFolder;
+}
+
+bool LoadingScene::takeDataFolder() {
+    engine::FileUtils::createDirectory(box_.WritablePath);
+    switch (dataLock_.take(box_.WritablePath)) {
+    case platform::FolderLock::Outcome::Taken:
+        return true;
+    case platform::FolderLock::Outcome::InUse:
+        box_.engine.log.write("data folder " + box_.WritablePath + " is in use by another portal" +
+                              (dataLock_.holder().empty() ? "" : " (process " + dataLock_.holder() + ")") +
+                              ": this one stops");
+        return false;
+    case platform::FolderLock::Outcome::Unavailable:
+        // A folder that cannot hold a lock file cannot take writes either: the store is
+        // then served read-only.
+        box_.engine.log.write("data folder " + box_.WritablePath + " cannot be locked (" + dataLock_.error() +
+                              "): going on without the lock");
+        return true;
+    }
+    return true;
 }
 
 std::string LoadingScene::getMainVer(std::string_view text) {
@@ -90,7 +111,12 @@ void LoadingScene::FinishUpdate() {
     engine::FileUtils::createDirectory(box_.WritablePath);
     service::openStoreFile(box_.store, box_.WritablePath + kStoreFileName, box_.engine.log,
                            box_.engine.clock.epochSeconds());
-    box_.userDefault.open(box_.WritablePath + platform::UserDefault::kFileName);
+    // The data folder is this portal's alone now: a temporary file of the user defaults is
+    // what a run killed in the middle of writing them left.
+    const std::string defaults = box_.WritablePath + platform::UserDefault::kFileName;
+    if (const int left = platform::removeLeftoverTemporaries(defaults); left > 0)
+        box_.engine.log.write("start-up: removed " + std::to_string(left) + " unfinished writes of " + defaults);
+    box_.userDefault.open(defaults);
     engine::FileUtils::createDirectory(box_.DownPath);
     tidyDownloadFolder();
 
@@ -108,7 +134,7 @@ void LoadingScene::tidyDownloadFolder() {
                               " pictures no longer on disk");
 }
 
-void LoadingScene::requestRecommendation() {
+void LoadingScene::requestRecommendation(bool useCache) {
     TimeIDRetry.cancel();
     request_.RequestHttp(
         CMD[0].ID,
@@ -116,7 +142,7 @@ void LoadingScene::requestRecommendation() {
             RequestEnd(data);
             if (!DataTab) retryLater();
         },
-        true, [this] { retryLater(); });
+        useCache, [this] { retryLater(); });
 }
 
 void LoadingScene::retryLater() {
@@ -124,17 +150,20 @@ void LoadingScene::retryLater() {
     // failed together (after a power cut, during an outage) must not come back together:
     // each waits a random time that grows with every failure.
     if (DataTab || TimeIDRetry.active()) return;
+    // A retry asks the service itself: a reply it could not use may be in the cache for
+    // ten minutes, and would keep the box on its logo that long after the service mended.
     TimeIDRetry = box_.engine.schedule(
         [this] {
             TimeIDRetry.cancel();
-            requestRecommendation();
+            requestRecommendation(false);
         },
         retry_.next());
 }
 
 void LoadingScene::RequestEnd(const std::optional<nlohmann::json>& data) {
-    // The home scene is built from a record; anything else is as good as no reply.
-    if (data && data->is_object()) DataTab = data;
+    // The home scene is built from a record with a list of tiles; anything else (another
+    // shape) is as good as no reply.
+    if (data && data->is_object() && data->contains("data") && (*data)["data"].is_array()) DataTab = data;
 }
 
 void LoadingScene::OnTimer() {

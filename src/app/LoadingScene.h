@@ -9,6 +9,7 @@
 #include "engine/Keys.h"
 #include "engine/Layer.h"
 #include "engine/Timer.h"
+#include "platform/FolderLock.h"
 #include "service/Backoff.h"
 
 class Box;
@@ -25,6 +26,10 @@ public:
 
     // Loading the module: fixes WritablePath and DownPath.
     void load();
+    // Takes the data folder for this portal alone, for as long as the module lives: two
+    // portals writing one store and one picture folder would spoil each other's records.
+    // False, with a plain log line, when another portal has it.
+    bool takeDataFolder();
     engine::ScenePtr create();
 
     void OnTimerHttp();
@@ -60,7 +65,7 @@ public:
     static constexpr double kRetryCap = 60;
 
 private:
-    void requestRecommendation();
+    void requestRecommendation(bool useCache = true);
     void retryLater();
     // Unfinished downloads of killed runs and map entries of pictures that have gone.
     void tidyDownloadFolder();
@@ -72,4 +77,5 @@ private:
     bool checkUpdate_ = false;
     std::string packageVersionText_;
     service::Backoff retry_;
+    platform::FolderLock dataLock_;
 };

@@ -93,9 +93,10 @@ Portal::~Portal() {
     modules_.reset();
 }
 
-void Portal::start() {
-    runStartUp(box, modules_->loadingScene);
+bool Portal::start() {
+    if (!runStartUp(box, modules_->loadingScene)) return false;
     startControl();
+    return true;
 }
 
 void Portal::startControl() {

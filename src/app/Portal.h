@@ -32,8 +32,9 @@ public:
     Portal(const Portal&) = delete;
     Portal& operator=(const Portal&) = delete;
 
-    // The start-up routine: fixes the display and runs the first scene.
-    void start();
+    // The start-up routine: fixes the display and runs the first scene. False when the
+    // portal stopped at once instead, another portal holding its data folder.
+    bool start();
     // One main-loop iteration: network completions, timers, actions, a frame if needed.
     bool step() { return box.step(); }
     // Runs the real-time main loop until the program ends; returns the exit status.

@@ -13,7 +13,7 @@ void errorTrace(engine::Log& log, const std::string& message, const std::string&
     log.write(rule);
 }
 
-void runStartUp(Box& box, LoadingScene& loadingScene) {
+bool runStartUp(Box& box, LoadingScene& loadingScene) {
     auto& engine = box.engine;
     engine.director.setDisplayStats(false);
     engine.director.setDesignResolution(engine::Director::kDesignSize);
@@ -27,9 +27,15 @@ void runStartUp(Box& box, LoadingScene& loadingScene) {
             engine.log.write("remote debugging asked for: attach from outside, for example with gdbserver");
         step = "loading the loading scene";
         loadingScene.load();
+        step = "taking the data folder";
+        if (!loadingScene.takeDataFolder()) {
+            engine.director.end();
+            return false;
+        }
         step = "running the loading scene";
         engine.director.runWithScene(loadingScene.create());
     } catch (const std::exception& error) {
         errorTrace(engine.log, error.what(), std::string("stack traceback:\n\tin start-up step: ") + step);
     }
+    return true;
 }

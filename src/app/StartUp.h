@@ -14,5 +14,6 @@ inline constexpr const char* version() { return "1.0.0"; }
 void errorTrace(engine::Log& log, const std::string& message, const std::string& traceback);
 
 // The start-up routine: fixes the display, then loads and runs the loading scene, with
-// every error of those steps written out by the error-trace hook.
-void runStartUp(Box& box, LoadingScene& loadingScene);
+// every error of those steps written out by the error-trace hook. False when another
+// portal holds the data folder: the program is then ended before anything is written.
+bool runStartUp(Box& box, LoadingScene& loadingScene);

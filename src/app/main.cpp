@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         }
 
         Portal portal(options);
-        portal.start();
+        if (!portal.start()) return 1;
         if (!options.script.empty()) {
             std::string error = runScript(script, portal);
             if (!error.empty()) {

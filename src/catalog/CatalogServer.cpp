@@ -48,6 +48,7 @@ ConnectionHub::Options hubOptions(const ServerOptions& options) {
 
 const char* kNotJson = "<html><head><title>503</title></head><body>服务维护中</body></html>";
 const char* kWrongShape = R"({"errorcode":"none","total":"many","data":"wrong shape"})";
+constexpr size_t kDripPieces = 64;
 
 }  // namespace
 
@@ -132,6 +133,14 @@ void CatalogServer::serve(const httplib::Request& req, httplib::Response& res) {
         return;
     }
 
+    if (fault && fault->redirect) {
+        // Round and round: a client that follows redirects without a bound never gets out.
+        res.status = 302;
+        res.set_header("Location", req.target);
+        res.set_content(errorBody(302, "moved"), "application/json; charset=utf-8");
+        return;
+    }
+
     Query query(req.params.begin(), req.params.end());
     Reply reply = service_.handle(req.path, query, baseFor(req));
     if (fault && (fault->notJson || fault->wrongShape)) {
@@ -140,7 +149,31 @@ void CatalogServer::serve(const httplib::Request& req, httplib::Response& res) {
         reply.body = fault->notJson ? kNotJson : kWrongShape;
         reply.contentType = fault->notJson ? "text/html; charset=utf-8" : "application/json; charset=utf-8";
     }
+    if (fault && fault->empty) {
+        reply.status = 200;
+        reply.shared.reset();
+        reply.body.clear();
+    }
+    if (fault && fault->rewrite.any() && reply.status == 200) {
+        reply.body = rewriteBody(fault->rewrite, reply.bytes());
+        reply.shared.reset();
+    }
     res.status = reply.status;
+    if (fault && fault->dripMs > 0) {
+        // A slow peer: the whole reply, but in small pieces with pauses between them.
+        auto body = reply.shared ? reply.shared : std::make_shared<const std::string>(std::move(reply.body));
+        const size_t pieces = std::max<size_t>(1, std::min<size_t>(body->size(), kDripPieces));
+        const size_t piece = (body->size() + pieces - 1) / pieces;
+        const auto pause = std::chrono::milliseconds(fault->dripMs / static_cast<int>(pieces));
+        std::shared_ptr<Sleeper> sleeper = sleeper_;
+        res.set_content_provider(body->size(), reply.contentType,
+                                 [body, piece, pause, sleeper](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0 && !sleeper->sleepFor(pause)) return false;
+                                     sink.write(body->data() + offset, std::min(piece, body->size() - offset));
+                                     return true;
+                                 });
+        return;
+    }
     if (fault && (fault->truncate || fault->stallMs > 0)) {
         // Announce the whole body, send the first half, then (for a stall) go silent before
         // hanging up: what a client sees from a peer that dies or freezes mid-reply.

@@ -42,6 +42,8 @@ public:
     // whatever the catalogue says; the other replies stay as they are.
     void setEpisodeTotal(int titleId, int total);
     PictureMaker& pictures() { return pictures_; }
+    // What the cache of made pictures and clips holds now.
+    size_t cachedBytes() const { return cache_.bytes(); }
 
 private:
     Reply api(const std::string& route, const Query& query, const Replies& replies);

@@ -30,7 +30,19 @@ bool applyAction(Fault& f, const std::string& action, std::string* error) {
         if (!hasArg) return f.stallMs = 30000, true;
         return parseNumber(arg, 1, Fault::kMaxWaitMs, &f.stallMs) || bad("needs milliseconds up to 600000");
     }
+    if (name == "drip") {
+        if (!hasArg) return f.dripMs = 5000, true;
+        return parseNumber(arg, 1, Fault::kMaxWaitMs, &f.dripMs) || bad("needs milliseconds up to 600000");
+    }
+    if (name == "longtitle")
+        return parseNumber(arg, 1, Fault::kMaxTitleBytes, &f.rewrite.longTitleBytes) || bad("needs bytes up to 16777216");
+    if (name == "manytiles") return parseNumber(arg, 1, Fault::kMaxTiles, &f.rewrite.manyTiles) || bad("needs a count up to 100000");
+    if (name == "numbers") return isJsonNumberText(arg) ? (f.rewrite.numbers = arg, true) : bad("needs a JSON number");
     if (hasArg) return bad("takes no value");
+    if (name == "empty") return f.empty = true;
+    if (name == "redirect") return f.redirect = true;
+    if (name == "badutf8") return f.rewrite.badUtf8 = true;
+    if (name == "bigpicture") return f.rewrite.bigPicture = true;
     if (name == "drop") return f.drop = true;
     if (name == "truncate") return f.truncate = true;
     if (name == "notjson") return f.notJson = true;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Json.h"
+#include "platform/PlayerLauncher.h"
 #include "service/Request.h"
 #include "shell/Box.h"
 #include "shell/T2S.h"
@@ -39,8 +40,15 @@ bool PlayRequests::send(PlayRequest play) {
                 return;
             }
             box.engine.log.write(T2S(*reply).value_or(""));
-            if (play.record) play.record();
             const std::string text = platform::toJsonText(*reply);
+            // The player plays the first web address of the reply. A reply without one
+            // (another shape, an error the service sent with a 200) would start a player
+            // with nothing to play and put a title that never played into the history.
+            if (platform::PlayerLauncher::firstWebAddress(text).empty()) {
+                box.engine.log.write(play.owner + ": the play reply names nothing to play");
+                return;
+            }
+            if (play.record) play.record();
             box.engine.log.write("json:" + text);
             if (play.start) play.start(text);
         },

@@ -210,7 +210,10 @@ void HomeScene::nextPage(int pageId) {
             // runs, so the reply must also belong to the latest one.
             auto asked = scene.lock();
             if (!asked || asked != scene_.lock() || asked != box_.engine.director.runningScene()) return;
-            addClientFrame(reply ? &*reply : nullptr, TUI_JIAN_ID);
+            // A body with no list of tiles (not JSON, another shape) is as good as no reply:
+            // the page that shows stays, as after a failure.
+            if (!reply || !reply->is_object() || !reply->contains("data") || !(*reply)["data"].is_array()) return;
+            addClientFrame(&*reply, TUI_JIAN_ID);
         });
         return;
     }

@@ -143,9 +143,13 @@ void HomeScene_Channel::LoadVideoItem() {
 void HomeScene_Channel::RequestEnd(const Request::Reply& reply) {
     // The viewer has switched pages since the request.
     if (box_.REQUEST_LAYERID != family_.pageObject) return;
-    // Whatever came, the label says what is listed; the count only when the reply gives it.
-    const bool object = reply && reply->is_object();
-    if (object && m_TotalCount <= 0 && !m_bCountShown) {
+    // A body that lists nothing (not JSON, no list of titles) is as good as no reply: the
+    // page changes nothing, as after a failure, and the player is never handed it.
+    if (!reply || !reply->is_object()) return;
+    const auto data = reply->find("data");
+    if (data == reply->end() || !data->is_array()) return;
+    // The label says what is listed; the count only when the reply gives it.
+    if (m_TotalCount <= 0 && !m_bCountShown) {
         if (auto total = totalOf(*reply)) {
             m_TotalCount = *total;
             m_szFilter += "  共" + std::to_string(*total) + "部";
@@ -153,9 +157,8 @@ void HomeScene_Channel::RequestEnd(const Request::Reply& reply) {
         }
     }
     ShowLabel();
-    if (reply) onListReply(*reply);
-    if (!object) return;
-    if (auto data = reply->find("data"); data != reply->end()) AddTiles(*data);
+    onListReply(*reply);
+    AddTiles(*data);
 }
 
 void HomeScene_Channel::AddTiles(const nlohmann::json& data) {

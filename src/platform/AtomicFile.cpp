@@ -1,6 +1,9 @@
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -55,6 +58,23 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
         return false;
     }
     return true;
+}
+
+int removeLeftoverTemporaries(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + ".";
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        std::error_code gone;
+        if (entry.is_regular_file(gone) && std::filesystem::remove(entry.path(), gone)) ++removed;
+    }
+    return removed;
 }
 
 bool readWholeFile(const std::string& path, std::string& content) {

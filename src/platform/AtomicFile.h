@@ -13,6 +13,11 @@ namespace platform {
 bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error = nullptr,
                          unsigned mode = 0644);
 
+// Removes the temporary files that writes of `path` left behind when their process was
+// killed before renaming them: the files beside it named `path`, a dot and six letters or
+// digits. Only for when nothing else writes `path` meanwhile. Returns how many went.
+int removeLeftoverTemporaries(const std::string& path);
+
 // Writes every byte to an open file descriptor, going on after interruptions; false on an
 // error, which errno names.
 bool writeAll(int fd, const char* data, std::size_t size);

@@ -34,6 +34,12 @@ bool isReadOnlyFailure(int rc) {
     return rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM;
 }
 
+// A full disk: SQLite cannot make the WAL's -shm file there and says so as an I/O error.
+bool isFullDiskFailure(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_FULL || rc == SQLITE_IOERR;
+}
+
 } // namespace
 
 bool KeyValueStore::open(const std::string& path) {
@@ -46,6 +52,12 @@ bool KeyValueStore::open(const std::string& path) {
     // holds what earlier runs kept: serve it, and let every set fail.
     if (isReadOnlyFailure(rc) && openReadOnly(path)) {
         log_.write("KeyValueStore: " + path + " is read-only; what it holds is served, nothing new is kept");
+        return true;
+    }
+    // So is a store on a full disk: the viewer's records stay in sight until the next start.
+    if (isFullDiskFailure(rc) && openReadOnly(path)) {
+        log_.write("KeyValueStore: " + path + " cannot be written (" + why +
+                   "); what it holds is served, nothing new is kept");
         return true;
     }
     log_.write("KeyValueStore: cannot open " + path + ": " + why);

@@ -35,5 +35,7 @@ engine::NodePtr MyMessageBox(engine::Engine& engine, const std::string& text) {
 }
 
 void ShowMessageBox(engine::Engine& engine, const std::string& text) {
-    if (auto scene = engine.director.runningScene()) scene->addChild(MyMessageBox(engine, text), kNoticeZOrder);
+    // A scene about to take over (a detail scene whose request failed before it ran) shows
+    // the notice; the scene on its way out would take it along unseen.
+    if (auto scene = engine.director.nextScene()) scene->addChild(MyMessageBox(engine, text), kNoticeZOrder);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/FileUtils.h"
 #include "platform/AtomicFile.h"
+#include "platform/Json.h"
 #include "platform/Signature.h"
 #include "service/Request.h"
 #include "shell/Box.h"
@@ -116,8 +117,11 @@ void update::versionReply(const std::string& local, const std::string& body) {
         log.write("update: version reply refused: " + reason);
         goOn();
     };
-    nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
-    if (reply.is_discarded()) return refuse("the reply is not JSON");
+    // Through the same decoder as every other reply: a value nested thousands deep would
+    // overflow the stack where the offer is copied or written out later.
+    auto decoded = platform::parseJson(body);
+    if (!decoded) return refuse("the reply is not JSON");
+    nlohmann::json& reply = *decoded;
     if (const std::string problem = wrongKinds(reply); !problem.empty()) return refuse(problem);
     const std::string version = reply["version"].get<std::string>();
     const auto offered = splitVersion(version);

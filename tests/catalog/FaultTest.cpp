@@ -60,8 +60,23 @@ TEST(FaultSpec, ParsesEveryActionAndRefusesWhatItDoesNotKnow) {
     EXPECT_GT(f->stallMs, 0) << "a stall without a length still stalls";
     EXPECT_EQ(parseFault("/img/*=stall:1200", &error)->stallMs, 1200);
 
+    f = parseFault("/api/*=drip:800,badutf8,longtitle:1048576,manytiles:10000,numbers:-1", &error);
+    ASSERT_TRUE(f) << error;
+    EXPECT_EQ(f->dripMs, 800);
+    EXPECT_TRUE(f->rewrite.badUtf8);
+    EXPECT_EQ(f->rewrite.longTitleBytes, 1048576);
+    EXPECT_EQ(f->rewrite.manyTiles, 10000);
+    EXPECT_EQ(f->rewrite.numbers, "-1");
+    EXPECT_EQ(parseFault("*=numbers:99999999999999999999", &error)->rewrite.numbers, "99999999999999999999");
+    EXPECT_GT(parseFault("*=drip", &error)->dripMs, 0);
+    EXPECT_TRUE(parseFault("*=empty", &error)->empty);
+    EXPECT_TRUE(parseFault("*=redirect", &error)->redirect);
+    EXPECT_TRUE(parseFault("/img/*=bigpicture", &error)->rewrite.bigPicture);
+
     for (const char* bad : {"", "=status:500", "*=", "*", "*=status:99", "*=status:abc", "*=delay:-1",
-                            "*=delay:600001", "*=explode", "*=drop:1", "*=times:0", "*=status:500,,drop"}) {
+                            "*=delay:600001", "*=explode", "*=drop:1", "*=times:0", "*=status:500,,drop",
+                            "*=numbers:1e", "*=numbers:0x10", "*=numbers:", "*=longtitle", "*=manytiles:0",
+                            "*=empty:1", "*=drip:0"}) {
         error.clear();
         EXPECT_FALSE(parseFault(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
@@ -172,6 +187,75 @@ TEST_F(FaultsOnDemand, StallSendsPartOfThePictureThenGoesSilentThenHangsUp) {
     EXPECT_EQ(statusOf(r), 200);
     EXPECT_EQ(bodyOf(r), full.substr(0, full.size() / 2));
     EXPECT_EQ(sleeper_->waits(), std::vector<int>{45000});
+}
+
+TEST_F(FaultsOnDemand, DripSendsTheWholeBodyInSmallPiecesWithPauses) {
+    const std::string address = "/api/android/lists/movie?index=0";
+    const std::string full = bodyOf(get(address));
+    ASSERT_GT(full.size(), 640u);
+    add("/api/android/lists/*=drip:640");
+    EXPECT_EQ(bodyOf(get(address)), full) << "a slow reply is still the whole reply";
+    const auto waits = sleeper_->waits();
+    EXPECT_EQ(waits, std::vector<int>(63, 10)) << "64 pieces, a pause before each but the first";
+}
+
+TEST_F(FaultsOnDemand, EmptyAndRedirectAnswersThatNoReplyCanUse) {
+    add("/api/android/user/*=empty");
+    add("/api/android/info/*=redirect");
+    const std::string empty = get("/api/android/user/profile");
+    EXPECT_EQ(statusOf(empty), 200);
+    EXPECT_EQ(bodyOf(empty), "");
+    const std::string moved = get("/api/android/info/movie?id=10001");
+    EXPECT_EQ(statusOf(moved), 302);
+    EXPECT_NE(moved.find("Location: /api/android/info/movie?id=10001\r\n"), std::string::npos) << "to itself";
+}
+
+// Replies that arrive whole with a 200 and are spoilt in one way each.
+TEST_F(FaultsOnDemand, RewritesSpoilTextsTitlesListsAndNumbers) {
+    const std::string address = "/api/android/lists/movie?index=0";
+    const json clean = json::parse(bodyOf(get(address)));
+    ASSERT_TRUE(clean["data"].is_array());
+
+    add("/api/android/lists/movie=badutf8,times:1");
+    const std::string spoilt = bodyOf(get(address));
+    EXPECT_TRUE(json::parse(spoilt, nullptr, false).is_discarded()) << "not UTF-8, so not JSON";
+    EXPECT_NE(spoilt.find("\xfe\xff"), std::string::npos);
+    EXPECT_NE(spoilt.find(clean["data"][0]["VideoName"].get<std::string>()), std::string::npos) << "the text is still there";
+    EXPECT_NE(spoilt.find(clean["data"][0]["VideoImg"].dump()), std::string::npos) << "addresses stay as they are";
+    add("/api/android/user/profile=badutf8,times:1");
+    EXPECT_TRUE(json::parse(bodyOf(get("/api/android/user/profile")), nullptr, false).is_discarded())
+        << "member names are spoilt too, so a reply of numbers alone is no JSON either";
+
+    add("/api/android/lists/movie=longtitle:1048576,manytiles:10000,times:1");
+    const json big = json::parse(bodyOf(get(address)));
+    ASSERT_EQ(big["data"].size(), 10000u);
+    const std::string title = big["data"][0]["VideoName"];
+    EXPECT_GE(title.size(), 1048576u - 3);
+    EXPECT_LE(title.size(), 1048576u);
+    EXPECT_EQ(big["data"][1], clean["data"][1]) << "only the first title grows";
+    EXPECT_EQ(big["data"][clean["data"].size()], clean["data"][0]) << "the list repeats itself";
+
+    add("/api/android/lists/movie=numbers:99999999999999999999,times:1");
+    const std::string huge = bodyOf(get(address));
+    EXPECT_NE(huge.find(":99999999999999999999"), std::string::npos) << huge.substr(0, 200);
+    const json parsed = json::parse(huge);
+    EXPECT_TRUE(parsed["total"].is_number_float()) << "beyond any machine integer";
+    EXPECT_EQ(parsed["data"][0]["VideoName"], clean["data"][0]["VideoName"]);
+}
+
+TEST_F(FaultsOnDemand, BigPictureDeclaresSixtyThousandPixelsSquare) {
+    const std::string address = "/img/240x300/title/10001.jpg";
+    const std::string full = bodyOf(get(address));
+    add("/img/*=bigpicture");
+    const std::string bomb = bodyOf(get(address));
+    ASSERT_EQ(bomb.size(), full.size());
+    std::size_t sof = 2;
+    while (sof + 9 < bomb.size() && !(uint8_t(bomb[sof]) == 0xFF && (uint8_t(bomb[sof + 1]) & 0xFC) == 0xC0)) ++sof;
+    ASSERT_LT(sof + 9, bomb.size());
+    auto at = [&](std::size_t i) { return (uint8_t(bomb[i]) << 8) | uint8_t(bomb[i + 1]); };
+    EXPECT_EQ(at(sof + 5), 60000);
+    EXPECT_EQ(at(sof + 7), 60000);
+    EXPECT_EQ(bomb.substr(sof + 9), full.substr(sof + 9)) << "the rest of the picture is untouched";
 }
 
 TEST_F(FaultsOnDemand, TimesLimitsHowOftenAFaultHitsAndTheFirstMatchWins) {

@@ -189,8 +189,9 @@ TEST(ActorDetail, OddActorRepliesShowWhatTheyCan) {
         {R"({"name": "乙", "data": [{"name": "无号"}, {"id": -1}, 5, null, {"id": 11, "name": 3, "img": []}]})",
          "",
          {11}},
-        {R"({"good": "很多", "data": {"id": 4}})", "", {}},
-        {R"([1, 2])", "", {}},
+        // Nothing that tells of an actor: the scene stays as it was.
+        {R"({"good": "很多", "data": {"id": 4}})", "0", {}},
+        {R"([1, 2])", "0", {}},
         {nullptr, "0", {}},
     };
     for (const auto& c : cases) {

@@ -126,8 +126,8 @@ TEST(DetailActions, PlayRecordsFirstThenStartsThePlayer) {
 }
 
 // Enter pressed ten times while the play request is under way starts one player and
-// writes one record; a failed request or a reply that does not decode starts nothing,
-// records nothing, and the scene goes on.
+// writes one record; a failed request, a reply that does not decode or one that names
+// nothing to play starts nothing, records nothing, and the scene goes on.
 TEST(DetailActions, OnePlayerPerAcceptedPressAndNoneForAFailedRequest) {
     {
         CatalogDetailBox h;
@@ -139,7 +139,8 @@ TEST(DetailActions, OnePlayerPerAcceptedPressAndNoneForAFailedRequest) {
         EXPECT_EQ(h.bridge->plays.size(), 1u);
         EXPECT_EQ(h.countLogged("DianYingScene: the play request is still under way"), 9);
     }
-    for (const char* rule : {"/api/android/play=status:500", "/api/android/play=notjson"}) {
+    for (const char* rule :
+         {"/api/android/play=status:500", "/api/android/play=notjson", "/api/android/play=wrongshape"}) {
         SCOPED_TRACE(rule);
         CatalogDetailBox h({fault(rule)});
         const auto& title = firstOf(h, catalog::ContentClass::Movie);

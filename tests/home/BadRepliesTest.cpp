@@ -104,3 +104,25 @@ TEST(BadReplies, TilesThatCouldNeverTakeTheFocusAreNotMade) {
     EXPECT_EQ(h.sceneName(), "HomeScene");
     EXPECT_EQ(h.focusedFrame(), FRAME_TUI_JIAN_ID);
 }
+
+// A recommendation that cannot be read (not JSON, no list of tiles) is no reason to
+// leave the page that shows: it stays as after a failure, only without the notice.
+TEST(BadReplies, AnUnreadableRecommendationKeepsTheOldPageWithoutANotice) {
+    for (const char* action : {"notjson", "wrongshape", "empty"}) {
+        SCOPED_TRACE(action);
+        HomeBox h;
+        h.startToHome();
+        h.press(Key::Right); // 电影
+        ASSERT_EQ(h.homeScene.clientName, "DianYing");
+        h.advance(601); // the cached recommendation has gone stale
+        h.run(0.05);
+        h.server->faults().add(*catalog::parseFault(std::string("/api/android/recommend/index=") + action, nullptr));
+        h.press(Key::Left); // 推荐: the request brings nothing to show
+        h.run(0.1);
+        EXPECT_FALSE(h.engine.log.contains("HTTPRequest failed !!!"));
+        EXPECT_EQ(h.homeScene.clientName, "DianYing");
+        EXPECT_FALSE(h.frame(FRAME_DIANYING_VIEW).is_null());
+        EXPECT_TRUE(h.frame(FRAME_TUI_JIAN_ID).is_null());
+        EXPECT_EQ(h.focusedFrame(), FRAME_TITLE_ID);
+    }
+}

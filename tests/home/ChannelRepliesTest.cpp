@@ -60,7 +60,8 @@ TEST(ChannelReplies, TheSliceIndexIsTheNumberOfTilesShown) {
 }
 
 // Whatever a list reply holds, the page shows what it can: no crash, no tile twice, no
-// tile without an id, the count only when it is a number, and the keys keep working.
+// tile without an id, the count only when it is a number, and the keys keep working. A
+// reply without a list of titles changes nothing, as a failed one.
 TEST(ChannelReplies, RepliesOfTheWrongShapeShowWhatTheyCan) {
     nlohmann::json many = {{"total", 10000}, {"data", items(1, 10000)}};
     struct Case {
@@ -69,14 +70,14 @@ TEST(ChannelReplies, RepliesOfTheWrongShapeShowWhatTheyCan) {
         std::string label;
     } cases[] = {
         {R"({"total": "12", "data": [{"VideoID": 1}, {"VideoID": 2}, {"VideoID": 3}]})", {1, 2, 3}, "全部"},
-        {R"({"total": 5, "data": "none"})", {}, "全部  共5部"},
+        {R"({"total": 5, "data": "none"})", {}, ""},
         {R"({"total": -4, "data": []})", {}, "全部"},
         {R"({"data": [{"VideoID": 9, "VideoName": ["x"], "VideoImg": 5}]})", {9}, "全部"},
         {R"({"total": 3, "data": [{"VideoID": 1}, {"VideoID": 1}, {"VideoID": "x"}, {}, 5, null,
              {"VideoID": "2", "VideoName": 7}, {"VideoID": 3.0}, {"VideoID": 1e300}]})",
          {1, 2, 3}, "全部  共3部"},
-        {"not json at all", {}, "全部"},
-        {"[1, 2, 3]", {}, "全部"},
+        {"not json at all", {}, ""},
+        {"[1, 2, 3]", {}, ""},
         {many.dump(), {}, "全部  共10000部"},
     };
     for (const auto& c : cases) {

@@ -15,7 +15,8 @@ constexpr const char* kSearchPath = "/api/android/search/name";
 } // namespace
 
 // Whatever the service answers, the counts show as given or 0, the grid holds only the
-// results that can be opened or at least shown, and the keys keep working.
+// results that can be opened or at least shown, and the keys keep working; a reply without
+// a list of results changes nothing.
 TEST(SearchReplies, OddRepliesShowWhatTheyCan) {
     struct Case {
         const char* body;
@@ -27,14 +28,15 @@ TEST(SearchReplies, OddRepliesShowWhatTheyCan) {
     const Case cases[] = {
         {R"({"data": [{"VideoID": 7, "VideoName": "甲", "class": 1}]})", "全部(0)", {7}, {1}, "createMovieDetail"},
         {R"({"total": {"all": "12", "movie": 3}, "data": []})", "全部(12)", {}, {}, ""},
-        {R"({"total": {"all": "many"}, "data": "none"})", "全部(0)", {}, {}, ""},
-        {R"({"total": {"all": -4}, "data": {"VideoID": 3}})", "全部(0)", {}, {}, ""},
+        // No list of results: the category list stays as it was.
+        {R"({"total": {"all": "many"}, "data": "none"})", "", {}, {}, ""},
+        {R"({"total": {"all": -4}, "data": {"VideoID": 3}})", "", {}, {}, ""},
         {R"({"total": {"all": 2.0}, "data": [{"VideoID": "8", "class": "2"}, {"VideoID": 9, "class": "电影"}]})",
          "全部(2)", {8, 9}, {2, 0}, "createSeriesDetail"},
         {R"({"total": {"all": 3}, "data": [{"VideoName": "无号"}, {"VideoID": 0}, {"VideoID": "x"}, 5, null,
                                             {"VideoID": 11, "VideoName": 12, "VideoImg": [], "class": null}]})",
          "全部(3)", {11}, {0}, ""},
-        {R"([1, 2, 3])", "全部(0)", {}, {}, ""},
+        {R"([1, 2, 3])", "", {}, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

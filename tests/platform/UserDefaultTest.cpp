@@ -1,10 +1,12 @@
 #include "platform/UserDefault.h"
+#include "platform/AtomicFile.h"
 
 #include "TempDir.h"
 #include "engine/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using platform::UserDefault;
@@ -69,6 +71,27 @@ TEST_F(UserDefaultTest, AFailedWriteIsReportedAndKeepsTheValueForThisRun) {
     EXPECT_FALSE(defaults.setString("Upcontent2", "[1,2,1]"));
     EXPECT_FALSE(log_.captured().empty());
     EXPECT_EQ(defaults.getString("Upcontent2"), "[1,2,1]");
+}
+
+} // namespace
+
+namespace {
+
+// What a write killed before its rename leaves: only those temporaries go, nothing that
+// merely looks like one.
+TEST(LeftoverTemporaries, OnlyTheUnfinishedWritesOfTheFileGo) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.json");
+    for (const char* name : {"UserDefault.json", "UserDefault.json.Ab3dEf", "UserDefault.json.000000",
+                             "UserDefault.json.bak", "UserDefault.json.Ab3dEfg", "UserDefault.json.Ab-dEf",
+                             "Other.json.Ab3dEf", "UserDefault.jsonXAb3dEf"})
+        std::ofstream(dir.file(name)) << "{}";
+    std::filesystem::create_directory(dir.file("UserDefault.json.folder"));
+    EXPECT_EQ(platform::removeLeftoverTemporaries(path), 2);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"Other.json.Ab3dEf", "UserDefault.json", "UserDefault.json.Ab-dEf",
+                                                    "UserDefault.json.Ab3dEfg", "UserDefault.json.bak",
+                                                    "UserDefault.json.folder", "UserDefault.jsonXAb3dEf"}));
+    EXPECT_EQ(platform::removeLeftoverTemporaries(dir.file("missing/UserDefault.json")), 0);
 }
 
 } // namespace

@@ -13,63 +13,9 @@
 
 #include "CatalogService.h"
 #include "HeadlessEngine.h"
+#include "RunningPortal.h"
 
 namespace {
-
-// The real program started with its log on a pipe that the test reads line by line.
-class RunningPortal {
-public:
-    explicit RunningPortal(const std::vector<std::string>& args) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(fds[1], STDERR_FILENO);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            std::vector<char*> argv{const_cast<char*>(PORTAL_BINARY)};
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(PORTAL_BINARY, argv.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        log_ = fds[0];
-    }
-    ~RunningPortal() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (log_ >= 0) ::close(log_);
-    }
-
-    // Reads the log until a line containing `text` has come, and returns that line; empty
-    // when the program ends first (or, as a guard only, a minute passes without a line).
-    std::string lineWith(const std::string& text) {
-        for (;;) {
-            for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
-                std::string line = pending_.substr(0, end);
-                pending_.erase(0, end + 1);
-                lines_.push_back(line);
-                if (line.find(text) != std::string::npos) return line;
-            }
-            pollfd p{log_, POLLIN, 0};
-            char buffer[4096];
-            ssize_t n = 0;
-            if (::poll(&p, 1, 60000) <= 0 || (n = ::read(log_, buffer, sizeof buffer)) <= 0) return {};
-            pending_.append(buffer, static_cast<size_t>(n));
-        }
-    }
-    // Every line read so far.
-    const std::vector<std::string>& lines() const { return lines_; }
-
-private:
-    pid_t pid_ = -1;
-    int log_ = -1;
-    std::string pending_;
-    std::vector<std::string> lines_;
-};
 
 // The port of "control: listening on http://ADDR:PORT...".
 int portIn(const std::string& line) {

@@ -1,6 +1,10 @@
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "CatalogPortal.h"
+#include "RunningPortal.h"
 #include "app/Modules.h"
 
 // A data folder named relative to where the portal starts, as a user types it: the options
@@ -40,4 +44,49 @@ TEST(DataFolder, ARelativeDataFolderStillShowsTheDownloadedPictures) {
     EXPECT_EQ(shown, static_cast<int>(reply.size()));
     for (const auto& line : portal.box.engine.log.captured())
         EXPECT_EQ(line.find("missing picture"), std::string::npos) << line;
+}
+
+// Two portals on one data folder would write one store and one picture folder at once:
+// the second stops at once and says why, before it writes anything, whether it runs in
+// the same program or is a program of its own. Once the first has gone, the folder is free.
+TEST(DataFolder, ASecondPortalOnTheSameFolderSaysItIsInUseAndStops) {
+    testing_support::CatalogService catalogue;
+    Options options = testing_support::headlessPortalOptions(catalogue.server->baseUrl());
+    const std::string dir = options.dataDir;
+    const std::string script = testing_support::temporaryDir(testing_support::currentTestName() + "-script") + "/quit";
+    std::ofstream(script) << "wait 3.1\nidle\nquit\n";
+    const std::vector<std::string> args = {"--headless", "--virtual-time", "--service", catalogue.server->baseUrl(),
+                                           "--data", dir, "--res", testing_support::resourceDir(), "--script", script};
+    const std::string inUse = "data folder " + dir + "/ is in use by another portal (process " +
+                              std::to_string(::getpid()) + "): this one stops";
+    {
+        auto first = std::make_unique<Portal>(options);
+        first->box.engine.log.setStderr(false);
+        first->start();
+        first->runFor(3.05);
+        first->runUntilIdle();
+        ASSERT_EQ(first->dump()["scene"], "HomeScene");
+
+        Portal second(options);
+        second.box.engine.log.setStderr(false);
+        second.box.engine.log.startCapture();
+        EXPECT_FALSE(second.start());
+        EXPECT_TRUE(second.ended());
+        EXPECT_TRUE(second.box.engine.log.contains(inUse));
+        EXPECT_FALSE(second.box.store.isOpen());
+        EXPECT_EQ(second.dump()["scene"], nullptr) << "no scene runs";
+
+        RunningPortal program(args);
+        EXPECT_EQ(program.lineWith("is in use"), inUse);
+        EXPECT_EQ(program.exitStatus(), 1);
+
+        // The first goes on as before: a page that fetches and keeps its reply.
+        first->pressKey(engine::Key::Right);
+        first->runUntilIdle();
+        EXPECT_EQ(first->modules().homeScene.clientName, "DianYing");
+        EXPECT_FALSE(first->modules().homeScene_DY.GetViewFrame()->GetChildList().empty());
+    }
+    RunningPortal program(args);
+    EXPECT_EQ(program.exitStatus(), 0);
+    for (const auto& line : program.lines()) EXPECT_EQ(line.find("in use"), std::string::npos) << line;
 }

@@ -219,6 +219,25 @@ TEST_F(StartUpTest, UnusableRepliesKeepTheLogoAndNeverCrash) {
     EXPECT_EQ(offline.countLogged("HTTPRequest failed !!!"), attempts) << "the first request and one per wait";
 }
 
+// A reply of another shape is kept by the response cache like any JSON, for ten minutes;
+// start-up asks the service again, not the cache, and so hands over as soon as the service
+// answers as it should.
+TEST_F(StartUpTest, ARetryAfterAReplyOfAnotherShapeAsksTheServiceNotTheCache) {
+    for (const std::string& body : {std::string(R"({"errorcode":0,"data":"none"})"), std::string("[1,2,3]")}) {
+        SCOPED_TRACE(body);
+        CannedServer service;
+        ScenarioPortal one{service.base()};
+        service.reply(kRecommend, body);
+        one.portal.start();
+        one.runUntil(0.1);
+        EXPECT_FALSE(one.portal.modules().loadingScene.DataTab);
+        service.reply(kRecommend, kRecommendReply);
+        one.runUntil(9.1); // the first wait is three seconds at most, the hand-over at the next tick
+        EXPECT_EQ(one.portal.dump()["scene"], "HomeScene");
+        EXPECT_EQ(service.hits(kRecommend), 2);
+    }
+}
+
 TEST_F(StartUpTest, CorruptStoreIsSetAsideAndReplaced) {
     std::filesystem::create_directories(box.portal.options.dataDir);
     const std::string file = box.portal.options.dataDir + "/Ovra.db";

@@ -130,3 +130,19 @@ TEST(DateTime, AClockThatGoesStopsItsTimer) {
     clock.reset();
     EXPECT_EQ(h.engine.scheduler.count(), 0u);
 }
+
+// A request of a scene that has not taken over yet fails: the notice is shown on that
+// scene, not on the one on its way out, which would take it along unseen.
+TEST(MyMessageBox, ANoticeGoesToTheSceneAboutToTakeOver) {
+    HeadlessEngine h;
+    auto leaving = engine::Scene::create("Leaving");
+    h.engine.director.runWithScene(leaving);
+    h.run(0.05);
+    auto coming = engine::Scene::create("Coming");
+    h.engine.director.replaceScene(coming);
+    ShowMessageBox(h.engine, "无法连接到网络，请确认网络连接是否正常");
+    h.run(0.05);
+    EXPECT_EQ(h.engine.director.runningScene(), coming);
+    EXPECT_EQ(coming->children().size(), 1u);
+    EXPECT_TRUE(leaving->children().empty());
+}

@@ -108,6 +108,11 @@ TEST(VersionCheck, AReplyThatCannotBeUsedMeansNoUpdateAndStartUpGoesOn) {
         {"a file address", changed("url", "file:///etc/passwd")},
         {"an ftp address", changed("url", "ftp://127.0.0.1/p")},
         {"no address", changed("url", nullptr)},
+        {"a member 100 000 levels deep", [&] {
+             std::string body = CannedCheck::versionReply("1.0.3").dump();
+             body.pop_back();
+             return body + R"(,"deep":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+         }()},
     };
     for (const auto& [what, body] : cases) {
         SCOPED_TRACE(what);

@@ -1,0 +1,54 @@
+#include "platform/FolderLock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/AtomicFile.h"
+
+namespace platform {
+
+FolderLock::Outcome FolderLock::take(const std::string& folder) {
+    release();
+    holder_.clear();
+    error_.clear();
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += kFileName;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A read-only folder may still hold a lock file of an earlier run; flock needs no write.
+    if (fd < 0 && (errno == EROFS || errno == EACCES)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = "cannot open " + path + ": " + std::strerror(errno);
+        return Outcome::Unavailable;
+    }
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const int why = errno;
+        if (why == EWOULDBLOCK) {
+            char buffer[32] = {};
+            const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+            for (ssize_t i = 0; i < n && buffer[i] >= '0' && buffer[i] <= '9'; ++i) holder_ += buffer[i];
+            ::close(fd);
+            return Outcome::InUse;
+        }
+        ::close(fd);
+        error_ = "cannot lock " + path + ": " + std::strerror(why);
+        return Outcome::Unavailable;
+    }
+    // Who holds it, for the message of the next one who asks; the lock does not depend on it.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) (void)writeAll(fd, pid.data(), pid.size());
+    fd_ = fd;
+    return Outcome::Taken;
+}
+
+void FolderLock::release() {
+    if (fd_ < 0) return;
+    ::close(fd_); // closing the last descriptor of the lock lets go of it
+    fd_ = -1;
+}
+
+} // namespace platform
