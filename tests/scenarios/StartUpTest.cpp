@@ -231,10 +231,12 @@ TEST_F(StartUpTest, ARetryAfterAReplyOfAnotherShapeAsksTheServiceNotTheCache) {
         one.portal.start();
         one.runUntil(0.1);
         EXPECT_FALSE(one.portal.modules().loadingScene.DataTab);
+        // The first wait is a random point of three seconds and may already be over.
+        const int asked = service.hits(kRecommend);
         service.reply(kRecommend, kRecommendReply);
-        one.runUntil(9.1); // the first wait is three seconds at most, the hand-over at the next tick
+        one.runUntil(9.1); // the next wait is six seconds at most, the hand-over at the next tick
         EXPECT_EQ(one.portal.dump()["scene"], "HomeScene");
-        EXPECT_EQ(service.hits(kRecommend), 2);
+        EXPECT_EQ(service.hits(kRecommend), asked + 1);
     }
 }
 
