@@ -9,6 +9,17 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PORTAL_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PORTAL_SOAK_ASAN 1
+#endif
+#endif
+#ifdef PORTAL_SOAK_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,11 +93,28 @@ long statusKb(const std::string& name) {
 double mb(long kb) { return static_cast<double>(kb) / 1024; }
 
 // What the process holds: its resident memory once the allocator has handed back what is
-// free (the catalogue's sixteen threads each keep an arena of their own), so that what grows
-// is what is kept, not what was once needed.
+// free, so that what grows is what is kept, not what was once needed.
 long heldKb() {
     ::malloc_trim(0);
     return statusKb("VmRSS");
+}
+
+// What the program has asked of the allocator and not given back, in every arena. The
+// resident figure also counts pages the allocator keeps for later and cannot return while
+// a live block sits in them; this one is live memory only.
+// Under AddressSanitizer the allocator is the sanitizer's, so it is the one to ask.
+long inUseKb() {
+#ifdef PORTAL_SOAK_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 m = ::mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
+}
+
+// Growth per 10 000 keys between two figures taken `keys` keys apart.
+double growthPer10000(long fromKb, long toKb, long keys) {
+    return keys > 0 ? mb(toKb - fromKb) * 10000 / static_cast<double>(keys) : 0;
 }
 
 // The remote as a viewer uses it: mostly the arrows, often enter, now and then back and menu.
@@ -123,7 +151,11 @@ public:
         if (!startPortal()) return 1;
         int stretch = 0;
         long faultyKeys = 0;
-        long warmRss = -1, lastRss = -1;
+        // Live memory at a report depends on the screen the keys have reached (a detail page
+        // with its pictures holds more than the settings page); a portal just started on the
+        // recommend page is the same state every time, so live memory then is what shows
+        // whether anything outlives a portal or piles up in its data folder.
+        long warmRss = -1, lastRss = -1, warmStart = -1, warmKey = 0;
         std::cout << "soak: " << o_.keys << " keys, seed " << o_.seed << ", data " << o_.dataDir << std::endl;
         for (long key = 1; key <= o_.keys; ++key) {
             if (stretch == 0) {
@@ -141,6 +173,7 @@ public:
             if (portal_->ended()) {
                 ++restarts_;
                 if (!startPortal()) return 1;
+                startKey_ = key;
             } else if (!portal_->box.engine.director.runningScene()) {
                 std::cerr << "soak: key " << key << ": no scene runs\n";
                 return 1;
@@ -152,28 +185,37 @@ public:
                 const long cache = catalogueCacheKb();
                 if (warmRss < 0) warmRss = rss - cache;
                 lastRss = rss - cache;
-                std::printf("keys %7ld: rss %7.1f MB (the catalogue's picture cache %5.1f MB), peak %7.1f MB, "
-                            "%ld restarts, %ld keys under faults\n",
-                            key, mb(rss), mb(cache), mb(statusKb("VmHWM")), restarts_, faultyKeys);
+                if (warmStart < 0) {
+                    warmStart = inUseAtStart_;
+                    warmKey = startKey_;
+                }
+                std::printf("keys %7ld: rss %6.1f MB, in use %6.1f MB, in use at the last start %6.1f MB "
+                            "(the catalogue's picture cache %5.1f MB), peak %6.1f MB, %ld restarts, "
+                            "%ld keys under faults\n",
+                            key, mb(rss), mb(inUseKb() - cache), mb(inUseAtStart_), mb(cache),
+                            mb(statusKb("VmHWM")), restarts_, faultyKeys);
                 std::fflush(stdout);
             }
         }
         if (!endFault()) return 1;
         portal_.reset();
         const long finalRss = heldKb();
+        const long finalInUse = inUseKb() - catalogueCacheKb();
         std::printf("\nkeys per screen:\n");
         for (const auto& [name, count] : keysOn_) std::printf("  %-28s %7ld\n", name.c_str(), count);
         std::printf("\nfault stretches:\n");
         for (const auto& [name, count] : stretches_) std::printf("  %-52s %4d\n", name.c_str(), count);
-        const double intervals = static_cast<double>(o_.keys - o_.every) / 10000;
         std::printf("\n%ld keys, %ld restarts, %ld keys under faults\n", o_.keys, restarts_, faultyKeys);
-        std::printf("peak rss %.1f MB; final rss %.1f MB with the portal closed (the catalogue's cache %.1f MB)\n",
-                    mb(statusKb("VmHWM")), mb(finalRss), mb(catalogueCacheKb()));
-        std::printf("without the catalogue's cache: %.1f MB after the first %ld keys, %.1f MB at the last key\n",
-                    mb(warmRss), o_.every, mb(lastRss));
-        if (intervals > 0)
-            std::printf("growth per 10000 keys after the first %ld: %.2f MB\n", o_.every,
-                        mb(lastRss - warmRss) / intervals);
+        std::printf("peak rss %.1f MB; final rss %.1f MB with the portal closed, %.1f MB of it in use "
+                    "(the catalogue's cache %.1f MB apart)\n",
+                    mb(statusKb("VmHWM")), mb(finalRss), mb(finalInUse), mb(catalogueCacheKb()));
+        std::printf("without the catalogue's cache: rss %.1f MB after the first %ld keys, %.1f MB at the last key; "
+                    "in use at a start %.1f MB (key %ld), %.1f MB (key %ld)\n",
+                    mb(warmRss), o_.every, mb(lastRss), mb(warmStart), warmKey, mb(inUseAtStart_), startKey_);
+        if (o_.keys > o_.every)
+            std::printf("growth per 10000 keys: rss %.2f MB after the first %ld keys, in use at a start %.2f MB\n",
+                        growthPer10000(warmRss, lastRss, o_.keys - o_.every), o_.every,
+                        growthPer10000(warmStart, inUseAtStart_, startKey_ - warmKey));
         return 0;
     }
 
@@ -228,6 +270,7 @@ private:
             return false;
         }
         portal_->runFor(3.05);
+        inUseAtStart_ = inUseKb() - catalogueCacheKb();
         return true;
     }
 
@@ -280,6 +323,8 @@ private:
     int port_ = 0;
     std::unique_ptr<Portal> portal_;
     long restarts_ = 0;
+    long inUseAtStart_ = 0;  // live memory, the catalogue's cache apart, once the last portal had started
+    long startKey_ = 0;      // the key after which it started
     std::map<std::string, long> keysOn_;
     std::map<std::string, int> stretches_;
 };
@@ -287,6 +332,11 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every thread of the catalogue's workers would keep an arena of its own, each holding
+    // the high-water mark of the replies it built (ten thousand tiles, megabyte titles)
+    // long after they are sent: memory a box, which has no catalogue inside, never holds.
+    // Two arenas keep the portal's apart from the workers' without that multiplication.
+    ::mallopt(M_ARENA_MAX, 2);
     SoakOptions options;
     if (!parse(argc, argv, options)) {
         std::cerr << kUsage;
