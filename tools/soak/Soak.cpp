@@ -17,7 +17,8 @@
 #endif
 #endif
 #ifdef PORTAL_SOAK_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; GCC ships the runtime without its interface headers.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <cstdio>
@@ -46,23 +47,30 @@ struct SoakOptions {
     double faultShare = 0.4;
     long every = 10000;
     int stretch = 1000;
+    bool onePortal = false;
     std::string dataDir;
     std::string resourceDir = PORTAL_SOAK_RES_DIR;
 };
 
 const char* kUsage =
-    "portal-soak [--keys N] [--seed N] [--faults SHARE] [--stretch N] [--every N] [--data DIR] [--res DIR]\n"
+    "portal-soak [--keys N] [--seed N] [--faults SHARE] [--stretch N] [--every N] [--one-portal] [--data DIR]\n"
+    "            [--res DIR]\n"
     "  --keys N       remote keys to press (100000)\n"
     "  --seed N       seed of the keys, the waits and the faults (1)\n"
     "  --faults SHARE share of the stretches of keys with a fault of the service (0.4)\n"
     "  --stretch N    keys a stretch with or without a fault lasts at most, a fifth of it at least (1000)\n"
     "  --every N      keys between memory reports (10000)\n"
+    "  --one-portal   never end the portal (no back on the recommend page): one portal for the whole run\n"
     "  --data DIR     the portal's data folder (a fresh one, removed at the end)\n"
     "  --res DIR      the shipped pictures\n";
 
 bool parse(int argc, char** argv, SoakOptions& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--one-portal") {
+            o.onePortal = true;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const std::string v = argv[++i];
         try {
@@ -155,7 +163,7 @@ public:
         // with its pictures holds more than the settings page); a portal just started on the
         // recommend page is the same state every time, so live memory then is what shows
         // whether anything outlives a portal or piles up in its data folder.
-        long warmRss = -1, lastRss = -1, warmStart = -1, warmKey = 0;
+        long warmRss = -1, lastRss = -1, warmInUse = -1, lastInUse = -1, warmStart = -1, warmKey = 0;
         std::cout << "soak: " << o_.keys << " keys, seed " << o_.seed << ", data " << o_.dataDir << std::endl;
         for (long key = 1; key <= o_.keys; ++key) {
             if (stretch == 0) {
@@ -166,7 +174,11 @@ public:
             --stretch;
             if (!fault_.clean()) ++faultyKeys;
 
-            portal_->pressKey(randomKey(random_));
+            engine::Key pressed = randomKey(random_);
+            // What a portal keeps for its whole life shows only in a portal that lives long.
+            if (o_.onePortal && pressed == engine::Key::Back && where() == "HomeScene TuiJian")
+                pressed = engine::Key::Right;
+            portal_->pressKey(pressed);
             if (std::uniform_int_distribution<int>(0, 499)(random_) == 0)
                 portal_->manualClock()->advance(601); // past the response cache's ten minutes
             if (!portal_->ended()) portal_->runFor(randomWait(random_));
@@ -185,6 +197,8 @@ public:
                 const long cache = catalogueCacheKb();
                 if (warmRss < 0) warmRss = rss - cache;
                 lastRss = rss - cache;
+                lastInUse = inUseKb() - cache;
+                if (warmInUse < 0) warmInUse = lastInUse;
                 if (warmStart < 0) {
                     warmStart = inUseAtStart_;
                     warmKey = startKey_;
@@ -192,7 +206,7 @@ public:
                 std::printf("keys %7ld: rss %6.1f MB, in use %6.1f MB, in use at the last start %6.1f MB "
                             "(the catalogue's picture cache %5.1f MB), peak %6.1f MB, %ld restarts, "
                             "%ld keys under faults\n",
-                            key, mb(rss), mb(inUseKb() - cache), mb(inUseAtStart_), mb(cache),
+                            key, mb(rss), mb(lastInUse), mb(inUseAtStart_), mb(cache),
                             mb(statusKb("VmHWM")), restarts_, faultyKeys);
                 std::fflush(stdout);
             }
@@ -209,13 +223,16 @@ public:
         std::printf("peak rss %.1f MB; final rss %.1f MB with the portal closed, %.1f MB of it in use "
                     "(the catalogue's cache %.1f MB apart)\n",
                     mb(statusKb("VmHWM")), mb(finalRss), mb(finalInUse), mb(catalogueCacheKb()));
-        std::printf("without the catalogue's cache: rss %.1f MB after the first %ld keys, %.1f MB at the last key; "
-                    "in use at a start %.1f MB (key %ld), %.1f MB (key %ld)\n",
-                    mb(warmRss), o_.every, mb(lastRss), mb(warmStart), warmKey, mb(inUseAtStart_), startKey_);
-        if (o_.keys > o_.every)
-            std::printf("growth per 10000 keys: rss %.2f MB after the first %ld keys, in use at a start %.2f MB\n",
-                        growthPer10000(warmRss, lastRss, o_.keys - o_.every), o_.every,
+        std::printf("without the catalogue's cache, after the first %ld keys and at the last: rss %.1f and %.1f MB, "
+                    "in use %.1f and %.1f MB; in use at a start %.1f MB (key %ld) and %.1f MB (key %ld)\n",
+                    o_.every, mb(warmRss), mb(lastRss), mb(warmInUse), mb(lastInUse), mb(warmStart), warmKey,
+                    mb(inUseAtStart_), startKey_);
+        if (o_.keys > o_.every) {
+            const long keys = o_.keys - o_.every;
+            std::printf("growth per 10000 keys: rss %.2f MB, in use %.2f MB, in use at a start %.2f MB\n",
+                        growthPer10000(warmRss, lastRss, keys), growthPer10000(warmInUse, lastInUse, keys),
                         growthPer10000(warmStart, inUseAtStart_, startKey_ - warmKey));
+        }
         return 0;
     }
 
