@@ -9,6 +9,18 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PORTAL_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PORTAL_SOAK_ASAN 1
+#endif
+#endif
+#ifdef PORTAL_SOAK_ASAN
+// The sanitizer runtime's own count; GCC ships the runtime without its interface headers.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,23 +47,30 @@ struct SoakOptions {
     double faultShare = 0.4;
     long every = 10000;
     int stretch = 1000;
+    bool onePortal = false;
     std::string dataDir;
     std::string resourceDir = PORTAL_SOAK_RES_DIR;
 };
 
 const char* kUsage =
-    "portal-soak [--keys N] [--seed N] [--faults SHARE] [--stretch N] [--every N] [--data DIR] [--res DIR]\n"
+    "portal-soak [--keys N] [--seed N] [--faults SHARE] [--stretch N] [--every N] [--one-portal] [--data DIR]\n"
+    "            [--res DIR]\n"
     "  --keys N       remote keys to press (100000)\n"
     "  --seed N       seed of the keys, the waits and the faults (1)\n"
     "  --faults SHARE share of the stretches of keys with a fault of the service (0.4)\n"
     "  --stretch N    keys a stretch with or without a fault lasts at most, a fifth of it at least (1000)\n"
     "  --every N      keys between memory reports (10000)\n"
+    "  --one-portal   never end the portal (no back on the recommend page): one portal for the whole run\n"
     "  --data DIR     the portal's data folder (a fresh one, removed at the end)\n"
     "  --res DIR      the shipped pictures\n";
 
 bool parse(int argc, char** argv, SoakOptions& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--one-portal") {
+            o.onePortal = true;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const std::string v = argv[++i];
         try {
@@ -82,11 +101,28 @@ long statusKb(const std::string& name) {
 double mb(long kb) { return static_cast<double>(kb) / 1024; }
 
 // What the process holds: its resident memory once the allocator has handed back what is
-// free (the catalogue's sixteen threads each keep an arena of their own), so that what grows
-// is what is kept, not what was once needed.
+// free, so that what grows is what is kept, not what was once needed.
 long heldKb() {
     ::malloc_trim(0);
     return statusKb("VmRSS");
+}
+
+// What the program has asked of the allocator and not given back, in every arena. The
+// resident figure also counts pages the allocator keeps for later and cannot return while
+// a live block sits in them; this one is live memory only.
+// Under AddressSanitizer the allocator is the sanitizer's, so it is the one to ask.
+long inUseKb() {
+#ifdef PORTAL_SOAK_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 m = ::mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
+}
+
+// Growth per 10 000 keys between two figures taken `keys` keys apart.
+double growthPer10000(long fromKb, long toKb, long keys) {
+    return keys > 0 ? mb(toKb - fromKb) * 10000 / static_cast<double>(keys) : 0;
 }
 
 // The remote as a viewer uses it: mostly the arrows, often enter, now and then back and menu.
@@ -123,7 +159,11 @@ public:
         if (!startPortal()) return 1;
         int stretch = 0;
         long faultyKeys = 0;
-        long warmRss = -1, lastRss = -1;
+        // Live memory at a report depends on the screen the keys have reached (a detail page
+        // with its pictures holds more than the settings page); a portal just started on the
+        // recommend page is the same state every time, so live memory then is what shows
+        // whether anything outlives a portal or piles up in its data folder.
+        long warmRss = -1, lastRss = -1, warmInUse = -1, lastInUse = -1, warmStart = -1, warmKey = 0;
         std::cout << "soak: " << o_.keys << " keys, seed " << o_.seed << ", data " << o_.dataDir << std::endl;
         for (long key = 1; key <= o_.keys; ++key) {
             if (stretch == 0) {
@@ -134,13 +174,18 @@ public:
             --stretch;
             if (!fault_.clean()) ++faultyKeys;
 
-            portal_->pressKey(randomKey(random_));
+            engine::Key pressed = randomKey(random_);
+            // What a portal keeps for its whole life shows only in a portal that lives long.
+            if (o_.onePortal && pressed == engine::Key::Back && where() == "HomeScene TuiJian")
+                pressed = engine::Key::Right;
+            portal_->pressKey(pressed);
             if (std::uniform_int_distribution<int>(0, 499)(random_) == 0)
                 portal_->manualClock()->advance(601); // past the response cache's ten minutes
             if (!portal_->ended()) portal_->runFor(randomWait(random_));
             if (portal_->ended()) {
                 ++restarts_;
                 if (!startPortal()) return 1;
+                startKey_ = key;
             } else if (!portal_->box.engine.director.runningScene()) {
                 std::cerr << "soak: key " << key << ": no scene runs\n";
                 return 1;
@@ -152,28 +197,42 @@ public:
                 const long cache = catalogueCacheKb();
                 if (warmRss < 0) warmRss = rss - cache;
                 lastRss = rss - cache;
-                std::printf("keys %7ld: rss %7.1f MB (the catalogue's picture cache %5.1f MB), peak %7.1f MB, "
-                            "%ld restarts, %ld keys under faults\n",
-                            key, mb(rss), mb(cache), mb(statusKb("VmHWM")), restarts_, faultyKeys);
+                lastInUse = inUseKb() - cache;
+                if (warmInUse < 0) warmInUse = lastInUse;
+                if (warmStart < 0) {
+                    warmStart = inUseAtStart_;
+                    warmKey = startKey_;
+                }
+                std::printf("keys %7ld: rss %6.1f MB, in use %6.1f MB, in use at the last start %6.1f MB "
+                            "(the catalogue's picture cache %5.1f MB), peak %6.1f MB, %ld restarts, "
+                            "%ld keys under faults\n",
+                            key, mb(rss), mb(lastInUse), mb(inUseAtStart_), mb(cache),
+                            mb(statusKb("VmHWM")), restarts_, faultyKeys);
                 std::fflush(stdout);
             }
         }
         if (!endFault()) return 1;
         portal_.reset();
         const long finalRss = heldKb();
+        const long finalInUse = inUseKb() - catalogueCacheKb();
         std::printf("\nkeys per screen:\n");
         for (const auto& [name, count] : keysOn_) std::printf("  %-28s %7ld\n", name.c_str(), count);
         std::printf("\nfault stretches:\n");
         for (const auto& [name, count] : stretches_) std::printf("  %-52s %4d\n", name.c_str(), count);
-        const double intervals = static_cast<double>(o_.keys - o_.every) / 10000;
         std::printf("\n%ld keys, %ld restarts, %ld keys under faults\n", o_.keys, restarts_, faultyKeys);
-        std::printf("peak rss %.1f MB; final rss %.1f MB with the portal closed (the catalogue's cache %.1f MB)\n",
-                    mb(statusKb("VmHWM")), mb(finalRss), mb(catalogueCacheKb()));
-        std::printf("without the catalogue's cache: %.1f MB after the first %ld keys, %.1f MB at the last key\n",
-                    mb(warmRss), o_.every, mb(lastRss));
-        if (intervals > 0)
-            std::printf("growth per 10000 keys after the first %ld: %.2f MB\n", o_.every,
-                        mb(lastRss - warmRss) / intervals);
+        std::printf("peak rss %.1f MB; final rss %.1f MB with the portal closed, %.1f MB of it in use "
+                    "(the catalogue's cache %.1f MB apart)\n",
+                    mb(statusKb("VmHWM")), mb(finalRss), mb(finalInUse), mb(catalogueCacheKb()));
+        std::printf("without the catalogue's cache, after the first %ld keys and at the last: rss %.1f and %.1f MB, "
+                    "in use %.1f and %.1f MB; in use at a start %.1f MB (key %ld) and %.1f MB (key %ld)\n",
+                    o_.every, mb(warmRss), mb(lastRss), mb(warmInUse), mb(lastInUse), mb(warmStart), warmKey,
+                    mb(inUseAtStart_), startKey_);
+        if (o_.keys > o_.every) {
+            const long keys = o_.keys - o_.every;
+            std::printf("growth per 10000 keys: rss %.2f MB, in use %.2f MB, in use at a start %.2f MB\n",
+                        growthPer10000(warmRss, lastRss, keys), growthPer10000(warmInUse, lastInUse, keys),
+                        growthPer10000(warmStart, inUseAtStart_, startKey_ - warmKey));
+        }
         return 0;
     }
 
@@ -228,6 +287,7 @@ private:
             return false;
         }
         portal_->runFor(3.05);
+        inUseAtStart_ = inUseKb() - catalogueCacheKb();
         return true;
     }
 
@@ -280,6 +340,8 @@ private:
     int port_ = 0;
     std::unique_ptr<Portal> portal_;
     long restarts_ = 0;
+    long inUseAtStart_ = 0;  // live memory, the catalogue's cache apart, once the last portal had started
+    long startKey_ = 0;      // the key after which it started
     std::map<std::string, long> keysOn_;
     std::map<std::string, int> stretches_;
 };
@@ -287,6 +349,11 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every thread of the catalogue's workers would keep an arena of its own, each holding
+    // the high-water mark of the replies it built (ten thousand tiles, megabyte titles)
+    // long after they are sent: memory a box, which has no catalogue inside, never holds.
+    // Two arenas keep the portal's apart from the workers' without that multiplication.
+    ::mallopt(M_ARENA_MAX, 2);
     SoakOptions options;
     if (!parse(argc, argv, options)) {
         std::cerr << kUsage;
