@@ -267,16 +267,11 @@ TEST(ActorDetail, WorksOpenByClassWithTheRecommendPageAsTheWayBack) {
 // A road that leads nowhere yet (a portal without that scene) leaves the viewer on the
 // work, and back still leads to the actor list.
 TEST(ActorDetail, AWorkWhoseSceneIsMissingStays) {
-    struct NoMovies : testing_support::RecordingScenes {
-        ScenePtr createMovieDetail(const PagePosition& page, const VideoRecord& video) override {
-            RecordingScenes::createMovieDetail(page, video);
-            return nullptr;
-        }
-    };
     CannedServer service;
     service.reply(kStarPath, R"({"id": 3, "data": [{"id": 40, "class": 1}]})");
     ActorBox h({}, service.base());
-    NoMovies scenes;
+    testing_support::RecordingScenes scenes;
+    scenes.movieDetailMissing = true;
     YanYuanDetailsScene actor{h.box, h.request, scenes};
     h.show(actor.create(2, ActorBox::listPage(), {}, VideoRecord{1}, PlayerRecord{3}));
     h.press(Key::Down);

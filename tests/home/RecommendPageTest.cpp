@@ -60,11 +60,9 @@ TEST(RecommendPage, EnterOpensByClassAndStopsTheClockOnlyWhenItLeaves) {
 // A road that leads nowhere yet (a portal without that scene) leaves the viewer on the
 // tile, with the clock running.
 TEST(RecommendPage, ATileWhoseSceneIsMissingStays) {
-    struct NoDetails : testing_support::RecordingScenes {
-        ScenePtr createMovieDetail(const PagePosition&, const VideoRecord&) override { return nullptr; }
-    };
     HomeBox h;
-    NoDetails scenes;
+    testing_support::RecordingScenes scenes;
+    scenes.movieDetailMissing = true;
     HomeScene homeScene{h.box, h.request, scenes};
     HomeScene_TuiJian page{h.box, h.request, homeScene, scenes};
     homeScene.setPages({page.pageEntry()});

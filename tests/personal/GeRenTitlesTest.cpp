@@ -239,14 +239,9 @@ TEST(GeRenTitles, ATileOpensItsDetailSceneAndTheWayBackFocusesIt) {
 
 // Without a detail scene in the portal the page stays, and its clock runs on.
 TEST(GeRenTitles, ATileWhoseSceneIsMissingStaysOnThePage) {
-    struct NoDetail : testing_support::RecordingScenes {
-        ScenePtr createMovieDetail(const PagePosition& page, const VideoRecord& video) override {
-            RecordingScenes::createMovieDetail(page, video);
-            return nullptr;
-        }
-    };
     PersonalPagesBox b;
-    NoDetail none;
+    testing_support::RecordingScenes none;
+    none.movieDetailMissing = true;
     HomeScene_GeRen page{b.box, b.request, b.play, b.homeScene, none};
     b.homeScene.setPages({page.pageEntry()});
     b.record(play::kHistory, 2, 101);

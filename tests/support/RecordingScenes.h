@@ -34,7 +34,7 @@ public:
     void goHome(const PagePosition& page) override { record("goHome", page); }
     ScenePtr createMovieDetail(const PagePosition& page, const VideoRecord& video) override {
         record("createMovieDetail", page).video = video;
-        return engine::Scene::create("DianYingScene");
+        return movieDetailMissing ? nullptr : engine::Scene::create("DianYingScene");
     }
     ScenePtr createSeriesDetail(const PagePosition& page, const VideoRecord& video) override {
         record("createSeriesDetail", page).video = video;
@@ -69,6 +69,8 @@ public:
     const Road* last() const { return roads.empty() ? nullptr : &roads.back(); }
 
     std::vector<Road> roads;
+    // A portal without a movie detail scene: the road is recorded and leads nowhere.
+    bool movieDetailMissing = false;
     std::function<ScenePtr(const nlohmann::json* reply, const PagePosition& page)> home;
 
 private:
