@@ -5,8 +5,8 @@
 #include <random>
 
 #include "engine/FileUtils.h"
-#include "platform/AtomicFile.h"
 #include "engine/Sprite.h"
+#include "platform/AtomicFile.h"
 #include "service/DownloadFolder.h"
 #include "service/Request.h"
 #include "service/StoreFile.h"
