@@ -12,6 +12,7 @@ const std::set<std::string> belowScreens = {"engine", "platform", "shell", "tool
 // Test folders that are not one layer's tests, and the layer whose tests' rule they keep.
 const std::map<std::string, std::string> otherTestFolders = {
     {"scenarios", "app"},
+    {"homepages", "app"}, // the home scene with the pages of several screen libraries
     {"tools", ""},
     {"layers", ""},
 };
@@ -29,7 +30,7 @@ const Layer* layerNamed(const std::string& name) {
 }
 
 // Whether a library of layer `from`, or its tests, may use layer `to`. Tests of no layer
-// use only their own files and the test support.
+// ("") use no library of the portal, only test files and the test support.
 bool within(const std::string& from, const std::string& to) {
     if (from == to) return true;
     const Layer* layer = layerNamed(from);
