@@ -109,7 +109,7 @@ private:
                 report(source, "includes a header named by a macro, which the check cannot follow" + through);
                 continue;
             }
-            if (include.angled && include.path.starts_with("SDL") && !maySeeSdl(place)) {
+            if (include.path.starts_with("SDL") && !maySeeSdl(place)) {
                 report(source, "includes SDL outside the SDL backend" + through);
                 continue;
             }

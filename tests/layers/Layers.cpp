@@ -2,12 +2,45 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace layering {
 
 namespace {
 
-const std::set<std::string> belowScreens = {"engine", "platform", "shell", "toolkit", "service"};
+struct Layer {
+    std::string name;           // its folder under src/: "engine/sdl"
+    std::set<std::string> uses; // every layer it may use besides itself
+    bool seesSdl = false;       // whether its files may include SDL's headers
+};
+
+// The layers, bottom up.
+const std::vector<Layer>& layers() {
+    static const std::set<std::string> belowScreens = {"engine", "platform", "shell", "toolkit", "service"};
+    static const std::vector<Layer> table = {
+        {"engine", {}},
+        {"engine/sdl", {"engine"}, true},
+        {"platform", {"engine"}},
+        {"shell", {"engine", "platform"}},
+        {"toolkit", {"engine", "platform", "shell"}},
+        {"service", {"engine", "platform", "shell"}},
+        // The screen libraries never use one another: they meet through the roads between
+        // scenes.
+        {"home", belowScreens},
+        {"personal", belowScreens},
+        {"detail", belowScreens},
+        {"update", belowScreens},
+        // The built-in video player sits beside the screens; only the app uses it.
+        {"player", belowScreens},
+        {"app", {"engine", "engine/sdl", "platform", "shell", "toolkit", "service", "home", "personal", "detail",
+                 "update", "player"}},
+        // The demo content service is a program of its own; it serves with the platform's
+        // HTTP server and draws its pictures with SDL.
+        {"catalog", {"platform"}, true},
+    };
+    return table;
+}
 
 // Test folders that are not one layer's tests, and the layer whose tests' rule they keep.
 const std::map<std::string, std::string> otherTestFolders = {
@@ -48,31 +81,6 @@ std::string deepestLayer(std::filesystem::path::iterator it, std::filesystem::pa
 }
 
 } // namespace
-
-const std::vector<Layer>& layers() {
-    static const std::vector<Layer> table = {
-        {"engine", {}},
-        {"engine/sdl", {"engine"}, true},
-        {"platform", {"engine"}},
-        {"shell", {"engine", "platform"}},
-        {"toolkit", {"engine", "platform", "shell"}},
-        {"service", {"engine", "platform", "shell"}},
-        // The screen libraries never use one another: they meet through the roads between
-        // scenes.
-        {"home", belowScreens},
-        {"personal", belowScreens},
-        {"detail", belowScreens},
-        {"update", belowScreens},
-        // The built-in video player sits beside the screens; only the app uses it.
-        {"player", belowScreens},
-        {"app", {"engine", "engine/sdl", "platform", "shell", "toolkit", "service", "home", "personal", "detail",
-                 "update", "player"}},
-        // The demo content service is a program of its own; it serves with the platform's
-        // HTTP server and draws its pictures with SDL.
-        {"catalog", {"platform"}, true},
-    };
-    return table;
-}
 
 Place placeOf(const std::filesystem::path& folder) {
     auto it = folder.begin();

@@ -1,21 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <set>
 #include <string>
-#include <vector>
 
-// The layers of the portal, bottom up, and what each may use: the one table that both the
-// include check and the link check read, for the libraries under src/ and for their tests.
+// The layers of the portal and what each may use, read from the one table (Layers.cpp)
+// that both the include check and the link check judge by, for the libraries under src/
+// and for their tests.
 namespace layering {
-
-struct Layer {
-    std::string name;             // its folder under src/: "engine/sdl"
-    std::set<std::string> uses;   // every layer it may use besides itself
-    bool seesSdl = false;         // whether its files may include SDL's headers
-};
-
-const std::vector<Layer>& layers();
 
 // Where a folder of the project sits, and so which rule the files and targets in it keep.
 struct Place {
