@@ -1,6 +1,10 @@
 #include "app/LoadingScene.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -24,6 +28,15 @@ constexpr const char* kDownloadFolder = "/Ovra_Download/";
 
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
+// Makes the folder where it is missing; why it cannot take new files, or empty when it can.
+std::string unwritableBecause(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return "it cannot be made: " + ec.message();
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return "";
+}
+
 } // namespace
 
 LoadingScene::LoadingScene(Box& box, Request& request, Scenes& scenes, update& update)
@@ -40,7 +53,9 @@ void LoadingScene::load() {
 }
 
 bool LoadingScene::takeDataFolder() {
-    engine::FileUtils::createDirectory(box_.WritablePath);
+    if (const std::string why = unwritableBecause(box_.WritablePath); !why.empty())
+        box_.engine.log.write("data folder " + box_.WritablePath + " cannot be written (" + why +
+                              "): viewing records, favourites and settings will not be kept, nor pictures downloaded");
     switch (dataLock_.take(box_.WritablePath)) {
     case platform::FolderLock::Outcome::Taken:
         return true;

@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "app/Portal.h"
 #include "app/Script.h"
+#include "app/ShippedPictures.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.resourceDir.empty()) options.resourceDir = PORTAL_DEFAULT_RES_DIR;
+    if (std::string missing = checkShippedPictures(options.resourceDir); !missing.empty()) {
+        std::cerr << "portal: " << missing << "\n";
+        return 2;
+    }
     if (!options.headless && !hasDisplay()) options.headless = true;
 
     try {

@@ -86,9 +86,10 @@ bool CatalogServer::start(std::string* error) {
     http_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
 
     port_ = http_->startServing(options_.bind, options_.port);
-    if (port_ <= 0)
-        return fail(options_.port == 0 ? "cannot bind " + options_.bind
-                                       : "cannot bind " + options_.bind + ":" + std::to_string(options_.port));
+    if (port_ <= 0) {
+        const std::string address = options_.port == 0 ? options_.bind : options_.bind + ":" + std::to_string(options_.port);
+        return fail("cannot bind " + address + (http_->error().empty() ? "" : ": " + http_->error()));
+    }
     return true;
 }
 

@@ -80,6 +80,7 @@ engine::ScenePtr HomeScene_ChaZhao::create() {
     frameCenter->SetIndexInfo(2, 2, 1, 1);
     frameCenter->SetClickedCallBack(command);
     frameCenter->SetEndCallBack([this](int f, int c) { OnEndCommand(f, c); });
+    m_NothingFound = EmptyNote(e, *frameCenter, kNothingFound);
     tvFrame->AddFrame(frameCenter);
 
     HandKeysToKeyPad();
@@ -174,6 +175,7 @@ void HomeScene_ChaZhao::SearchResult(const std::string& text, int category) {
     m_szClassID = std::to_string(category);
     ++m_nSearch;
     m_NextSlice.cancel();
+    m_NothingFound.Hide(); // until this search has been answered
     // A new search shows every kind again, and the box must say so when its counts come.
     classify_.ChooseRow(category + 1);
 }
@@ -201,13 +203,17 @@ void HomeScene_ChaZhao::FilmShow(const Request::Reply& reply) {
     if (box_.REQUEST_LAYERID != kLayerId) return;
     if (!reply) return;
     if (auto dump = T2S(*reply)) box_.engine.log.write(*dump);
-    // Without a list of results (another shape) the reply counts nothing either: the
-    // category list keeps what it showed.
-    if (const auto data = reply->find("data"); !reply->is_object() || data == reply->end() || !data->is_array()) return;
+    // A reply without `data` found nothing and still counts; one whose `data` is no list
+    // (another shape) counts nothing either: the category list keeps what it showed.
+    if (!reply->is_object()) return;
+    if (const auto data = reply->find("data"); data != reply->end() && !data->is_array()) return;
     const SearchReply read = readSearchReply(*reply);
     const auto& n = read.counts;
     classify_.SetItemInfo(n[0], n[1], n[2], n[3], n[4], n[5]);
-    if (read.hits.empty()) return;
+    if (read.hits.empty()) {
+        m_NothingFound.Update();
+        return;
+    }
 
     engine::Engine& e = box_.engine;
     for (const SearchHit& hit : read.hits) {
@@ -221,6 +227,7 @@ void HomeScene_ChaZhao::FilmShow(const Request::Reply& reply) {
         ctl->UpdateCtl();
         if (auto path = request_.getResPath(hit.VideoImg, kFindCommand, hit.VideoID, ctl)) ctl->SetPicture(*path);
     }
+    m_NothingFound.Update();
     // A remembered tile steps into the first new row, so that the next down key from the
     // category box lands on the titles just come.
     m_bStepping = true;
@@ -236,6 +243,7 @@ void HomeScene_ChaZhao::OnClassify(int row) {
     m_szClassID = std::to_string(row - 1);
     ++m_nSearch;
     m_NextSlice.cancel();
+    m_NothingFound.Hide();
     box_.engine.log.write("======================");
     box_.engine.log.write(SearchAddress(0));
     RequestFilms(0);

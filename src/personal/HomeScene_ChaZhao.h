@@ -8,6 +8,7 @@
 #include "engine/Keys.h"
 #include "engine/Timer.h"
 #include "service/Request.h"
+#include "toolkit/EmptyNote.h"
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
@@ -28,6 +29,8 @@ public:
     static constexpr int kClassifyFrame = 2;
     static constexpr int kCenterFrame = 3;
     static constexpr const char* kLayerId = "HomeScene_ChaZhao";
+    // The grid's place says so when a search has found nothing.
+    static constexpr const char* kNothingFound = "没有找到相关内容";
 
     HomeScene_ChaZhao(Box& box, Request& request, Scenes& scenes, search& keypad, classify_find& classify)
         : box_(box), request_(request), scenes_(scenes), keypad_(keypad), classify_(classify) {}
@@ -56,6 +59,7 @@ public:
     std::string m_szClassID;
     TVMainFramePtr tvFrame;
     TVFramePtr frameCenter;
+    EmptyNote m_NothingFound;
     engine::LayerPtr pClassify;
     bool ScriptKeyPad = true;
     std::function<void(int keyType)> ScriptKeyPadResponse;

@@ -107,6 +107,7 @@ void HomeScene_GeRen::makeFrames() {
     m_pCenterFrame->SetIndexInfo(3, 2, 1, 1);
     m_pCenterFrame->SetClickedCallBack(callback);
     m_pCenterFrame->SetEndCallBack([this](int, int) { OnEndCommand(); });
+    m_EmptyNote = EmptyNote(e, *m_pCenterFrame, kNoRecords);
 }
 
 void HomeScene_GeRen::makeProfilePicture() {

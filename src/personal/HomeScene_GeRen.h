@@ -9,6 +9,7 @@
 
 #include "engine/Forward.h"
 #include "personal/classify.h"
+#include "toolkit/EmptyNote.h"
 #include "toolkit/PageHost.h"
 #include "toolkit/ScriptTVFrame.h"
 #include "toolkit/TVFrame.h"
@@ -29,6 +30,8 @@ public:
     static constexpr int kBatch = 10;
     // How many of each list's newest entries the new-episode check looks at.
     static constexpr int kCheckedEntries = 100;
+    // The grid's place says so when the list shown has no entry.
+    static constexpr const char* kNoRecords = "暂无记录";
 
     HomeScene_GeRen(Box& box, Request& request, ::play& records, PageHost& host, Scenes& scenes)
         : classify(box, host, *this), box_(box), request_(request), records_(records), host_(host), scenes_(scenes) {}
@@ -71,6 +74,7 @@ public:
     TVFramePtr m_pMenuFrame;
     TVFramePtr m_pCenterFrame;
     ScriptTVFramePtr m_pScriptFrame;
+    EmptyNote m_EmptyNote;
     std::shared_ptr<ProfilePicture> m_pImgUser;
     engine::LabelPtr m_pName;
     engine::SpritePtr m_pNew;

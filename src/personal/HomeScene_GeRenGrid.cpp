@@ -51,11 +51,13 @@ void HomeScene_GeRen::updateCenter(const std::string& type, std::int64_t begin, 
     if (!m_pCenterFrame) return;
     m_pCenterFrame->RemoveAll();
     addBatch(type, begin, count, classFilter);
+    m_EmptyNote.Update();
 }
 
 void HomeScene_GeRen::updateNext(const std::string& type, std::int64_t begin, int count, int classFilter) {
     if (!m_pCenterFrame) return;
     const std::size_t read = addBatch(type, begin, count, classFilter);
+    m_EmptyNote.Update();
     // When the batch added no row below the focus, this move finds none and asks for
     // the next batch again (OnEndCommand), until one adds a row or the records run out.
     if (read > 0 && m_pCenterFrame->GetCtlCount() > 0) m_pCenterFrame->OnEventArrowDown();

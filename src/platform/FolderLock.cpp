@@ -19,7 +19,12 @@ FolderLock::Outcome FolderLock::take(const std::string& folder) {
     path += kFileName;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     // A read-only folder may still hold a lock file of an earlier run; flock needs no write.
-    if (fd < 0 && (errno == EROFS || errno == EACCES)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (errno == EROFS || errno == EACCES)) {
+        const int refused = errno;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // No such file from an earlier run: why there is none now is the refusal.
+        if (fd < 0 && errno == ENOENT) errno = refused;
+    }
     if (fd < 0) {
         error_ = "cannot open " + path + ": " + std::strerror(errno);
         return Outcome::Unavailable;

@@ -2,10 +2,14 @@
 
 #include "platform/SocketStream.h"
 
+#include <netdb.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 namespace platform {
@@ -39,11 +43,47 @@ size_t sayNoBody(std::string& input, size_t headerEnd) {
     return kNoBody.size();
 }
 
+// A port may be bound again while connections of the last server on it wait out their
+// close, but not while another server listens on it: the library's default (SO_REUSEPORT)
+// would let a second server share the port, each answering a part of the requests.
+void reuseAddress(int fd) {
+    const int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// Why `host` and `port` cannot be bound, as the system says it: the library only answers
+// that they cannot. Asked once more with a socket of its own, bound as the server binds;
+// empty when that works now.
+std::string bindFailure(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (int rc = ::getaddrinfo(host.empty() ? nullptr : host.c_str(), service.c_str(), &hints, &found); rc != 0)
+        return ::gai_strerror(rc);
+    std::string why;
+    for (addrinfo* a = found; a && why.empty(); a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            why = std::strerror(errno);
+            continue;
+        }
+        reuseAddress(fd);
+        if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, 1) != 0) why = std::strerror(errno);
+        ::close(fd);
+    }
+    ::freeaddrinfo(found);
+    return why;
+}
+
 }  // namespace
 
 HubServer::HubServer(ConnectionHub::Options options)
     : options_(options), hub_(options, [this](ConnectionHub::Connection& c) { return answer(c); }) {
     new_task_queue = [] { return new HandOver; };
+    set_socket_options([](socket_t fd) { reuseAddress(fd); });
     // Only told to clients, in the Keep-Alive header of each reply.
     set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(options.requestWait).count());
     set_keep_alive_max_count(kMaxRequestsPerConnection);
@@ -75,8 +115,12 @@ bool HubServer::serve() {
 
 int HubServer::startServing(const std::string& host, int port) {
     if (serving_.joinable()) return -1;
+    error_.clear();
     const int bound = port == 0 ? bindAnyPort(host) : bindPort(host, port) ? port : -1;
-    if (bound <= 0) return -1;
+    if (bound <= 0) {
+        error_ = bindFailure(host, port);
+        return -1;
+    }
     serving_ = std::thread([this] { serve(); });
     // A stop() before the loop runs would be lost, so wait until it does.
     for (int i = 0; i < 5000 && !is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));

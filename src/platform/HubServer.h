@@ -28,6 +28,9 @@ public:
     // Binds `host` at `port` (0: any free port) and answers on a thread of its own until
     // stopServing() or the destructor. Returns the port bound, or -1.
     int startServing(const std::string& host, int port);
+    // After startServing failed to bind: why, as the system says it (empty when it could
+    // not tell).
+    const std::string& error() const { return error_; }
     void stopServing();
 
     // How long after its request has been read a reply may take to be sent whole; past it
@@ -47,6 +50,7 @@ private:
     ConnectionHub hub_;
     std::chrono::milliseconds replyDeadline_{0};
     std::thread serving_;
+    std::string error_;
 };
 
 }  // namespace platform

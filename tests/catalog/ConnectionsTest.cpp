@@ -9,6 +9,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,29 @@ namespace {
 using testing_support::connectTcp;
 using testing_support::readToEnd;
 using testing_support::sendBytes;
+
+// A service that cannot listen says where and why, as the system puts it.
+TEST(CatalogueConnections, AnAddressThatCannotBeBoundIsReportedWithTheReason) {
+    auto taken = test::startServer();
+    struct Case {
+        std::string bind;
+        int port;
+        std::string said;
+    } cases[] = {
+        {"127.0.0.1", taken->port(), "cannot bind 127.0.0.1:" + std::to_string(taken->port()) + ": " + std::strerror(EADDRINUSE)},
+        // An address of no interface of this machine (TEST-NET-1).
+        {"192.0.2.1", 0, std::string("cannot bind 192.0.2.1: ") + std::strerror(EADDRNOTAVAIL)},
+    };
+    for (const Case& c : cases) {
+        ServerOptions options;
+        options.bind = c.bind;
+        options.port = c.port;
+        CatalogServer server(options);
+        std::string error;
+        EXPECT_FALSE(server.start(&error));
+        EXPECT_EQ(error, c.said);
+    }
+}
 
 TEST(CatalogueConnections, SlowAndIdleClientsDoNotKeepARequestWaiting) {
     ServerOptions options;

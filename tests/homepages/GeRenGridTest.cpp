@@ -162,6 +162,36 @@ TEST(GeRenGrid, AFilterWithNothingAmongTheNewestTenEmptiesTheGridAndDownBringsBa
     EXPECT_FALSE(b.homeScene.ScriptKeyPad);
 }
 
+// A list without entries says so in one line in the grid's place, which is no tile and takes
+// no focus; it goes as soon as entries come, and comes back for the next empty list.
+TEST(GeRenGrid, AnEmptyListSaysSoInTheGridsPlace) {
+    PersonalPagesBox b;
+    b.record(play::kFavourite, 2, 101);
+    b.showPage(GE_REN_ID);
+    ASSERT_TRUE(b.tiles().empty());
+    const nlohmann::json rect = testing_support::labelRectIn(b.dump(), HomeScene_GeRen::kNoRecords);
+    ASSERT_TRUE(rect.is_array()) << "the empty history says so";
+    // Centred on the grid's area, (400, 40) and 1330 x 800.
+    EXPECT_NEAR(rect[0].get<double>() + rect[2].get<double>() / 2, 400 + 1330 / 2, 1);
+    EXPECT_NEAR(rect[1].get<double>() + rect[3].get<double>() / 2, 40 + 800 / 2, 1);
+
+    b.pressAll({Key::Down, Key::Right}); // the menu, then the empty grid
+    EXPECT_EQ(b.focusedControl(FRAME_GE_REN_CENTER), -1);
+    EXPECT_TRUE(b.frame(FRAME_GE_REN_CENTER)["controls"].empty());
+    b.pressAll({Key::Left, Key::Down}); // 收藏
+    EXPECT_EQ(b.tiles(), std::vector<int>{101});
+    EXPECT_FALSE(b.showsText(HomeScene_GeRen::kNoRecords));
+    b.press(Key::Down); // 订阅: none
+    EXPECT_TRUE(b.showsText(HomeScene_GeRen::kNoRecords));
+    b.press(Key::Up);
+    EXPECT_FALSE(b.showsText(HomeScene_GeRen::kNoRecords));
+
+    // Another page leaves no trace of it.
+    b.pressAll({Key::Up, Key::Up, Key::Right});
+    ASSERT_EQ(b.homeScene.clientName, "TuiJian");
+    EXPECT_FALSE(b.showsText(HomeScene_GeRen::kNoRecords));
+}
+
 TEST(GeRenGrid, AKindChosenForTheSubscriptionsFiltersThemAndPagingReadsFurtherSubscriptions) {
     PersonalPagesBox b;
     for (int id = 401; id <= 412; ++id) b.record(play::kSubscription, 5, id);

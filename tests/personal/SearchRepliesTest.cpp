@@ -15,8 +15,8 @@ constexpr const char* kSearchPath = "/api/android/search/name";
 } // namespace
 
 // Whatever the service answers, the counts show as given or 0, the grid holds only the
-// results that can be opened or at least shown, and the keys keep working; a reply without
-// a list of results changes nothing.
+// results that can be opened or at least shown, and the keys keep working; a reply whose
+// `data` is not a list changes nothing.
 TEST(SearchReplies, OddRepliesShowWhatTheyCan) {
     struct Case {
         const char* body;
@@ -28,7 +28,7 @@ TEST(SearchReplies, OddRepliesShowWhatTheyCan) {
     const Case cases[] = {
         {R"({"data": [{"VideoID": 7, "VideoName": "甲", "class": 1}]})", "全部(0)", {7}, {1}, "createMovieDetail"},
         {R"({"total": {"all": "12", "movie": 3}, "data": []})", "全部(12)", {}, {}, ""},
-        // No list of results: the category list stays as it was.
+        // `data` of another kind: the category list stays as it was.
         {R"({"total": {"all": "many"}, "data": "none"})", "", {}, {}, ""},
         {R"({"total": {"all": -4}, "data": {"VideoID": 3}})", "", {}, {}, ""},
         {R"({"total": {"all": 2.0}, "data": [{"VideoID": "8", "class": "2"}, {"VideoID": 9, "class": "电影"}]})",
@@ -64,6 +64,67 @@ TEST(SearchReplies, OddRepliesShowWhatTheyCan) {
             EXPECT_TRUE(roads.empty());
             EXPECT_EQ(h.sceneName(), "HomeScene_ChaZhao");
         }
+    }
+}
+
+// A search that finds nothing, whether its reply has an empty `data` or none at all, shows
+// its counts in place of the last search's, leaves the grid empty with the line that says
+// so, and keeps the focus where it was; one that finds a title shows it.
+TEST(SearchReplies, ASearchThatFindsNothingStillShowsItsCounts) {
+    struct Case {
+        const char* body; // the reply to the second search
+        const char* counts;
+        std::vector<int> ids;
+        bool nothingFound;
+        int focusedFrame;
+    };
+    const char* zero = R"("total": {"all": 0, "movie": 0, "teleplay": 0, "cartoon": 0, "variety": 0, "live": 0})";
+    const Case cases[] = {
+        {"no data", "全部(0)", {}, true, HomeScene_ChaZhao::kKeyPadFrame},
+        {"empty data", "全部(0)", {}, true, HomeScene_ChaZhao::kKeyPadFrame},
+        {"one hit", "全部(1)", {9}, false, HomeScene_ChaZhao::kClassifyFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string second = std::string(c.body) == "no data"      ? "{" + std::string(zero) + "}"
+                                   : std::string(c.body) == "empty data" ? "{" + std::string(zero) + R"(, "data": []})"
+                                                                         : R"({"total": {"all": 1, "movie": 1}, "data": [
+                                                                               {"VideoID": 9, "VideoName": "乙", "class": 1}]})";
+        CannedServer service;
+        service.on(kSearchPath, [&](const httplib::Request& req, httplib::Response& res) {
+            const std::string body =
+                req.get_param_value("key") == "C"
+                    ? R"({"total": {"all": 20, "movie": 17, "teleplay": 3}, "data": [{"VideoID": 7, "VideoName": "甲", "class": 1}]})"
+                    : second;
+            res.set_content(body, "application/json");
+        });
+        SearchBox h({}, service.base());
+        h.open();
+        h.searchFor("C");
+        for (Key k : {Key::Enter, Key::Down, Key::Enter}) h.press(k); // 电影
+        h.settle();
+        ASSERT_EQ(h.categoryText(), "电影(17)");
+        ASSERT_FALSE(h.showsText(HomeScene_ChaZhao::kNothingFound));
+        h.press(Key::Left); // to the keypad
+        h.searchFor("A");
+        ASSERT_EQ(h.scene.m_szExplore, "CA");
+        EXPECT_EQ(h.categoryText(), c.counts);
+        std::vector<int> ids;
+        for (const auto& tile : h.tiles()) ids.push_back(tile["id"]);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(h.showsText(HomeScene_ChaZhao::kNothingFound), c.nothingFound);
+        EXPECT_EQ(h.focusedFrame(), c.focusedFrame);
+        if (!c.nothingFound) continue;
+        // The line is no tile: down from the category box finds nothing to focus.
+        h.press(Key::Right);
+        h.press(Key::Right);
+        h.press(Key::Down);
+        EXPECT_EQ(h.focusedFrame(), HomeScene_ChaZhao::kClassifyFrame);
+        EXPECT_EQ(h.focusedTile(), -1);
+        // The next search hides it until its own answer has come.
+        h.press(Key::Left);
+        h.askFor("B");
+        EXPECT_FALSE(h.showsText(HomeScene_ChaZhao::kNothingFound));
     }
 }
 

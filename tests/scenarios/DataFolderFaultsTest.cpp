@@ -212,3 +212,39 @@ TEST(DataFolderFaults, AReadOnlyDataFolderIsServedAsItIsAndLeftUnchanged) {
     });
     EXPECT_EQ(report, "");
 }
+
+// A data folder the portal may not write says so once at start, with the reason the system
+// gives, and the lock's line names that reason too, as does a folder that cannot be made.
+TEST(DataFolderFaults, AnUnwritableDataFolderSaysOnceThatNothingWillBeKept) {
+    const std::string report = inAChildOfItsOwn([](const Options& given, const fs::path& folder) -> std::string {
+        // The folder stays root's: another user may read it but not write it.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
+        std::string wrong;
+        for (const fs::path& data : {folder, folder / "inside"}) {
+            Options options = given;
+            options.dataDir = data.string();
+            Portal portal(options);
+            portal.box.engine.log.setStderr(false);
+            portal.box.engine.log.startCapture();
+            if (!portal.start()) return std::string("does not start");
+            portal.runFor(3.05);
+            portal.runUntilIdle();
+            int said = 0;
+            std::string lock;
+            for (const auto& line : portal.box.engine.log.captured()) {
+                if (line.find("cannot be written (") != std::string::npos &&
+                    line.find("viewing records, favourites and settings will not be kept") != std::string::npos) {
+                    ++said;
+                    if (line.find("Permission denied") == std::string::npos) wrong += data.string() + ": no reason in: " + line + "; ";
+                }
+                if (line.find("cannot be locked") != std::string::npos) lock = line;
+            }
+            if (said != 1) wrong += data.string() + ": said " + std::to_string(said) + " times that nothing is kept; ";
+            if (data == folder && lock.find("Ovra.lock: Permission denied") == std::string::npos)
+                wrong += "the lock names another reason: " + lock + "; ";
+            if (portal.box.engine.director.runningScene()->name() != "HomeScene") wrong += data.string() + ": no home scene; ";
+        }
+        return wrong;
+    });
+    EXPECT_EQ(report, "");
+}

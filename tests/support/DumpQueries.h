@@ -36,4 +36,12 @@ inline bool showsTextIn(const nlohmann::json& dump, const std::string& text) {
     return false;
 }
 
+// The rectangle [x, y, w, h] of the first visible label that shows exactly this text, or
+// null.
+inline nlohmann::json labelRectIn(const nlohmann::json& dump, const std::string& text) {
+    for (const auto& label : dump["labels"])
+        if (label["text"] == text) return label["rect"];
+    return {};
+}
+
 } // namespace testing_support

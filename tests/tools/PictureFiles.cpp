@@ -36,6 +36,23 @@ long countDifferent(const SDL_Surface* a, const SDL_Surface* b, int tolerance) {
     return n;
 }
 
+SurfacePtr onGround(std::initializer_list<const SDL_Surface*> layers, Pixel ground) {
+    const SDL_Surface* first = *layers.begin();
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, first->w, first->h, 32, SDL_PIXELFORMAT_RGBA32));
+    for (int y = 0; y < out->h; ++y)
+        for (int x = 0; x < out->w; ++x) {
+            double r = ground.r, g = ground.g, b = ground.b;
+            for (const SDL_Surface* layer : layers) {
+                const Pixel p = pixelAt(layer, x, y);
+                const double a = p.a / 255.0;
+                r = p.r * a + r * (1 - a), g = p.g * a + g * (1 - a), b = p.b * a + b * (1 - a);
+            }
+            uint8_t* q = static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch + x * 4;
+            q[0] = static_cast<uint8_t>(r + 0.5), q[1] = static_cast<uint8_t>(g + 0.5), q[2] = static_cast<uint8_t>(b + 0.5), q[3] = 255;
+        }
+    return out;
+}
+
 const Picture* findPicture(std::string_view path) {
     for (const Picture& p : pictures())
         if (p.path == path) return &p;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "picgen/Canvas.h"
@@ -25,6 +26,10 @@ Pixel pixelAt(const SDL_Surface* s, int x, int y);
 
 // Pixels where some channel differs by more than `tolerance` (sizes must match).
 long countDifferent(const SDL_Surface* a, const SDL_Surface* b, int tolerance);
+
+// The pictures drawn one over the other, the first lowest, on an opaque ground of one colour,
+// as the screen shows them there (sizes must match).
+SurfacePtr onGround(std::initializer_list<const SDL_Surface*> layers, Pixel ground);
 
 const Picture* findPicture(std::string_view path);
 

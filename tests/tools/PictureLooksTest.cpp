@@ -48,16 +48,19 @@ std::vector<Pixel> walk(const SDL_Surface* s, int x, int y, int dx, int dy, int 
     return out;
 }
 
-// Solid strong blue all along, with a near-white core somewhere: a frame that shows on light
-// and on dark tiles alike.
-void expectFrame(const std::vector<Pixel>& band) {
-    int brightest = 0;
-    for (size_t i = 0; i < band.size(); ++i) {
-        EXPECT_GE(band[i].a, 230) << i;
-        EXPECT_GE(band[i].b, 230) << i;
-        brightest = std::max(brightest, std::min({band[i].r, band[i].g, band[i].b}));
-    }
-    EXPECT_GE(brightest, 200) << "no bright core";
+// The focus ring's two tones: its near-white core and the near-black edge between it and a
+// light poster.
+bool isCore(const Pixel& p) { return p.a >= 240 && std::min({p.r, p.g, p.b}) >= 230; }
+bool isEdge(const Pixel& p) { return p.a >= 240 && std::max({p.r, p.g, p.b}) <= 40; }
+
+// Where the title bar and the detail scenes' tabs stand: the screens' ground.
+constexpr Pixel kGround{13, 22, 42, 255};
+
+// How a lit button looks when focused: a tab of the detail scenes' tab row has its lit
+// picture drawn twice (as its chosen and as its focus picture), every other button once.
+SurfacePtr focusedLook(const Picture& lit, const SDL_Surface* picture) {
+    if (lit.kind == Kind::TabButton) return onGround({picture, picture}, kGround);
+    return onGround({picture}, kGround);
 }
 
 }  // namespace
@@ -113,11 +116,12 @@ TEST(PictureLooks, LitAndPlainLooksOfAButtonDifferClearly) {
         }
         if (findPicture(plain) == nullptr) continue;  // keys 13 and 14 have other plain names
         SCOPED_TRACE(std::string(lit.path) + " vs " + plain);
-        SurfacePtr a = loadBuilt(std::string(lit.path)), b = loadBuilt(plain);
-        ASSERT_NE(a, nullptr);
-        ASSERT_NE(b, nullptr);
-        ASSERT_EQ(a->w, b->w);
-        ASSERT_EQ(a->h, b->h);
+        SurfacePtr litPicture = loadBuilt(std::string(lit.path)), plainPicture = loadBuilt(plain);
+        ASSERT_NE(litPicture, nullptr);
+        ASSERT_NE(plainPicture, nullptr);
+        ASSERT_EQ(litPicture->w, plainPicture->w);
+        ASSERT_EQ(litPicture->h, plainPicture->h);
+        SurfacePtr a = focusedLook(lit, litPicture.get()), b = onGround({plainPicture.get()}, kGround);
         EXPECT_GT(countDifferent(a.get(), b.get(), 40), a->w * a->h / 4);
         EXPECT_GT(luminance(a.get()), luminance(b.get()) * 1.5) << "the lit look must be the brighter one";
         ++pairs;
@@ -125,38 +129,101 @@ TEST(PictureLooks, LitAndPlainLooksOfAButtonDifferClearly) {
     EXPECT_GE(pairs, 9 + 12);  // seven option stems, two dialog buttons, twelve keys
 }
 
-// The focus a viewer sees at three metres: a frame several points wide whatever tile colour
-// it meets, clear where the tile's picture lies.
-TEST(PictureLooks, FocusFramesAreBrightSeveralPixelsWideAndClearInside) {
+// The focus a viewer sees at three metres: a near-white ring, parted from the poster by a
+// near-black edge, clear where the tile's picture lies.
+TEST(PictureLooks, FocusFramesAreANearWhiteRingWithADarkEdgeAndClearInside) {
     {
-        // Stretched to its tile plus 5 points a side and drawn under the tile, a Free frame
-        // shows only its outer edge: 5 points are 3 to 8 of its pixels for tiles from
-        // 200 x 390 to 560 x 800. Past the outermost pixel of glow, those pixels are all frame.
+        // Sized as nine slices to its tile plus 5 points a side and drawn under the tile, a
+        // Free frame shows its outer 5 pixels: 4 of core, then the edge, which goes on under
+        // the tile so that no gap can show.
         SurfacePtr s = loadBuilt("Common/ImgSelect_Free.png");
         ASSERT_NE(s, nullptr);
         const int w = s->w, h = s->h;
         for (int y = 20; y < h - 20; ++y)
             for (int x = 20; x < w - 20; ++x) ASSERT_EQ(pixelAt(s.get(), x, y).a, 0) << x << "," << y;
-        expectFrame(walk(s.get(), 1, h / 2, 1, 0, 8));
-        expectFrame(walk(s.get(), w - 2, h / 2, -1, 0, 8));
-        expectFrame(walk(s.get(), w / 2, 1, 0, 1, 8));
-        expectFrame(walk(s.get(), w / 2, h - 2, 0, -1, 8));
+        const struct {
+            int x, y, dx, dy;
+        } sides[] = {{0, h / 2, 1, 0}, {w - 1, h / 2, -1, 0}, {w / 2, 0, 0, 1}, {w / 2, h - 1, 0, -1}};
+        for (const auto& side : sides) {
+            const auto band = walk(s.get(), side.x, side.y, side.dx, side.dy, 10);
+            for (int i = 0; i < 4; ++i) EXPECT_TRUE(isCore(band[static_cast<size_t>(i)])) << i;
+            for (int i = 5; i < 10; ++i) EXPECT_TRUE(isEdge(band[static_cast<size_t>(i)])) << i;
+        }
     }
     {
         // A Film frame fills the cell and runs round the poster (0.9 w x 0.75 h, centred
-        // 0.57 h from the bottom), which covers its middle.
+        // 0.57 h from the bottom), which covers its middle: outwards from the poster's edge
+        // the dark edge, then 8 pixels of core (8.4 on screen, the tile grown by 5 %), then a
+        // glow that ends inside the cell.
         SurfacePtr s = loadBuilt("Common/ImgSelect_Film.png");
         ASSERT_NE(s, nullptr);
         const int left = 13, right = 253, top = 22, bottom = 322; // the poster's edges
         for (int y = top + 6; y < bottom - 6; ++y)
             for (int x = left + 6; x < right - 6; ++x) ASSERT_EQ(pixelAt(s.get(), x, y).a, 0) << x << "," << y;
         const int midX = (left + right) / 2, midY = (top + bottom) / 2;
-        expectFrame(walk(s.get(), left - 1, midY, -1, 0, 5));
-        expectFrame(walk(s.get(), right, midY, 1, 0, 5));
-        expectFrame(walk(s.get(), midX, top - 1, 0, -1, 5));
-        expectFrame(walk(s.get(), midX, bottom, 0, 1, 5));
+        const struct {
+            int x, y, dx, dy;
+        } sides[] = {{left, midY, -1, 0}, {right - 1, midY, 1, 0}, {midX, top, 0, -1}, {midX, bottom - 1, 0, 1}};
+        for (const auto& side : sides) {
+            const auto band = walk(s.get(), side.x, side.y, side.dx, side.dy, 11);
+            for (int i = 0; i < 2; ++i) EXPECT_TRUE(isEdge(band[static_cast<size_t>(i)])) << i;
+            for (int i = 4; i < 10; ++i) EXPECT_TRUE(isCore(band[static_cast<size_t>(i)])) << i;
+        }
         EXPECT_EQ(pixelAt(s.get(), midX, 0).a, 0) << "the glow stays inside the cell";
         EXPECT_EQ(pixelAt(s.get(), 0, midY).a, 0);
+    }
+}
+
+// Where a control has both a chosen and a focused look, the two must not be taken for each
+// other. The title bar's current page has a quiet mark behind its caption (a translucent
+// plate and an accent bar), nothing of the focus ring's white; a title tile shows the focus
+// by its size.
+TEST(PictureLooks, TheTitleBarsCurrentPageIsNoFocusLook) {
+    SurfacePtr s = loadBuilt("Common/MainTitle_Item_Sel.png");
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) ASSERT_FALSE(isCore(pixelAt(s.get(), x, y))) << x << "," << y;
+    EXPECT_LT(pixelAt(s.get(), s->w / 2, s->h / 3).a, 128) << "the ground shows through the plate";
+    int bar = 0;
+    for (int y = s->h * 2 / 3; y < s->h; ++y) bar += pixelAt(s.get(), s->w / 2, y).a == 255;
+    EXPECT_GE(bar, 3) << "the accent bar under the caption";
+}
+
+// A tab of the detail scenes is chosen (the current tab, while the focus is in the list
+// below it) or focused. Chosen, the toolkit draws its lit picture once over its plain one;
+// focused, twice over the ground. The two must look clearly apart, the focused one the
+// brighter, and the caption must read the same in both.
+TEST(PictureLooks, ATabThatIsOnlyChosenLooksUnlikeAFocusedOne) {
+    for (const char* stem : {"Common/Option/xiangqing", "Common/Option/yanyuan"}) {
+        SCOPED_TRACE(stem);
+        SurfacePtr lit = loadBuilt(std::string(stem) + "_1.png"), plain = loadBuilt(std::string(stem) + "_2.png");
+        ASSERT_NE(lit, nullptr);
+        ASSERT_NE(plain, nullptr);
+        SurfacePtr chosen = onGround({plain.get(), lit.get()}, kGround);
+        SurfacePtr focused = onGround({lit.get(), lit.get()}, kGround);
+        EXPECT_GT(countDifferent(chosen.get(), focused.get(), 24), lit->w * lit->h / 3);
+        // Focused, the plate is the more vivid blue and the glow around it the brighter.
+        auto vividness = [](const SDL_Surface* look) {
+            double sum = 0;
+            for (int y = look->h / 4; y < look->h * 3 / 4; ++y)
+                for (int x = look->w / 8; x < look->w / 4; ++x) sum += pixelAt(look, x, y).b - pixelAt(look, x, y).r;
+            return sum;
+        };
+        auto glowAround = [](const SDL_Surface* look) {
+            double sum = 0;
+            for (int x = 40; x < look->w - 40; ++x) sum += pixelAt(look, x, 4).b + pixelAt(look, x, look->h - 5).b;
+            return sum;
+        };
+        EXPECT_GT(vividness(focused.get()), vividness(chosen.get()) * 1.25);
+        EXPECT_GT(glowAround(focused.get()), glowAround(chosen.get()) * 1.25);
+        // The caption is whole in one copy: its middle is as white chosen as focused.
+        int whiteInBoth = 0;
+        for (int y = 0; y < lit->h; ++y)
+            for (int x = 0; x < lit->w; ++x) {
+                const Pixel a = pixelAt(chosen.get(), x, y), b = pixelAt(focused.get(), x, y);
+                whiteInBoth += std::min({a.r, a.g, a.b, b.r, b.g, b.b}) >= 245;
+            }
+        EXPECT_GT(whiteInBoth, 200);
     }
 }
 

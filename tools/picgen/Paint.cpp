@@ -14,6 +14,7 @@ void paint(const Picture& p, Canvas& c, TextPainter& text) {
         case Kind::FocusFrame:
         case Kind::EdgeFrame:
         case Kind::Highlight:
+        case Kind::CurrentMark:
         case Kind::Panel:
         case Kind::LightField:
         case Kind::ListRow:
@@ -27,6 +28,7 @@ void paint(const Picture& p, Canvas& c, TextPainter& text) {
         case Kind::Shade: paintPlate(p, c, text); return;
         case Kind::Tab:
         case Kind::Button:
+        case Kind::TabButton:
         case Kind::Glyph:
         case Kind::Key:
         case Kind::LetterPopup:

@@ -31,18 +31,55 @@ void iconAndCaption(Canvas& c, TextPainter& text, const Picture& p, Rect body, R
     text.draw(c, caption, style, left + icon + gap, body.cy(), Align::Left);
 }
 
-void button(const Picture& p, Canvas& c, TextPainter& text) {
+struct ButtonShape {
+    Rect body;
+    float radius;
+    int captionSize;
+};
+
+ButtonShape buttonShape(const Picture& p, const Canvas& c) {
     const Rect body = wholeCanvas(c).inset(static_cast<float>(p.param));
-    const float radius = std::min(body.h * 0.28f, 30.0f);
-    const int captionSize = static_cast<int>(body.h * 0.31f);
+    return {body, std::min(body.h * 0.28f, 30.0f), static_cast<int>(body.h * 0.31f)};
+}
+
+constexpr Rgba kPlainIcon = rgb(132, 186, 236);
+
+void button(const Picture& p, Canvas& c, TextPainter& text) {
+    const ButtonShape b = buttonShape(p, c);
     if (p.lit) {
-        litPlate(c, body, radius, theme::deepBlue, withAlpha(theme::accentLight, 0.95f), p.param);
-        iconAndCaption(c, text, p, body, theme::white,
-                       TextStyle{.size = captionSize, .colour = theme::white, .bold = true, .shadow = 0.45f});
+        litPlate(c, b.body, b.radius, theme::deepBlue, withAlpha(theme::accentLight, 0.95f), p.param);
+        iconAndCaption(c, text, p, b.body, theme::white,
+                       TextStyle{.size = b.captionSize, .colour = theme::white, .bold = true, .shadow = 0.45f});
     } else {
-        plainPlate(c, body, radius, theme::plate, theme::rim);
-        iconAndCaption(c, text, p, body, rgb(132, 186, 236), TextStyle{.size = captionSize, .colour = theme::textDim});
+        plainPlate(c, b.body, b.radius, theme::plate, theme::rim);
+        iconAndCaption(c, text, p, b.body, kPlainIcon, TextStyle{.size = b.captionSize, .colour = theme::textDim});
     }
+}
+
+// A tab of the detail scenes' tab row. The toolkit draws a tab's lit picture both as its
+// chosen and as its focus picture: the focused tab shows it twice over the ground, the tab
+// that is only chosen (the current tab, while the focus is in the list below) once over its
+// plain picture. The lit plate is therefore split in two, so that two copies give the
+// focused look of every other button and one a muted blend of lit and plain; the caption
+// is whole in each copy. Both looks write the caption in the same weight, so that the plain
+// one hides exactly under the lit one.
+void tabButton(const Picture& p, Canvas& c, TextPainter& text) {
+    const ButtonShape b = buttonShape(p, c);
+    const TextStyle style{.size = b.captionSize, .colour = p.lit ? theme::white : theme::textDim, .bold = true,
+                          .shadow = p.lit ? 0.45f : 0.0f};
+    if (p.lit) {
+        Canvas plate(c.width(), c.height());
+        litPlate(plate, b.body, b.radius, theme::deepBlue, withAlpha(theme::accentLight, 0.95f), p.param);
+        splitInTwo(plate, theme::groundTop, 0.6f);
+        lay(c, plate);
+        // The current tab's mark, whole in each copy: the title bar's current page has it too.
+        const float barW = b.body.w * 0.36f, barH = 5;
+        const Rect bar{b.body.cx() - barW / 2, b.body.y + b.body.h - barH - 9, barW, barH};
+        fillShape(c, bar, [&](float x, float y) { return sdRoundRect(x, y, bar, barH / 2); }, theme::accentLight);
+    } else {
+        plainPlate(c, b.body, b.radius, theme::plate, theme::rim);
+    }
+    iconAndCaption(c, text, p, b.body, p.lit ? theme::white : kPlainIcon, style);
 }
 
 void glyph(const Picture& p, Canvas& c) {
@@ -163,6 +200,7 @@ void paintControl(const Picture& p, Canvas& c, TextPainter& text) {
     switch (p.kind) {
         case Kind::Tab: tab(p, c, text); break;
         case Kind::Button: button(p, c, text); break;
+        case Kind::TabButton: tabButton(p, c, text); break;
         case Kind::Glyph: glyph(p, c); break;
         case Kind::Key: key(p, c, text); break;
         case Kind::LetterPopup: letterPopup(p, c, text); break;

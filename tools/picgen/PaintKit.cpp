@@ -1,5 +1,8 @@
 #include "picgen/PaintKit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "picgen/Theme.h"
 
 namespace picgen {
@@ -13,6 +16,32 @@ void litPlate(Canvas& canvas, Rect body, float radius, Rgba fill, Rgba rim, int 
               VerticalRamp{rgb(255, 255, 255, 0.20f * fill.a), rgb(255, 255, 255, 0.0f), body.y, sheenEnd});
     const Rect edge = body.inset(0.75f);
     fillShape(canvas, body, [&](float x, float y) { return onEdge(sdRoundRect(x, y, edge, radius - 0.75f), 1.6f); }, rim);
+}
+
+void splitInTwo(Canvas& layer, Rgba ground, float most) {
+    for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x) {
+            const Rgba c = layer.at(x, y);
+            if (c.a <= 0.0f) continue;
+            Rgba one = c;
+            if (c.a > most) {
+                // Brighter, so that two copies at `most` over the ground show c as it was;
+                // where that is brighter than white, as bright as it can be in the same hue.
+                auto lift = [&](float v, float g) { return std::max(0.0f, (v * c.a - g * (c.a - most)) / most); };
+                one = Rgba{lift(c.r, ground.r), lift(c.g, ground.g), lift(c.b, ground.b), 0};
+                if (const float top = std::max({one.r, one.g, one.b}); top > 1.0f)
+                    one = Rgba{one.r / top, one.g / top, one.b / top, 0};
+            }
+            // Two copies of alpha a' cover 1 - (1 - a')^2.
+            one.a = 1.0f - std::sqrt(1.0f - std::min(c.a, most));
+            layer.erase(x, y);
+            layer.blend(x, y, one);
+        }
+}
+
+void lay(Canvas& canvas, const Canvas& layer) {
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) canvas.blend(x, y, layer.at(x, y));
 }
 
 void plainPlate(Canvas& canvas, Rect body, float radius, Rgba fill, Rgba rim) {

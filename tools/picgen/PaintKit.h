@@ -16,6 +16,15 @@ namespace picgen {
 // bottom, a soft sheen on the upper half and a bright rim.
 void litPlate(Canvas& canvas, Rect body, float radius, Rgba fill, Rgba rim, int glowRadius);
 
+// Makes `layer` a picture meant to be drawn twice, one copy over the other: two copies over
+// `ground` look as the layer did drawn once, and one copy lets what is under it show
+// through. Where the layer is more opaque than `most`, two copies give its colour at `most`
+// and one at about half of that.
+void splitInTwo(Canvas& layer, Rgba ground, float most);
+
+// Lays `layer` over `canvas`, pixel for pixel (same sizes).
+void lay(Canvas& canvas, const Canvas& layer);
+
 // A quiet plate: a gentle gradient and a thin rim.
 void plainPlate(Canvas& canvas, Rect body, float radius, Rgba fill, Rgba rim);
 

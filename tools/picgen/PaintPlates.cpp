@@ -8,50 +8,55 @@ namespace picgen {
 
 namespace {
 
-// The focus look seen from the sofa, across the frame from what it surrounds outwards: strong
-// accent (it parts the frame from a light poster), a bright near-white core (it stands out
-// on dark posters and on the dark ground), then a soft glow fading into the ground. `k` is
-// the distance from the core's middle, negative towards what the frame surrounds; the core
-// is `core` pixels wide and the glow `glow`.
-Rgba focusBand(float k, float core, float glow) {
-    constexpr Rgba white = rgb(230, 251, 255), accent = rgb(20, 190, 255), deep = rgb(0, 140, 240);
-    const float half = core / 2, soft = std::min(0.75f, half);
-    if (k < -half - soft) return mix(accent, deep, (-half - soft - k) / 6);
-    if (k < -half) return mix(accent, white, (k + half + soft) / soft);
-    if (k <= half) return white;
-    const float t = std::clamp((k - half) / std::max(glow, 0.5f), 0.0f, 1.0f);
-    return withAlpha(mix(white, theme::accent, std::min(1.0f, t * 2)), 0.95f * (1 - t) * (1 - t));
-}
+// The focus ring across its width, from the tile outwards: the dark edge (it parts the ring
+// from a light poster), the near-white core (it stands out on dark and saturated posters and
+// on the dark ground), then a soft accent glow fading into the ground. `d` is the distance
+// from the tile's edge, negative under the tile.
+struct FocusRing {
+    float edge;  // width of the dark edge
+    float core;  // width of the near-white core
+    float glow;  // width of the glow beyond it; 0 for none
+    Rgba operator()(float d) const {
+        constexpr float soft = 0.35f;  // the bands meet within a pixel, without a seam
+        if (d < edge - soft) return theme::focusEdge;
+        if (d < edge + soft) return mix(theme::focusEdge, theme::focusWhite, (d - edge + soft) / (2 * soft));
+        const float out = edge + core;
+        if (d < out - soft || glow <= 0) return theme::focusWhite;
+        if (d < out + soft) return mix(theme::focusWhite, withAlpha(theme::accentLight, 0.85f), (d - out + soft) / (2 * soft));
+        const float t = std::clamp((d - out - soft) / std::max(glow - soft, 0.5f), 0.0f, 1.0f);
+        return withAlpha(theme::accent, 0.85f * (1 - t) * (1 - t));
+    }
+    float width() const { return edge + core + glow; }
+};
 
 // Film and TV tiles: the picture fills the cell and the poster covers its middle (0.9 of the
-// width and 0.75 of the height, centred at 0.5 w and 0.57 h from the bottom), so the frame
-// runs round the poster inside the cell, its glow in the margin around it.
+// width and 0.75 of the height, centred at 0.5 w and 0.57 h from the bottom), so the ring
+// runs round the poster inside the cell, its glow in what is left of the margin.
 void focusFrame(const Picture& p, Canvas& c) {
     const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
     const Rect poster{0.05f * w, 0.055f * h, 0.9f * w, 0.75f * h};
     const float radius = static_cast<float>(p.param);
-    constexpr float kAccent = 2.5f, kCore = 2.5f, kCoreMiddle = kAccent + kCore / 2;
-    const float glow = std::min(poster.x, poster.y) - 1 - kAccent - kCore; // stays inside the cell
+    FocusRing ring{2.5f, 8.0f, 0};
+    ring.glow = std::min(poster.x, poster.y) - 1 - ring.edge - ring.core;  // stays inside the cell
     auto outside = [&](float x, float y) { return sdRoundRect(x, y, poster, radius); };
     // From a little under the poster's edge (no gap may show however the picture is scaled)
     // to the end of the glow; the middle stays clear.
-    fillShape(c, wholeCanvas(c),
-              [&](float x, float y) { return std::max(outside(x, y) - (kAccent + kCore + glow), -(outside(x, y) + 4)); },
-              [&](float x, float y) { return focusBand(outside(x, y) - kCoreMiddle, kCore, glow); });
+    fillShape(c, wholeCanvas(c), [&](float x, float y) { return std::max(outside(x, y) - ring.width(), -(outside(x, y) + 4)); },
+              [&](float x, float y) { return ring(outside(x, y)); });
 }
 
-// Free tiles: the picture is stretched to the tile plus 5 points on each side and drawn
-// under the tile's own picture, so only its outer edge shows: 3 to 8 of its pixels, as the
-// tile is large or small. Every such edge holds the whole look, narrower or wider: outermost
-// a thin glow, then the core, then accent meeting the tile, painted on inwards under the
-// tile so that no gap can show.
+// Free tiles: the picture is sized (as nine slices, so its edges keep their width) to the
+// tile plus 5 points on each side and drawn under the tile's own picture, so that only its
+// outer 5 pixels show: the core outermost, then the dark edge meeting the tile, painted on
+// inwards under the tile so that no gap can show. There is no room for a glow.
 void edgeFrame(const Picture& p, Canvas& c) {
     const Rect all = wholeCanvas(c);
     const float radius = static_cast<float>(p.param);
-    constexpr float kBand = 16, kGlow = 0.8f, kCore = 1.6f, kCoreMiddle = kGlow + kCore / 2;
+    constexpr float kShows = 5, kCore = 4, kBand = 12;
+    const FocusRing ring{kShows - kCore, kCore, 0};
     auto depth = [&](float x, float y) { return -sdRoundRect(x, y, all, radius); };
     fillShape(c, all, [&](float x, float y) { return std::max(-depth(x, y), depth(x, y) - kBand); },
-              [&](float x, float y) { return focusBand(kCoreMiddle - depth(x, y), kCore, kGlow); });
+              [&](float x, float y) { return ring(kShows - depth(x, y)); });
 }
 
 void highlight(const Picture& p, Canvas& c) {
@@ -67,6 +72,21 @@ void highlight(const Picture& p, Canvas& c) {
     fillShape(c, body, shape, VerticalRamp{lighten(p.fill, 0.15f), p.fill, body.y, body.y + body.h});
     fillShape(c, body, [&](float x, float y) { return onEdge(sdRoundRect(x, y, body.inset(1), radius - 1), 2.0f); },
               withAlpha(p.accent, 0.95f));
+}
+
+// The title bar's current page, drawn behind the tile's caption: a quiet translucent plate
+// and an accent bar under the caption. No glow and no bright ring, which are the focus
+// look's: a title tile shows the focus by its size alone.
+void currentMark(const Picture& p, Canvas& c) {
+    const Rect body = wholeCanvas(c).inset(static_cast<float>(p.param) + 0.5f);
+    const float radius = std::min(body.h * 0.5f, 18.0f);
+    auto shape = [&](float x, float y) { return sdRoundRect(x, y, body, radius); };
+    fillShape(c, body, shape, VerticalRamp{lighten(p.fill, 0.1f), p.fill, body.y, body.y + body.h});
+    fillShape(c, body, [&](float x, float y) { return onEdge(sdRoundRect(x, y, body.inset(0.75f), radius - 0.75f), 1.5f); },
+              withAlpha(p.accent, 0.35f));
+    const float barW = body.w * 0.42f, barH = 5;
+    const Rect bar{body.cx() - barW / 2, body.y + body.h - barH - 6, barW, barH};
+    fillShape(c, bar, [&](float x, float y) { return sdRoundRect(x, y, bar, barH / 2); }, p.accent);
 }
 
 void panel(const Picture& p, Canvas& c, TextPainter& text) {
@@ -181,6 +201,7 @@ void paintPlate(const Picture& p, Canvas& c, TextPainter& text) {
         case Kind::FocusFrame: focusFrame(p, c); break;
         case Kind::EdgeFrame: edgeFrame(p, c); break;
         case Kind::Highlight: highlight(p, c); break;
+        case Kind::CurrentMark: currentMark(p, c); break;
         case Kind::Panel: panel(p, c, text); break;
         case Kind::LightField: lightField(p, c); break;
         case Kind::ListRow: listRow(p, c); break;

@@ -17,11 +17,13 @@ enum class Kind {
     FocusFrame,         // glowing frame round a poster's place inside the cell, transparent centre
     EdgeFrame,          // bright frame along the edges, for pictures stretched beyond a tile
     Highlight,          // lit rounded plate behind a focused or chosen caption
+    CurrentMark,        // quiet plate with an accent bar: the title bar's current page
     Panel,              // dark rounded box (nine-slice friendly), optional title caption
     LightField,         // pale box that black text is written on
     ListRow,            // one row of a drop-down list
     Tab,                // caption on transparent ground, for the title bar
     Button,             // rounded button with icon and caption; lit or plain
+    TabButton,          // a button of the detail scenes' tab row, whose lit look serves twice
     Badge,              // small tag with a caption
     Line,               // thin line fading at both ends; vertical when taller than wide
     Overlay,            // translucent veil over the whole screen

@@ -9,8 +9,7 @@ namespace picgen {
 // accent colours. Sizes follow how the screens place the pictures: title-bar tiles 197x86,
 // detail buttons 330x150 (neighbours 320 apart, so their bodies keep 10 px clear of the sides),
 // actor buttons 206x100, personal buttons 300x150, loading frames 214x214; the Free focus
-// frame is stretched to every tile size, so its size sits amid the recommend tiles' (about
-// 200 to 560 wide, 390 to 800 tall) to keep the stretch near one.
+// frame is drawn as nine slices, a third of its size each way, smaller than any tile.
 const std::vector<Picture>& pictures() {
     static const std::vector<Picture> table = {
         {"Common/MainFrameBK.png", 1920, 1080, Kind::ScreenBackground, "", "", Icon::None, false, 0, theme::groundTop, theme::accent},
@@ -19,9 +18,9 @@ const std::vector<Picture>& pictures() {
         {"Common/ImgReadyLogo.png", 600, 600, Kind::PlaceholderLogo, "", "", Icon::None, false, 0, rgb(150, 176, 212, 0.5f), theme::accent},
         {"Common/ImgReady.png", 300, 430, Kind::PosterPlaceholder, "", "", Icon::None, false, 0, theme::plate, theme::rim},
         {"Common/ImgSelect_Film.png", 266, 400, Kind::FocusFrame, "", "", Icon::None, false, 4, theme::none, theme::accent},
-        {"Common/ImgSelect_Free.png", 340, 560, Kind::EdgeFrame, "", "", Icon::None, false, 6, theme::none, theme::accent},
+        {"Common/ImgSelect_Free.png", 96, 96, Kind::EdgeFrame, "", "", Icon::None, false, 6, theme::none, theme::accent},
         {"Common/ImgSelect_Filter.png", 120, 50, Kind::Highlight, "", "", Icon::None, false, 0, rgb(10, 82, 164, 0.62f), theme::accentLight},
-        {"Common/MainTitle_Item_Sel.png", 197, 86, Kind::Highlight, "", "", Icon::None, false, 7, theme::deepBlue, theme::accentLight},
+        {"Common/MainTitle_Item_Sel.png", 197, 86, Kind::CurrentMark, "", "", Icon::None, false, 6, rgb(0, 104, 210, 0.32f), theme::accentLight},
         {"Common/SettingBtnBG.png", 300, 80, Kind::Highlight, "", "", Icon::None, false, 6, rgb(14, 84, 172), theme::accentLight},
         {"Common/SettingUpBG.png", 1240, 120, Kind::Highlight, "", "", Icon::None, false, 6, rgb(0, 120, 220, 0.24f), theme::accent},
         {"Common/ClassifySel.png", 190, 52, Kind::Highlight, "", "", Icon::None, false, 2, rgb(0, 174, 255, 0.22f), theme::accent},
@@ -47,10 +46,10 @@ const std::vector<Picture>& pictures() {
         {"Common/Option_Btn_1_8.png", 197, 86, Kind::Tab, "设置", "", Icon::None, false, 0, theme::white, theme::accent},
         {"Common/MainTitle_Item_Line.png", 3, 30, Kind::Line, "", "", Icon::None, false, 0, rgb(190, 210, 235, 0.55f), theme::accent},
         {"Common/find.png", 43, 48, Kind::Glyph, "", "", Icon::Magnifier, false, 0, theme::white, theme::accent},
-        {"Common/Option/xiangqing_1.png", 330, 150, Kind::Button, "详情", "", Icon::Info, true, 10, theme::none, theme::accent},
-        {"Common/Option/xiangqing_2.png", 330, 150, Kind::Button, "详情", "", Icon::Info, false, 10, theme::none, theme::accent},
-        {"Common/Option/yanyuan_1.png", 330, 150, Kind::Button, "演员", "", Icon::Person, true, 10, theme::none, theme::accent},
-        {"Common/Option/yanyuan_2.png", 330, 150, Kind::Button, "演员", "", Icon::Person, false, 10, theme::none, theme::accent},
+        {"Common/Option/xiangqing_1.png", 330, 150, Kind::TabButton, "详情", "", Icon::Info, true, 10, theme::none, theme::accent},
+        {"Common/Option/xiangqing_2.png", 330, 150, Kind::TabButton, "详情", "", Icon::Info, false, 10, theme::none, theme::accent},
+        {"Common/Option/yanyuan_1.png", 330, 150, Kind::TabButton, "演员", "", Icon::Person, true, 10, theme::none, theme::accent},
+        {"Common/Option/yanyuan_2.png", 330, 150, Kind::TabButton, "演员", "", Icon::Person, false, 10, theme::none, theme::accent},
         {"Common/Option/bofang_1.png", 330, 150, Kind::Button, "播放", "", Icon::Play, true, 10, theme::none, theme::accent},
         {"Common/Option/bofang_2.png", 330, 150, Kind::Button, "播放", "", Icon::Play, false, 10, theme::none, theme::accent},
         {"Common/Option/shoucang_1.png", 330, 150, Kind::Button, "收藏", "", Icon::Star, true, 10, theme::none, theme::accent},

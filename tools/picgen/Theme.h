@@ -25,4 +25,9 @@ constexpr Rgba red = rgb(232, 56, 72);
 constexpr Rgba veil = rgb(4, 8, 17, 0.80f);
 constexpr Rgba none = rgb(0, 0, 0, 0.0f);
 
+// The focus look: a near-white ring, which stands out on the dark ground and on dark and
+// saturated posters, parted from light posters by a near-black edge.
+constexpr Rgba focusWhite = rgb(240, 252, 255);
+constexpr Rgba focusEdge = rgb(4, 10, 24);
+
 }  // namespace picgen::theme
