@@ -5,7 +5,9 @@
 
 #include "app/Options.h"
 #include "app/Portal.h"
+#include "app/ResourceDir.h"
 #include "app/Script.h"
+#include "app/StopSignals.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
         std::cout << optionsHelp();
         return 0;
     }
-    if (options.resourceDir.empty()) options.resourceDir = PORTAL_DEFAULT_RES_DIR;
+    if (options.resourceDir.empty()) options.resourceDir = defaultResourceDir(PORTAL_DEFAULT_RES_DIR);
     if (!options.headless && !hasDisplay()) options.headless = true;
 
     try {
@@ -55,7 +57,11 @@ int main(int argc, char** argv) {
             }
         }
 
+        // From here on SIGTERM, SIGINT and SIGHUP stop the portal in order, also while it
+        // is still being built.
+        StopSignals stopSignals;
         Portal portal(options);
+        const auto attached = stopSignals.attach([&portal](int signal) { portal.requestStop(StopSignals::name(signal)); });
         if (!portal.start()) return 1;
         if (!options.script.empty()) {
             std::string error = runScript(script, portal);
