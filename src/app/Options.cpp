@@ -194,15 +194,17 @@ OptionsResult parseOptions(const std::vector<std::string>& args,
     return result;
 }
 
-std::string optionsHelp() {
+std::string optionsHelp(const std::string& shippedPictures) {
     std::ostringstream out;
     out << "Usage: portal [options]\n\nA video portal for television set-top boxes, driven by the remote\n"
            "(arrows, Enter, Escape/Backspace for back, M for menu).\n\nOptions (environment variable; default):\n";
     for (const auto& s : kOptionInfos) {
         std::string flag = s.flag;
         if (s.kind != Kind::Flag) flag += s.kind == Kind::Number ? " N" : " VALUE";
+        const std::string fallback =
+            std::string(s.flag) == "--res" && !shippedPictures.empty() ? shippedPictures : s.fallback;
         out << "  " << flag << std::string(flag.size() < 22 ? 22 - flag.size() : 1, ' ') << s.what << "\n"
-            << std::string(24, ' ') << "(" << s.env << "; " << s.fallback << ")\n";
+            << std::string(24, ' ') << "(" << s.env << "; " << fallback << ")\n";
     }
     out << "  --help                show this list\n";
     return out.str();

@@ -35,11 +35,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     Options options = parsed.options;
+    const std::string shippedPictures = defaultResourceDir(PORTAL_DEFAULT_RES_DIR);
     if (options.help) {
-        std::cout << optionsHelp();
+        std::cout << optionsHelp(shippedPictures);
         return 0;
     }
-    if (options.resourceDir.empty()) options.resourceDir = defaultResourceDir(PORTAL_DEFAULT_RES_DIR);
+    if (options.resourceDir.empty()) options.resourceDir = shippedPictures;
     if (!options.headless && !hasDisplay()) options.headless = true;
 
     try {
