@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "OnPath.h"
+
 namespace kiosk {
 
 using namespace std::chrono_literals;
@@ -27,16 +29,7 @@ inline constexpr uid_t kUnprivileged = 65534;
 
 inline bool asRoot() { return ::geteuid() == 0; }
 
-// The program of that name on the search path, or empty.
-inline std::string onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        const std::string candidate = dir + "/" + program;
-        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
+using testing_support::onPath;
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

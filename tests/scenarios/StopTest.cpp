@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,26 +16,13 @@
 #include "HeadlessEngine.h"
 #include "NotifySocket.h"
 #include "RunningPortal.h"
+#include "StoreIntegrity.h"
 #include "platform/FolderLock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string integrityOf(const std::string& store) {
-    sqlite3* db = nullptr;
-    std::string answer = "cannot open";
-    if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            answer = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return answer;
-}
 
 bool anyLineHas(const std::vector<std::string>& lines, const std::string& text) {
     for (const auto& line : lines)
@@ -106,7 +92,7 @@ TEST(Stop, ASignalWhileAScriptRunsStopsTheProgramInOrder) {
         }
         EXPECT_TRUE(keyTraced && homeTraced) << "the trace ends before what came just before the signal";
 
-        EXPECT_EQ(integrityOf(data + "/Ovra.db"), "ok");
+        EXPECT_EQ(testing_support::integrityOf(data + "/Ovra.db"), "ok");
         EXPECT_TRUE(!fs::exists(data + "/Ovra.db-wal") || fs::file_size(data + "/Ovra.db-wal") == 0)
             << "the WAL was not written back";
         platform::FolderLock next;
