@@ -84,6 +84,18 @@ const OptionInfo kOptionInfos[] = {
      [](Options& o, const std::string& v) { o.controlToken = v; }},
 };
 
+// Every request address starts with it: a scheme the client speaks, then a host, and
+// nothing that would end or split an address.
+bool isServiceAddress(const std::string& url) {
+    std::string rest;
+    for (const char* scheme : {"http://", "https://"})
+        if (url.rfind(scheme, 0) == 0) rest = url.substr(std::string(scheme).size());
+    if (rest.empty() || rest.front() == '/' || rest.front() == ':') return false;
+    for (unsigned char c : url)
+        if (c <= ' ' || c == 0x7f || c == '"' || c == '<' || c == '>' || c == '\\' || c == '#' || c == '?') return false;
+    return true;
+}
+
 // Taken against the folder the portal was started in, once, so that nothing later (the
 // search paths, a change of folder) reads a relative name differently.
 void makeAbsolute(std::string& path) {
@@ -148,6 +160,12 @@ OptionsResult parseOptions(const std::vector<std::string>& args,
         }
         info->set(o, value);
     }
+    if (!isServiceAddress(o.serviceUrl)) {
+        result.error = "the content service (--service, PORTAL_SERVICE) must be an http:// or https:// address with "
+                       "a host, not \"" +
+                       o.serviceUrl + "\"";
+        return result;
+    }
     while (!o.serviceUrl.empty() && o.serviceUrl.back() == '/') o.serviceUrl.pop_back();
     if (o.dataDir.empty() && !o.help) {
         // An empty folder would put the store and the downloads into the root folder.
@@ -159,7 +177,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args,
         return result;
     }
     if (!o.control.empty() && !parseControlAddress(o.control)) {
-        result.error = "--control must be [ADDR:]PORT (for example 8091, 0.0.0.0:8091 or [::1]:8091), not \"" +
+        result.error = "the control address (--control, PORTAL_CONTROL) must be [ADDR:]PORT (for example 8091, "
+                       "0.0.0.0:8091 or [::1]:8091), not \"" +
                        o.control + "\"";
         return result;
     }
@@ -170,19 +189,22 @@ OptionsResult parseOptions(const std::vector<std::string>& args,
     }
     for (std::string* path : {&o.dataDir, &o.resourceDir, &o.script, &o.logFile}) makeAbsolute(*path);
     if (o.present != "auto" && o.present != "surface" && o.present != "renderer")
-        result.error = "--present must be auto, surface or renderer, not \"" + o.present + "\"";
+        result.error = "the presentation (--present, PORTAL_PRESENT) must be auto, surface or renderer, not \"" +
+                       o.present + "\"";
     return result;
 }
 
-std::string optionsHelp() {
+std::string optionsHelp(const std::string& shippedPictures) {
     std::ostringstream out;
     out << "Usage: portal [options]\n\nA video portal for television set-top boxes, driven by the remote\n"
            "(arrows, Enter, Escape/Backspace for back, M for menu).\n\nOptions (environment variable; default):\n";
     for (const auto& s : kOptionInfos) {
         std::string flag = s.flag;
         if (s.kind != Kind::Flag) flag += s.kind == Kind::Number ? " N" : " VALUE";
+        const std::string fallback =
+            std::string(s.flag) == "--res" && !shippedPictures.empty() ? shippedPictures : s.fallback;
         out << "  " << flag << std::string(flag.size() < 22 ? 22 - flag.size() : 1, ' ') << s.what << "\n"
-            << std::string(24, ' ') << "(" << s.env << "; " << s.fallback << ")\n";
+            << std::string(24, ' ') << "(" << s.env << "; " << fallback << ")\n";
     }
     out << "  --help                show this list\n";
     return out.str();

@@ -39,4 +39,5 @@ struct OptionsResult {
 // `environment` looks a variable up (std::getenv in the program, a table in tests).
 OptionsResult parseOptions(const std::vector<std::string>& args,
                            const std::function<std::optional<std::string>(const std::string&)>& environment);
-std::string optionsHelp();
+// `shippedPictures`, when given, is shown as --res's default (where this program looks).
+std::string optionsHelp(const std::string& shippedPictures = {});

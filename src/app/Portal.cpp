@@ -82,15 +82,21 @@ Portal::Portal(Options opts)
 }
 
 Portal::~Portal() {
+    takeStop(); // asked for while a script ran: said here
     // Nothing from afar may reach the modules while they go.
     control_.reset();
     remote_.reset();
+    box.bridge->stopPlayers();
     // Scenes and their nodes go before the display they were drawn on.
     box.engine.actions.stopEverything();
     box.engine.scheduler.unscheduleAll();
     box.engine.setGraphics(nullptr);
     box.engine.textures.clear();
+    // The store is written back whole (its WAL checkpointed as the last connection closes)
+    // before the data folder's lock, which the loading scene holds, lets another portal in.
+    box.store.close();
     modules_.reset();
+    box.engine.trace.close();
 }
 
 bool Portal::start() {
@@ -130,17 +136,40 @@ void Portal::startControl() {
     log.write(listening);
 }
 
-bool Portal::ended() const { return box.engine.director.isEnded(); }
+bool Portal::ended() const { return box.engine.director.isEnded() || stopReason_.load() != nullptr; }
 
 void Portal::finishNetwork() {
-    // Including what the completions start (pictures after a list).
-    box.http.drainAll();
+    // Including what the completions start (pictures after a list); a stop does not wait
+    // for a slow service.
+    box.http.drainAll([this] { return stopReason_.load() != nullptr; });
+}
+
+void Portal::requestStop(const char* why) {
+    stopReason_ = why;
+    // Wakes the main loop where it sleeps; whoever comes first sees to the stop.
+    inbox_->post([this] { takeStop(); });
+}
+
+void Portal::takeStop() {
+    const char* why = stopReason_.exchange(nullptr);
+    if (!why) return;
+    box.engine.log.write(std::string("stopping: ") + why);
+    notifier_.stopping();
+    box.engine.director.end();
+}
+
+void Portal::loopTurned() {
+    // Headless, a frame drawn is a frame shown; a window's is handed to the display in the
+    // same turn.
+    if (!notifier_.toldReady() && box.engine.director.framesDrawn() > 0) notifier_.ready();
+    notifier_.loopTurned();
 }
 
 void Portal::pressKey(engine::Key key) {
     box.engine.director.dispatchKey(key);
     if (options.virtualTime) finishNetwork();
     tick();
+    loopTurned();
 }
 
 bool Portal::tick() {
@@ -151,9 +180,11 @@ bool Portal::tick() {
 void Portal::runFor(double seconds) {
     if (manualClock_) {
         engine::runVirtual(box.engine, *manualClock_, seconds, kFrame, [this] {
+            loopTurned();
             inbox_->runPosted();
             finishNetwork();
         });
+        loopTurned();
         return;
     }
     auto span = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
@@ -228,6 +259,7 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
                              std::to_string(duration<double, std::milli>(steady_clock::now() - kLoaded).count()) +
                              " ms after start");
         graphics_->pump();
+        loopTurned();
         if (ended()) break;
         // Sleep until something can change: a frame while actions run, the next timer
         // otherwise, and short naps while the network is busy. An idle portal wakes
@@ -238,6 +270,7 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
         double due = engine.scheduler.nextDueAfter(now);
         if (due > 0) wait = std::min(wait, std::max(0.0, due - now));
         if (box.http.inFlight() > 0) wait = std::min(wait, 0.01);
+        wait = std::min(wait, duration<double>(notifier_.untilPing()).count());
         if (until != steady_clock::time_point::max())
             wait = std::min(wait, std::max(0.0, duration<double>(until - steady_clock::now()).count()));
         int ms = static_cast<int>(std::ceil(wait * 1000));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/Options.h"
 #include "app/Script.h"
 #include "engine/FramePacer.h"
+#include "platform/ServiceNotifier.h"
 #include "shell/Box.h"
 #include "shell/Scenes.h"
 
@@ -39,6 +41,10 @@ public:
     bool step() { return box.step(); }
     // Runs the real-time main loop until the program ends; returns the exit status.
     int runMainLoop();
+    // Any thread (a stop signal): the main loop, or the script, ends at its next turn, and
+    // the program then stops in order; waits for the network give up at once. `why`, a
+    // text that outlives the portal ("SIGTERM"), goes into the log.
+    void requestStop(const char* why);
 
     // ScriptTarget
     void pressKey(engine::Key key) override;
@@ -93,6 +99,8 @@ private:
     std::unique_ptr<ControlServer> control_;
     int controlPort_ = -1;
     engine::FramePacer pacer_;
+    platform::ServiceNotifier notifier_;
+    std::atomic<const char*> stopReason_{nullptr}; // a stop asked for and not yet seen to
 
 public:
     Modules& modules() { return *modules_; }
@@ -102,6 +110,11 @@ private:
     void startControl();
     // A step whose time the frame pacing keeps.
     bool tick();
+    // After each turn of the main loop, whichever runs it (the window's, a script's):
+    // readiness once the first frame is shown, and the watchdog's ping.
+    void loopTurned();
+    // UI thread: logs a stop asked for, tells the service manager and ends the director.
+    void takeStop();
     // The main loop on the real clock until `until`, sleeping whenever nothing can change.
     void runRealTime(std::chrono::steady_clock::time_point until);
 };

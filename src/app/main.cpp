@@ -5,8 +5,9 @@
 
 #include "app/Options.h"
 #include "app/Portal.h"
+#include "app/ResourceDir.h"
 #include "app/Script.h"
-#include "app/ShippedPictures.h"
+#include "app/StopSignals.h"
 
 namespace {
 
@@ -34,11 +35,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     Options options = parsed.options;
+    const std::string shippedPictures = defaultResourceDir(PORTAL_DEFAULT_RES_DIR);
     if (options.help) {
-        std::cout << optionsHelp();
+        std::cout << optionsHelp(shippedPictures);
         return 0;
     }
-    if (options.resourceDir.empty()) options.resourceDir = PORTAL_DEFAULT_RES_DIR;
+    if (options.resourceDir.empty()) options.resourceDir = shippedPictures;
     if (std::string missing = checkShippedPictures(options.resourceDir); !missing.empty()) {
         std::cerr << "portal: " << missing << "\n";
         return 2;
@@ -60,7 +62,11 @@ int main(int argc, char** argv) {
             }
         }
 
+        // From here on SIGTERM, SIGINT and SIGHUP stop the portal in order, also while it
+        // is still being built.
+        StopSignals stopSignals;
         Portal portal(options);
+        const auto attached = stopSignals.attach([&portal](int signal) { portal.requestStop(StopSignals::name(signal)); });
         if (!portal.start()) return 1;
         if (!options.script.empty()) {
             std::string error = runScript(script, portal);

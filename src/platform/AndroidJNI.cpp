@@ -19,6 +19,12 @@ std::size_t AndroidJNI::poll() {
     return running;
 }
 
+void AndroidJNI::stopPlayers() {
+    // A player asked to stop gets a moment to let go of the screen and the sound device.
+    launcher_.stopAll(std::chrono::milliseconds(500));
+    poll();
+}
+
 std::string AndroidJNI::getDeviceImei() {
     if (!deviceId_.empty()) return deviceId_;
     return firstHardwareAddress(netClassDir_);

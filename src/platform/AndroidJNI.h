@@ -45,6 +45,8 @@ public:
     // that cannot open what it was given exits at once); the main loop calls it now and
     // then (each play call does it too). Returns how many players still run.
     std::size_t poll();
+    // Ends the players still running (the portal is stopping); how each ended is logged.
+    void stopPlayers();
 
 private:
     void play(const std::string& playText, const std::string* listText);

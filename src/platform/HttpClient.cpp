@@ -278,10 +278,10 @@ void HttpClient::poll() {
     startWaiting();
 }
 
-void HttpClient::drainAll() {
+void HttpClient::drainAll(const std::function<bool()>& giveUp) {
     // Every pass either waits in curl_multi_poll (bounded) or delivers; transfers end by
     // their own time-outs, so the loop ends once callbacks stop starting new requests.
-    while (inFlight() > 0) {
+    while (inFlight() > 0 && !(giveUp && giveUp())) {
         poll();
         if (!active_.empty()) curl_multi_poll(asMulti(multi_), nullptr, 0, 100, nullptr);
     }

@@ -86,8 +86,9 @@ public:
     // Non-blocking: moves every transfer forward and delivers what has finished.
     void poll();
     // Blocking: runs until nothing is in flight, including requests that callbacks start
-    // meanwhile. Each request is bounded by its own time-out.
-    void drainAll();
+    // meanwhile. Each request is bounded by its own time-out; `giveUp`, asked between
+    // waits of at most a tenth of a second, ends it early (the program is stopping).
+    void drainAll(const std::function<bool()>& giveUp = {});
     // Requests asked for whose callback has not run yet, waiting ones included.
     std::size_t inFlight() const { return active_.size() + finished_.size() + waiting_.size(); }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -98,6 +100,16 @@ std::size_t PlayerLauncher::reap() {
         return r < 0 && errno == ECHILD;
     });
     return children_.size();
+}
+
+void PlayerLauncher::stopAll(std::chrono::milliseconds grace) {
+    if (reap() == 0) return;
+    for (const Child& child : children_) ::kill(child.pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (reap() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const Child& child : children_) ::kill(child.pid, SIGKILL);
+    while (reap() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::vector<PlayerLauncher::Ended> PlayerLauncher::takeEnded() { return std::exchange(ended_, {}); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -31,6 +32,9 @@ public:
 
     // Collects every player that has ended; returns how many are still running.
     std::size_t reap();
+    // Ends every player still running: SIGTERM, and SIGKILL for one still there after
+    // `grace`. Each is collected as reap() would.
+    void stopAll(std::chrono::milliseconds grace);
     std::size_t running() const { return children_.size(); }
     // The players collected since the last call, in the order they were collected.
     std::vector<Ended> takeEnded();

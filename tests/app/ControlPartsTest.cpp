@@ -71,7 +71,8 @@ TEST(ControlAddress, TheOptionsRefuseABadAddressOrAShortToken) {
     EXPECT_EQ(parse({}).options.control, "") << "off unless asked for";
 
     EXPECT_EQ(parse({"--control", "box"}).error,
-              "--control must be [ADDR:]PORT (for example 8091, 0.0.0.0:8091 or [::1]:8091), not \"box\"");
+              "the control address (--control, PORTAL_CONTROL) must be [ADDR:]PORT (for example 8091, "
+              "0.0.0.0:8091 or [::1]:8091), not \"box\"");
     EXPECT_EQ(parse({"--control", "8091"}, {{"PORTAL_CONTROL_TOKEN", "short"}}).error,
               "the control token (--control-token, PORTAL_CONTROL_TOKEN) must have at least 16 characters");
 }

@@ -40,10 +40,24 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--debug", "one"}, {}, "--debug must be a whole number, not \"one\""},
         {{"--service"}, {}, "--service needs a value"},
         {{}, {{"PORTAL_DEBUG", "x1"}}, "PORTAL_DEBUG must be a whole number, not \"x1\""},
-        {{"--present", "gpu"}, {}, "--present must be auto, surface or renderer, not \"gpu\""},
-        {{}, {{"PORTAL_PRESENT", "Surface"}}, "--present must be auto, surface or renderer, not \"Surface\""},
+        {{"--present", "gpu"}, {}, "the presentation (--present, PORTAL_PRESENT) must be auto, surface or renderer, not \"gpu\""},
+        {{}, {{"PORTAL_PRESENT", "Surface"}}, "the presentation (--present, PORTAL_PRESENT) must be auto, surface or renderer, not \"Surface\""},
     };
     for (const auto& c : cases) EXPECT_EQ(parse(c.args, c.env).error, c.error);
+}
+
+// A settings file is read long before anything asks the service: a value it cannot be
+// is refused at start, naming the variable, rather than failing every request later.
+TEST(Options, AServiceAddressMustBeOne) {
+    for (const char* bad : {"box:8090", "ftp://box", "http://", "https://:443", "http:///api", "http://box 8090",
+                            "http://box/?x=1", "http://box#top"}) {
+        const auto refused = parse({}, {{"PORTAL_SERVICE", bad}}).error;
+        EXPECT_EQ(refused, std::string("the content service (--service, PORTAL_SERVICE) must be an http:// or "
+                                       "https:// address with a host, not \"") + bad + "\"");
+    }
+    for (const char* good : {"http://127.0.0.1:8090", "https://cdn.example.com:8443/portal", "http://[::1]:8090",
+                             "https://box.example.com/"})
+        EXPECT_EQ(parse({"--service", good}).error, "") << good;
 }
 
 TEST(Options, HelpNamesEveryOptionWithItsVariable) {

@@ -1,9 +1,9 @@
 #include "CatalogPortal.h"
+#include "OnPath.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -14,17 +14,6 @@
 using engine::Key;
 
 namespace {
-
-// The program of that name on the search path, or empty.
-std::string onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        const std::string candidate = dir + "/" + program;
-        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
 
 bool loggedStart(CatalogPortal& h, const std::string& start) {
     for (const auto& line : h.portal->box.engine.log.captured())
@@ -38,7 +27,7 @@ bool loggedStart(CatalogPortal& h, const std::string& start) {
 // of the catalogue's clip. The player plays it to the end and exits 0, and the portal answers
 // keys while it plays and after.
 TEST(RealPlayer, MpvPlaysTheCatalogueClipHeadless) {
-    if (onPath("mpv").empty()) GTEST_SKIP() << "mpv is not installed (scripts/install-deps installs it): skipped";
+    if (testing_support::onPath("mpv").empty()) GTEST_SKIP() << "mpv is not installed (scripts/install-deps installs it): skipped";
     CatalogPortal h;
     h.portal->box.bridge->setPlayerCommand("mpv --no-config --really-quiet --vo=null --ao=null --untimed --frames=3");
     h.startToHome();

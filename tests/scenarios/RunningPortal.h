@@ -11,7 +11,9 @@
 // The real program started with its log on a pipe that the test reads line by line.
 class RunningPortal {
 public:
-    explicit RunningPortal(const std::vector<std::string>& args) {
+    // `environment` holds NAME=VALUE entries added to the program's environment.
+    explicit RunningPortal(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                           const std::string& program = PORTAL_BINARY) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         pid_ = ::fork();
@@ -19,10 +21,11 @@ public:
             ::dup2(fds[1], STDERR_FILENO);
             ::close(fds[0]);
             ::close(fds[1]);
-            std::vector<char*> argv{const_cast<char*>(PORTAL_BINARY)};
+            for (const auto& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
-            ::execv(PORTAL_BINARY, argv.data());
+            ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -53,6 +56,7 @@ public:
             pending_.append(buffer, static_cast<size_t>(n));
         }
     }
+    pid_t pid() const { return pid_; }
     // Every line read so far.
     const std::vector<std::string>& lines() const { return lines_; }
 

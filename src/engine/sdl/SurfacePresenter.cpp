@@ -13,6 +13,7 @@ namespace engine::sdl {
 SurfacePresenter::SurfacePresenter(SDL_Window* window) : window_(window) {
     surface_ = SDL_GetWindowSurface(window_);
     if (!surface_) throw std::runtime_error(std::string("SDL window surface: ") + SDL_GetError());
+    backedByRenderer_ = SDL_GetRenderer(window_) != nullptr;
     SDL_AddEventWatch(onEvent, this);
 }
 

@@ -27,7 +27,7 @@ public:
     void stage(SoftwareCanvas& canvas, const std::vector<PixelRect>& rects) override;
     void show() override;
     void restage(SoftwareCanvas& canvas) override;
-    bool threaded() const override { return true; }
+    bool threaded() const override { return !backedByRenderer_; }
     bool drawsInPlace() const override { return inPlace_ != nullptr; }
     const char* name() const override { return "surface"; }
     const std::vector<PixelRect>& staged() const override { return staged_; }
@@ -43,6 +43,10 @@ private:
 
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
+    // Where the video driver has no surface of its own (Wayland, KMS/DRM), SDL backs the
+    // window's surface with a renderer of its own, whose GL context answers only on the
+    // thread that made it: the surface is then shown from the main thread.
+    bool backedByRenderer_ = false;
     // SDL lets go of a surface whose window was resized when it is next asked for one, and
     // says so by an event as it happens: until then the old one stays whole.
     std::atomic<bool> stale_{true};
