@@ -46,6 +46,7 @@ const std::vector<Layer>& layers() {
 const std::map<std::string, std::string> otherTestFolders = {
     {"scenarios", "app"},
     {"homepages", "app"}, // the home scene with the pages of several screen libraries
+    {"kiosk", "app"},     // the portal program inside a Wayland compositor
     {"tools", ""},
     {"layers", ""},
 };
