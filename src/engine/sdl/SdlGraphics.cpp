@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "engine/LineBreak.h"
+#include "engine/PixelImage.h"
 #include "engine/sdl/SdlVideo.h"
 #include "engine/sdl/WindowDisplay.h"
 
@@ -140,6 +141,14 @@ void SdlGraphics::drawTexture(const Texture& texture, const Rect& source, const 
                               std::uint8_t alpha) {
     const auto& surface = static_cast<const SurfaceTexture&>(texture);
     canvas_.draw(surface.view(), source, dest, tint, alpha);
+}
+
+void SdlGraphics::drawPixels(const PixelImage& image, const Rect& dest, std::uint8_t alpha) {
+    if (image.empty()) return;
+    PixelView view{image.pixels(), image.width(), image.height(), image.pitch()};
+    view.alphaUnused = true;
+    const Rect whole{0, 0, static_cast<float>(image.width()), static_cast<float>(image.height())};
+    canvas_.draw(view, whole, dest, kWhite, alpha);
 }
 
 void SdlGraphics::endFrame(const std::vector<Rect>& repainted) {

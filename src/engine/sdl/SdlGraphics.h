@@ -40,6 +40,7 @@ public:
     void clear(Color3B color) override;
     void drawTexture(const Texture& texture, const Rect& source, const Rect& dest, Color3B tint,
                      std::uint8_t alpha) override;
+    void drawPixels(const PixelImage& image, const Rect& dest, std::uint8_t alpha) override;
     void endFrame(const std::vector<Rect>& repainted) override;
     bool saveScreenshot(const std::string& path) override;
 
