@@ -172,6 +172,10 @@ void SdlGraphics::finishPresenting() {
     if (display_) display_->waitShown();
 }
 
+void SdlGraphics::takeFocus() {
+    if (display_) display_->takeFocus();
+}
+
 void SdlGraphics::keyRead(std::chrono::steady_clock::time_point at) {
     if (display_) display_->keyRead(at);
 }

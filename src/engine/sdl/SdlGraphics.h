@@ -51,6 +51,9 @@ public:
     // Waits until the display has shown all it was handed, so that a frame can be drawn
     // at once (before a screenshot).
     void finishPresenting();
+    // The window comes to the top and takes the keyboard (after another program had the
+    // screen); nothing headless.
+    void takeFocus();
     // A key was read at `at` (for the present trace).
     void keyRead(std::chrono::steady_clock::time_point at);
     const SoftwareCanvas& canvas() const { return canvas_; }
