@@ -25,8 +25,10 @@ const std::map<std::string, std::set<std::string>>& allowed() {
         {"personal", screenBase},
         {"detail", screenBase},
         {"update", screenBase},
+        // The built-in player sits beside the screens, which reach it only through the bridge.
+        {"player", screenBase},
         {"app", {"engine", "engine/sdl", "platform", "shell", "toolkit", "service", "home", "personal", "detail",
-                 "update"}},
+                 "update", "player"}},
         // The demo content service is a program of its own; it serves with the platform's
         // HTTP server.
         {"catalog", {"platform"}},
