@@ -64,8 +64,11 @@ void BuiltInPlayer::begin(PlayItem item, std::vector<Channel> channels, bool liv
     }
     settings_ = readPlaybackSettings(box_.userDefault, log);
     MpvSession::Options options = settings_.mpvOptions;
-    // A stream that stalls gives up as the portal's own downloads do.
+    // A stream that stalls gives up as the portal's own downloads do, and a connection that
+    // drops is tried again once at once rather than with waits of up to seven seconds
+    // (libavformat's patience under mpv), so that the viewer hears soon what has happened.
     options.emplace_back("network-timeout", std::to_string(box_.http.timeouts().stallSeconds));
+    options.emplace_back("stream-lavf-o", "reconnect_delay_max=0");
 
     // mpv's threads ask for a turn on the UI thread, once until they have had it.
     auto pending = std::make_shared<std::atomic<bool>>(false);
