@@ -231,6 +231,10 @@ Reply CatalogService::picture(const std::string& path) {
     return r;
 }
 
+void CatalogService::setMediaFile(std::string bytes) {
+    mediaFile_ = std::make_shared<const std::string>(std::move(bytes));
+}
+
 Reply CatalogService::media(const std::string& path) {
     int id = 0, index = 0, used = 0;
     if (std::sscanf(path.c_str(), "/media/%9d/%5d.avi%n", &id, &index, &used) != 2 || static_cast<size_t>(used) != path.size())
@@ -238,6 +242,11 @@ Reply CatalogService::media(const std::string& path) {
     const Title* t = cat_.title(id);
     if (!t || index < 1 || index > t->episodes) throw NotFound("no such clip");
     Reply r;
+    if (mediaFile_) {
+        r.contentType = "application/octet-stream";
+        r.shared = mediaFile_;
+        return r;
+    }
     r.contentType = "video/x-msvideo";
     if (!(r.shared = cache_.find(path))) {
         // Still frames that say what is playing and count the seconds, clear of the player's

@@ -211,6 +211,9 @@ void BuiltInPlayer::ended(Ending how, const std::string& why) {
         break;
     case Ending::Failed: log.write("player: cannot play " + item_.address + ": " + why); break;
     }
+    const MpvSession::Frames& frames = session_->frames();
+    log.write("player: frames dropped " + std::to_string(frames.dropped) + ", late " + std::to_string(frames.late) +
+              ", dropped by the decoder " + std::to_string(frames.decoderDropped));
     barTimer_.cancel();
     box_.engine.director.removeOverlay(layer_);
     layer_.reset();

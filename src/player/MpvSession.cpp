@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint64_t kAsked = 4;
 enum Asked : std::uint64_t { kDuration = 1, kChapters = 2 };
 // Observed properties.
-enum Observed : std::uint64_t { kTimePos = 1, kPause = 2 };
+enum Observed : std::uint64_t { kTimePos = 1, kPause = 2, kDropped = 3, kLate = 4, kDecoderDropped = 5, kSoundOutput = 6 };
 
 std::vector<double> chapterStarts(const mpv_node& list) {
     std::vector<double> starts;
@@ -66,7 +66,11 @@ bool MpvSession::start(const Options& options, std::string* error) {
                          {"idle", "yes"},            {"keep-open", "no"},
                          {"pause", "yes"},           {"audio-fallback-to-null", "yes"},
                          // Each picture is asked for when it is due, not waited for in render.
-                         {"video-timing-offset", "0"}};
+                         {"video-timing-offset", "0"},
+                         // Scaling to the screen runs on the UI thread: bicubic takes half
+                         // the time of the default lanczos there, for a picture a sofa away
+                         // cannot tell apart.
+                         {"zimg-scaler", "bicubic"}};
     for (const Options* set : {&own, &options})
         for (const auto& [name, value] : *set)
             if (int rc = mpv_set_option_string(handle_, name.c_str(), value.c_str()); rc < 0)
@@ -83,6 +87,10 @@ bool MpvSession::start(const Options& options, std::string* error) {
     mpv_render_context_set_update_callback(render_, &Wakeup::fromMpv, wakeup_.get());
     mpv_observe_property(handle_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle_, kPause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle_, kDropped, "frame-drop-count", MPV_FORMAT_INT64);
+    mpv_observe_property(handle_, kLate, "vo-delayed-frame-count", MPV_FORMAT_INT64);
+    mpv_observe_property(handle_, kDecoderDropped, "decoder-frame-drop-count", MPV_FORMAT_INT64);
+    mpv_observe_property(handle_, kSoundOutput, "current-ao", MPV_FORMAT_STRING);
     return true;
 }
 
@@ -166,6 +174,17 @@ std::vector<MpvEvent> MpvSession::pump() {
                 MpvEvent paused{MpvEvent::Kind::Paused};
                 paused.flag = *static_cast<int*>(p->data) != 0;
                 out.push_back(paused);
+            } else if (e->reply_userdata == kSoundOutput && p->format == MPV_FORMAT_STRING) {
+                const std::string output = *static_cast<char**>(p->data);
+                if (output == "null")
+                    log_.write("player: no sound device: the picture plays without sound");
+                else if (!output.empty())
+                    log_.write("player: sound goes to " + output);
+            } else if (p->format == MPV_FORMAT_INT64) {
+                const long long count = *static_cast<std::int64_t*>(p->data);
+                if (e->reply_userdata == kDropped) frames_.dropped = count;
+                if (e->reply_userdata == kLate) frames_.late = count;
+                if (e->reply_userdata == kDecoderDropped) frames_.decoderDropped = count;
             }
             break;
         }
@@ -183,9 +202,13 @@ std::vector<MpvEvent> MpvSession::pump() {
         }
         case MPV_EVENT_LOG_MESSAGE: {
             auto* m = static_cast<mpv_event_log_message*>(e->data);
+            const std::string prefix = m->prefix ? m->prefix : "";
             std::string text = m->text ? m->text : "";
             while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-            log_.write(std::string("player: mpv ") + (m->prefix ? m->prefix : "") + ": " + text);
+            // The sound outputs mpv tries in turn, and the hardware decoders it probes, fail
+            // on most boxes without harm: the sound output taken is said once instead.
+            if (prefix.rfind("ao", 0) == 0 || text.rfind("AVHWDeviceContext", 0) == 0) break;
+            log_.write("player: mpv " + prefix + ": " + text);
             break;
         }
         case MPV_EVENT_SHUTDOWN: return out;

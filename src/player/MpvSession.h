@@ -58,6 +58,12 @@ public:
     void seekTo(double seconds);
 
     std::vector<MpvEvent> pump();
+    // Pictures left out so far: dropped by the output (too late to show), shown late, and
+    // dropped by the decoder (behind the clock).
+    struct Frames {
+        long long dropped = 0, late = 0, decoderDropped = 0;
+    };
+    const Frames& frames() const { return frames_; }
     // The newest picture into `image` (drawn to its size), if there is a new one; with
     // `skip`, a new picture is taken out of the way without being drawn. True when drawn.
     bool render(engine::PixelImage& image, bool skip = false);
@@ -76,6 +82,7 @@ private:
     std::uint64_t loads_ = 0;
     std::int64_t entry_ = -1; // the playlist entry of the file that plays now
     double duration_ = 0;
+    Frames frames_;
 };
 
 } // namespace player

@@ -165,7 +165,7 @@ TEST(BuiltInPlayer, AClipThatCannotBePlayedShowsTheNoticeAndReturns) {
         {"no media", "/media/*=notjson", false},
         {"a connection dropped at once", "/media/*=drop", false},
         {"a connection dropped half way", "/media/*=truncate", true},
-        {"a stall longer than the time-out", "/media/*=stall:4000", true},
+        {"a stall longer than the time-out", "/media/*=stall:2500", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
