@@ -29,8 +29,10 @@ constexpr double kEndSlack = 3;
 constexpr double kKeptFrom = 1;
 constexpr int kLiveClass = 6;
 
-constexpr const char* kHelpVod = "确定 暂停　左右 快退快进　返回 退出";
-constexpr const char* kHelpLive = "确定 暂停　上下 换台　返回 退出";
+// The keys, as the bar sums them up.
+std::string helpText(bool live, bool paused) {
+    return std::string(paused ? "确定 播放" : "确定 暂停") + (live ? "　上下 换台" : "　左右 快退快进") + "　返回 退出";
+}
 
 double rounded(double seconds) { return std::round(seconds * 100) / 100; }
 
@@ -111,13 +113,13 @@ void BuiltInPlayer::begin(PlayItem item, std::vector<Channel> channels, bool liv
 
     log.write("player: playing " + item_.address);
     open(item_.address);
-    bar_->setHint(live_ ? kHelpLive : kHelpVod);
     refreshBar();
     showBar();
 }
 
 void BuiltInPlayer::open(const std::string& address) {
     started_ = false;
+    resumedFrom_.clear();
     position_ = duration_ = endingAt_ = 0;
     seekTarget_.reset();
     session_->load(address);
@@ -185,7 +187,7 @@ void BuiltInPlayer::started(double duration, const std::vector<double>& chapters
     started_ = true;
     session_->setPaused(paused_);
     if (resumed) {
-        bar_->setHint("从 " + clockText(from) + " 继续播放", true);
+        resumedFrom_ = "从 " + clockText(from) + " 继续播放";
         showBar();
     }
 }
@@ -242,6 +244,7 @@ void BuiltInPlayer::onKey(engine::Key key) {
     case Key::Menu: break;
     }
     if (!playing()) return;
+    resumedFrom_.clear(); // read by now
     refreshBar();
     showBar();
 }
@@ -308,7 +311,8 @@ void BuiltInPlayer::showBar() {
             BuiltInPlayer& p = **player;
             p.barTimer_.cancel();
             p.bar_->setVisible(false);
-            p.bar_->setHint(p.live_ ? kHelpLive : kHelpVod);
+            p.resumedFrom_.clear();
+            p.refreshBar();
         },
         kBarSeconds);
 }
@@ -317,7 +321,12 @@ void BuiltInPlayer::refreshBar() {
     if (!bar_) return;
     bar_->setTitle(item_.title);
     bar_->setState(!started_ ? "正在加载…" : paused_ ? "已暂停" : live_ ? "直播" : "");
+    bar_->setPaused(started_ && paused_);
     bar_->setTimes(shownPosition(), duration_);
+    if (!resumedFrom_.empty())
+        bar_->setHint(resumedFrom_, true);
+    else
+        bar_->setHint(helpText(live_, started_ && paused_));
 }
 
 double BuiltInPlayer::shownPosition() const { return seekTarget_.value_or(position_); }

@@ -102,6 +102,8 @@ private:
     double position_ = 0, duration_ = 0, endingAt_ = 0;
     std::optional<double> seekTarget_; // asked for, not reached yet
     bool paused_ = false;
+    // "从 MM:SS 继续播放" on the bar until the next key, or until the bar goes.
+    std::string resumedFrom_;
 };
 
 } // namespace player

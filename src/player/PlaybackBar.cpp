@@ -38,11 +38,22 @@ std::string clockText(double seconds) {
     return text;
 }
 
-PlaybackBar::PlaybackBar(engine::TextureCache& textures) : node_(engine::Node::create()) {
+PlaybackBar::PlaybackBar(engine::TextureCache& textures)
+    : node_(engine::Node::create()), bar_(engine::Node::create()), pausedMark_(engine::Node::create()) {
+    node_->addChild(bar_);
+    node_->addChild(pausedMark_);
+    auto markBox = engine::NineSliceSprite::create(textures, "Common/Box.png");
+    markBox->setPreferredSize({260, 100});
+    markBox->setPosition(1920 - 60 - 130, 1080 - 60 - 50);
+    pausedMark_->addChild(markBox);
+    auto word = label(textures, 40, {260, 100}, engine::HAlign::Center, kAccent, {1920 - 60 - 260, 1080 - 60 - 100});
+    word->setString("已暂停");
+    pausedMark_->addChild(word);
+    pausedMark_->setVisible(false);
     auto box = engine::NineSliceSprite::create(textures, "Common/Box.png");
     box->setPreferredSize({1800, 230});
     box->setPosition(960, 155);
-    node_->addChild(box);
+    bar_->addChild(box);
     title_ = label(textures, 44, {1250, 64}, engine::HAlign::Left, engine::kWhite, {kLeft, 186});
     state_ = label(textures, 36, {420, 64}, engine::HAlign::Right, kAccent, {kRight - 420, 186});
     track_ = engine::Sprite::create(textures, "Common/Player/Track.png");
@@ -57,7 +68,7 @@ PlaybackBar::PlaybackBar(engine::TextureCache& textures) : node_(engine::Node::c
     hint_ = label(textures, 32, {1000, 56}, engine::HAlign::Center, kDim, {960 - 500, 62});
     for (const engine::NodePtr& n : std::initializer_list<engine::NodePtr>{title_, state_, track_, played_, elapsed_,
                                                                           total_, hint_})
-        node_->addChild(n);
+        bar_->addChild(n);
 }
 
 void PlaybackBar::setTitle(const std::string& title) { title_->setString(title); }
@@ -78,8 +89,18 @@ void PlaybackBar::setHint(const std::string& hint, bool accent) {
     hint_->setColor(accent ? kAccent : kDim);
 }
 
-void PlaybackBar::setVisible(bool visible) { node_->setVisible(visible); }
+void PlaybackBar::setVisible(bool visible) {
+    bar_->setVisible(visible);
+    placeMark();
+}
 
-bool PlaybackBar::visible() const { return node_->isVisible(); }
+bool PlaybackBar::visible() const { return bar_->isVisible(); }
+
+void PlaybackBar::setPaused(bool paused) {
+    paused_ = paused;
+    placeMark();
+}
+
+void PlaybackBar::placeMark() { pausedMark_->setVisible(paused_ && !bar_->isVisible()); }
 
 } // namespace player

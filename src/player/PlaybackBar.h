@@ -17,8 +17,9 @@ std::string clockText(double seconds);
 
 // The bar over the bottom of the picture while a title plays: its name, what state it is
 // in, a line of how much has played, the time played and the whole time, and a line of
-// help. Drawn in the portal's looks (the notice's box, its accent colour) and large enough
-// to read from a sofa.
+// help; and, while the bar is away, a mark in the corner that says the title is paused.
+// Drawn in the portal's looks (the notice's box, its accent colour) and large enough to
+// read from a sofa.
 class PlaybackBar {
 public:
     explicit PlaybackBar(engine::TextureCache& textures);
@@ -33,9 +34,14 @@ public:
     void setHint(const std::string& hint, bool accent = false);
     void setVisible(bool visible);
     bool visible() const;
+    // Shows the paused mark while the bar is away.
+    void setPaused(bool paused);
 
 private:
-    engine::NodePtr node_;
+    void placeMark();
+
+    engine::NodePtr node_, bar_, pausedMark_;
+    bool paused_ = false;
     engine::LabelPtr title_, state_, elapsed_, total_, hint_;
     engine::SpritePtr track_;
     std::shared_ptr<engine::ProgressBar> played_;
