@@ -57,6 +57,13 @@ struct PlayingPortal : CatalogPortal {
         press(Key::Down);
         press(Key::Enter);
     }
+    // Plays the movie and seeks on to ten seconds in, until it plays on from there.
+    void playPastTenSeconds(const catalog::Title& title) {
+        playMovie(title);
+        ASSERT_TRUE(runUntil([&] { return started(); }));
+        press(Key::Right);
+        ASSERT_TRUE(runUntil([&] { return position() >= 10.5; }));
+    }
     void showDetails(const PagePosition& page, int id) {
         portal->box.engine.director.replaceScene(portal->createMovieDetail(page, VideoRecord{id}));
         portal->runFor(0.05);
@@ -201,10 +208,7 @@ TEST(BuiltInPlayer, AClipThatCannotBePlayedShowsTheNoticeAndReturns) {
 TEST(BuiltInPlayer, AStoppedTitleResumesWhereItStopped) {
     PlayingPortal h;
     const catalog::Title& movie = h.movie(3);
-    h.playMovie(movie);
-    ASSERT_TRUE(h.runUntil([&] { return h.started(); }));
-    h.press(Key::Right);
-    ASSERT_TRUE(h.runUntil([&] { return h.position() >= 10.5; }));
+    ASSERT_NO_FATAL_FAILURE(h.playPastTenSeconds(movie));
     h.press(Key::Back);
     const auto kept = h.keptPosition(movie);
     ASSERT_TRUE(kept);
@@ -234,10 +238,7 @@ TEST(BuiltInPlayer, AStoppedTitleResumesWhereItStopped) {
 TEST(BuiltInPlayer, APortalThatEndsWhilePlayingKeepsThePosition) {
     PlayingPortal h;
     const catalog::Title& movie = h.movie(4);
-    h.playMovie(movie);
-    ASSERT_TRUE(h.runUntil([&] { return h.started(); }));
-    h.press(Key::Right);
-    ASSERT_TRUE(h.runUntil([&] { return h.position() >= 10.5; }));
+    ASSERT_NO_FATAL_FAILURE(h.playPastTenSeconds(movie));
     const Options options = h.portal->options;
     h.portal.reset(); // as an orderly stop ends the portal
 
