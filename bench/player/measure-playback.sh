@@ -7,7 +7,8 @@
 #     the pictures presented in that time
 #   - the time from a key (menu, sent by xdotool while the bar is hidden) to the present
 #     that shows the bar, from the present trace: median and worst of 8
-#   - the portal's PSS while playing
+#   - the portal's PSS while playing, and the CPU per second while paused (the main loop
+#     must sleep then)
 #   - mpv's own counts of pictures dropped and shown late, from the portal's log
 # Usage: bench/player/measure-playback.sh [BUILD_DIR]
 set -euo pipefail
@@ -57,12 +58,17 @@ for _ in $(seq 8); do
 done
 grep -o 'key to present [0-9.]* ms' "$work/log" | tail -n +$((mark + 1)) | grep -o '[0-9.]*' | sort -g >"$work/lat"
 
+xdotool key Return # paused: nothing changes on the screen, nothing should be drawn
+sleep 4 # the bar goes
+p0=$(both); q0=$(date +%s%N)
+sleep 5
+p1=$(both); q1=$(date +%s%N)
 xdotool key Escape # back: the player stops and logs its counts
 for _ in $(seq 50); do grep -q 'player: frames dropped' "$work/log" && break; sleep 0.1; done
 frames=$(grep -o 'player: frames dropped.*' "$work/log" | tail -1)
 played=$(grep -o 'player: stopped at.*' "$work/log" | tail -1)
 
-awk -v c0="$c0" -v c1="$c1" -v x0="$x0" -v x1="$x1" -v s0="$s0" -v s1="$s1" -v pss="$pss" -v shown=$((shown1 - shown0)) \
+awk -v c0="$c0" -v c1="$c1" -v x0="$x0" -v x1="$x1" -v p0="$p0" -v p1="$p1" -v q0="$q0" -v q1="$q1" -v s0="$s0" -v s1="$s1" -v pss="$pss" -v shown=$((shown1 - shown0)) \
     -v frames="$frames" -v played="$played" '
   { v[NR] = $1 }
   END {
@@ -72,6 +78,7 @@ awk -v c0="$c0" -v c1="$c1" -v x0="$x0" -v x1="$x1" -v s0="$s0" -v s1="$s1" -v p
     if (NR > 0)
       printf "playback: key -> bar shown: median %.2f ms, worst %.2f ms (%d keys)\n",
              (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[NR], NR;
-    printf "playback: PSS %.1f MB while playing\n", pss / 1024;
+    printf "playback: PSS %.1f MB while playing; CPU while paused %.1f ms per second\n", pss / 1024,
+           (p1 - p0) / 1e6 / ((q1 - q0) / 1e9);
     printf "playback: %s; %s\n", played, frames;
   }' "$work/lat"

@@ -1,6 +1,8 @@
 #include "CatalogPortal.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include "app/Modules.h"
@@ -23,6 +25,9 @@ namespace {
 // the real clock, as mpv plays in real time.
 struct PlayingPortal : CatalogPortal {
     explicit PlayingPortal(std::vector<catalog::Fault> faults = {}) : CatalogPortal(std::move(faults)) {
+        startToHome();
+    }
+    explicit PlayingPortal(catalog::ServerOptions serverOptions) : CatalogPortal(std::move(serverOptions)) {
         startToHome();
     }
 
@@ -309,4 +314,46 @@ TEST(BuiltInPlayer, TheAspectSettingShapesThePicture) {
         h.press(Key::Back);
     }
     EXPECT_EQ(h.countLoggedPrefix("player: unknown video settings play with their defaults: 解码 9"), 1);
+}
+
+// With 片头片尾 on 跳过 (the first choice) a file that marks chapters starts at its second
+// (the first being the opening) and ends where its last begins (the ending); on 不跳过 it
+// plays from the start.
+TEST(BuiltInPlayer, SkippingTheOpeningStartsAtTheSecondChapterAndEndsAtTheLast) {
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed: skipped";
+    const std::string dir = testing_support::temporaryDir(testing_support::currentTestName() + "-clip");
+    std::ofstream(dir + "/chapters.txt") << ";FFMETADATA1\n"
+                                         << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=3000\ntitle=opening\n"
+                                         << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=3000\nEND=7000\ntitle=story\n"
+                                         << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=7000\nEND=10000\ntitle=ending\n";
+    const std::string clip = dir + "/chapters.mkv";
+    ASSERT_EQ(std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=320x180:rate=10 -i '" + dir +
+                           "/chapters.txt' -map 0 -map_chapters 1 -t 10 -c:v mjpeg '" + clip + "'")
+                              .c_str()),
+              0);
+    catalog::ServerOptions serverOptions;
+    serverOptions.mediaFile = clip;
+    PlayingPortal h(serverOptions);
+    const catalog::Title& movie = h.movie(6);
+
+    h.portal->box.userDefault.setString("Upcontent1", "[1,1,1,2]"); // 不跳过
+    h.playMovie(movie);
+    ASSERT_TRUE(h.runUntil([&] { return h.started(); }));
+    EXPECT_LT(h.position(), 1);
+    h.press(Key::Back);
+
+    h.portal->box.store.removeIn(player::ResumePositions::kTable, std::to_string(movie.id) + ":1");
+    h.portal->box.userDefault.setString("Upcontent1", "[1,1,1,1]"); // 跳过
+    h.press(Key::Enter);
+    ASSERT_TRUE(h.runUntil([&] { return h.started(); }));
+    EXPECT_NEAR(h.position(), 3, 0.5);
+    double last = 0;
+    ASSERT_TRUE(h.runUntil([&] {
+        if (h.playing()) last = h.position();
+        return !h.playing();
+    }, 8));
+    EXPECT_GE(last, 6.5);
+    EXPECT_LT(last, 7.5) << "it ends where the ending begins";
+    EXPECT_FALSE(h.shows(player::BuiltInPlayer::kCannotPlay));
+    EXPECT_EQ(h.keptPosition(movie), std::nullopt);
 }
