@@ -10,7 +10,6 @@
 #include "engine/Layer.h"
 #include "engine/PixelSprite.h"
 #include "platform/Json.h"
-#include "player/MpvSession.h"
 #include "player/PlaybackBar.h"
 #include "service/PlayAddress.h"
 #include "service/Request.h"
@@ -118,7 +117,8 @@ void BuiltInPlayer::begin(PlayItem item, std::vector<Channel> channels, bool liv
 }
 
 void BuiltInPlayer::open(const std::string& address) {
-    started_ = false;
+    started_ = firstPicture_ = false;
+    described_.reset();
     resumedFrom_.clear();
     position_ = duration_ = endingAt_ = 0;
     seekTarget_.reset();
@@ -138,8 +138,20 @@ void BuiltInPlayer::onWake() {
 
 void BuiltInPlayer::handle(const MpvEvent& event) {
     switch (event.kind) {
-    case MpvEvent::Kind::Described: started(event.seconds, event.chapters); break;
-    case MpvEvent::Kind::Restarted: seekTarget_.reset(); break;
+    // The start is settled once the file is open and its first picture is there: a restart
+    // from then on is one that a seek asked for.
+    case MpvEvent::Kind::Described:
+        described_ = event;
+        if (firstPicture_) started();
+        break;
+    case MpvEvent::Kind::Restarted:
+        if (started_) {
+            seekTarget_.reset();
+            break;
+        }
+        firstPicture_ = true;
+        if (described_) started();
+        break;
     case MpvEvent::Kind::Position:
         position_ = event.seconds;
         if (started_ && endingAt_ > 0 && position_ >= endingAt_) return ended(Ending::Finished);
@@ -160,8 +172,9 @@ void BuiltInPlayer::handle(const MpvEvent& event) {
     refreshBar();
 }
 
-void BuiltInPlayer::started(double duration, const std::vector<double>& chapters) {
-    duration_ = duration;
+void BuiltInPlayer::started() {
+    duration_ = described_->seconds;
+    const std::vector<double>& chapters = described_->chapters;
     double from = 0;
     bool resumed = false;
     if (resumeAt_) {

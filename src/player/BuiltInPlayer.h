@@ -12,6 +12,7 @@
 #include "engine/Keys.h"
 #include "engine/Timer.h"
 #include "platform/InProcessPlayer.h"
+#include "player/MpvSession.h"
 #include "player/PlayText.h"
 #include "player/PlaybackSettings.h"
 #include "player/ResumePositions.h"
@@ -27,9 +28,7 @@ class PixelSprite;
 
 namespace player {
 
-class MpvSession;
 class PlaybackBar;
-struct MpvEvent;
 
 // The player inside the portal: libmpv draws each picture into a block of pixels that a
 // layer over the scene shows full screen, and the remote drives it. The scene that played
@@ -67,7 +66,7 @@ private:
     void open(const std::string& address);
     void onWake();
     void handle(const MpvEvent& event);
-    void started(double duration, const std::vector<double>& chapters);
+    void started();
     void ended(Ending how, const std::string& why = {});
     void onKey(engine::Key key);
     void seekBy(double seconds);
@@ -98,7 +97,9 @@ private:
     unsigned switches_ = 0;       // numbers the channel requests: only the last one plays
     PlaybackSettings settings_;
     std::optional<double> resumeAt_;
-    bool started_ = false;        // the file is open and playing from where it starts
+    std::optional<MpvEvent> described_; // the file is open: its duration and chapters
+    bool firstPicture_ = false;         // and its first picture is there
+    bool started_ = false;              // and it plays from where it starts
     double position_ = 0, duration_ = 0, endingAt_ = 0;
     std::optional<double> seekTarget_; // asked for, not reached yet
     bool paused_ = false;
