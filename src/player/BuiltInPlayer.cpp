@@ -63,6 +63,28 @@ void BuiltInPlayer::begin(PlayItem item, std::vector<Channel> channels, bool liv
         ShowMessageBox(box_.engine, kCannotPlay);
         return;
     }
+    session_ = startSession();
+    if (!session_) {
+        ShowMessageBox(box_.engine, kCannotPlay);
+        return;
+    }
+    item_ = std::move(item);
+    live_ = live;
+    channels_ = std::move(channels);
+    channel_ = -1;
+    for (std::size_t i = 0; i < channels_.size(); ++i)
+        if (item_.titleId && channels_[i].id == *item_.titleId) channel_ = static_cast<int>(i);
+    paused_ = false;
+    resumeAt_ = live_ ? std::nullopt : resume_.find(item_.resumeKey());
+    showLayer();
+    log.write("player: playing " + item_.address);
+    open(item_.address);
+    refreshBar();
+    showBar();
+}
+
+std::unique_ptr<MpvSession> BuiltInPlayer::startSession() {
+    auto& log = box_.engine.log;
     settings_ = readPlaybackSettings(box_.userDefault, log);
     MpvSession::Options options = settings_.mpvOptions;
     // A stream that stalls gives up as the portal's own downloads do, and a connection that
@@ -85,21 +107,15 @@ void BuiltInPlayer::begin(PlayItem item, std::vector<Channel> channels, bool liv
     auto session = std::make_unique<MpvSession>(log, std::move(wake));
     if (std::string error; !session->start(options, &error)) {
         log.write("player: cannot start: " + error);
-        ShowMessageBox(box_.engine, kCannotPlay);
-        return;
+        return nullptr;
     }
-    session_ = std::move(session);
-    item_ = std::move(item);
-    live_ = live;
-    channels_ = std::move(channels);
-    channel_ = -1;
-    for (std::size_t i = 0; i < channels_.size(); ++i)
-        if (item_.titleId && channels_[i].id == *item_.titleId) channel_ = static_cast<int>(i);
-    paused_ = false;
-    resumeAt_ = live_ ? std::nullopt : resume_.find(item_.resumeKey());
+    return session;
+}
 
+void BuiltInPlayer::showLayer() {
     layer_ = engine::Layer::create();
     video_ = engine::PixelSprite::create();
+    // The picture is drawn at the screen's own size, to be copied, not stretched.
     const engine::Size screen = box_.engine.director.designSize();
     video_->setContentSize(screen);
     video_->image().resize(static_cast<int>(screen.width), static_cast<int>(screen.height));
@@ -109,11 +125,6 @@ void BuiltInPlayer::begin(PlayItem item, std::vector<Channel> channels, bool liv
     layer_->setKeyboardEnabled(true);
     layer_->setKeyHandler([this](engine::Key key) { onKey(key); });
     box_.engine.director.addOverlay(layer_);
-
-    log.write("player: playing " + item_.address);
-    open(item_.address);
-    refreshBar();
-    showBar();
 }
 
 void BuiltInPlayer::open(const std::string& address) {
@@ -302,16 +313,20 @@ void BuiltInPlayer::switchChannel(int step) {
             if (!player) return;
             PlayItem next = reply ? readPlayText(platform::toJsonText(*reply)) : PlayItem{};
             if (next.address.empty()) return cannot();
-            // As the live page's way through the detail scene records a channel it plays.
-            player->records_.savecache(channel.id, channel.name, channel.picture, 1, kLiveClass);
-            player->records_.saveaction(::play::kHistory, ::play::classWord(kLiveClass), channel.id);
-            next.title = channel.name;
-            player->item_ = std::move(next);
-            player->box_.engine.log.write("player: playing " + player->item_.address);
-            player->open(player->item_.address);
-            player->refreshBar();
+            player->switchTo(channel, std::move(next));
         },
         true, cannot);
+}
+
+void BuiltInPlayer::switchTo(const Channel& channel, PlayItem item) {
+    // As the live page's way through the detail scene records a channel it plays.
+    records_.savecache(channel.id, channel.name, channel.picture, 1, kLiveClass);
+    records_.saveaction(::play::kHistory, ::play::classWord(kLiveClass), channel.id);
+    item.title = channel.name;
+    item_ = std::move(item);
+    box_.engine.log.write("player: playing " + item_.address);
+    open(item_.address);
+    refreshBar();
 }
 
 void BuiltInPlayer::showBar() {

@@ -63,6 +63,10 @@ private:
     enum class Ending { Stopped, Finished, Failed };
 
     void begin(PlayItem item, std::vector<Channel> channels, bool live);
+    // A core set up with the settings of this play; null (said in the log) when libmpv fails.
+    std::unique_ptr<MpvSession> startSession();
+    // The layer over the scene: the picture, black until the first one, and the bar.
+    void showLayer();
     void open(const std::string& address);
     void onWake();
     void handle(const MpvEvent& event);
@@ -71,6 +75,8 @@ private:
     void onKey(engine::Key key);
     void seekBy(double seconds);
     void switchChannel(int step);
+    // The play reply of the channel asked for last has come: it plays in place of this one.
+    void switchTo(const Channel& channel, PlayItem item);
     void showBar();
     void refreshBar();
     double shownPosition() const;
