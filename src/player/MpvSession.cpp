@@ -70,7 +70,11 @@ bool MpvSession::start(const Options& options, std::string* error) {
                          // Scaling to the screen runs on the UI thread: bicubic takes half
                          // the time of the default lanczos there, for a picture a sofa away
                          // cannot tell apart.
-                         {"zimg-scaler", "bicubic"}};
+                         {"zimg-scaler", "bicubic"},
+                         // What is read ahead and kept behind: a minute or more of an HD
+                         // stream, not the 200 MB mpv keeps on a desktop.
+                         {"demuxer-max-bytes", "48MiB"},
+                         {"demuxer-max-back-bytes", "16MiB"}};
     for (const Options* set : {&own, &options})
         for (const auto& [name, value] : *set)
             if (int rc = mpv_set_option_string(handle_, name.c_str(), value.c_str()); rc < 0)
