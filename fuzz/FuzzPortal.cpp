@@ -97,6 +97,9 @@ void FuzzPortal::build() {
     o.resourceDir = PORTAL_FUZZ_RES_DIR;
     o.deviceId = "aa:bb:cc:dd:ee:ff";
     portal_ = std::make_unique<Portal>(o);
+    // The built-in player would open every fuzzed address with libmpv in real time; what it
+    // reads of the replies is fuzzed apart (player/PlayText.h), and plays are only logged.
+    portal_->box.bridge->setInProcessPlayer(nullptr);
     portal_->box.engine.log.setStderr(std::getenv("PORTAL_FUZZ_LOG") != nullptr);
     portal_->start();
     portal_->runFor(3.05);

@@ -11,7 +11,7 @@ struct Options {
     std::string serviceUrl = "http://127.0.0.1:8090"; // REQUEST_HEAD: scheme and host, no trailing "/"
     std::string dataDir; // WritablePath
     std::string resourceDir; // where the shipped pictures are
-    std::string playerCommand; // e.g. "mpv --fs"; empty: playback is only logged
+    std::string playerCommand; // empty or "builtin": the portal's own player; else a command, e.g. "mpv --fs"
     std::string deviceId; // overrides the network card's address as the device id
     int debug = 0; // DEBUG
     int platform = 0; // PLATFORM

@@ -15,6 +15,7 @@
 #include "engine/VirtualTime.h"
 #include "engine/sdl/SdlGraphics.h"
 #include "engine/sdl/SdlInput.h"
+#include "player/BuiltInPlayer.h"
 #include "toolkit/UiDump.h"
 
 namespace {
@@ -79,6 +80,15 @@ Portal::Portal(Options opts)
     m.homeScene.setPages({m.homeScene_TuiJian.pageEntry(), m.homeScene_DY.pageEntry(), m.homeScene_DSJ.pageEntry(),
                           m.homeScene_ZB.pageEntry(), m.homeScene_DM.pageEntry(), m.homeScene_ZY.pageEntry(),
                           m.homeScene_GeRen.pageEntry(), m.homeScene_SheZhi.pageEntry()});
+
+    player_ = std::make_unique<player::BuiltInPlayer>(box, m.request, m.play,
+                                                      [inbox = inbox_.get()](std::function<void()> job) {
+                                                          inbox->post(std::move(job));
+                                                      });
+    box.bridge->setInProcessPlayer(player_.get());
+    // After an external player the window is raised and takes the keys back: without a
+    // window manager the keyboard would stay with the player's window that has gone.
+    box.bridge->setPlayerEnded([this] { graphics_->takeFocus(); });
 }
 
 Portal::~Portal() {
@@ -86,7 +96,12 @@ Portal::~Portal() {
     // Nothing from afar may reach the modules while they go.
     control_.reset();
     remote_.reset();
+    // The players stop (the built-in one keeping its position) while all they use is
+    // still there.
+    box.bridge->setInProcessPlayer(nullptr);
+    box.bridge->setPlayerEnded(nullptr);
     box.bridge->stopPlayers();
+    player_.reset();
     // Scenes and their nodes go before the display they were drawn on.
     box.engine.actions.stopEverything();
     box.engine.scheduler.unscheduleAll();
@@ -218,7 +233,9 @@ bool Portal::screenshot(const std::string& file) {
 }
 
 nlohmann::json Portal::dump() const {
-    return dumpUi(box.engine.director.runningScene().get());
+    nlohmann::json out = dumpUi(box.engine.director.runningScene().get(), &box.engine.director.overlays());
+    out["player"] = player_->state();
+    return out;
 }
 
 bool Portal::dumpTo(const std::string& file) {

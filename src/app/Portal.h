@@ -19,6 +19,9 @@ class SdlGraphics;
 struct FrameCopy;
 }
 struct Modules;
+namespace player {
+class BuiltInPlayer;
+}
 class ControlServer;
 class RemoteControl;
 class UiInbox;
@@ -95,6 +98,7 @@ private:
 
     std::unique_ptr<Modules> modules_;
     std::unique_ptr<UiInbox> inbox_;
+    std::unique_ptr<player::BuiltInPlayer> player_;
     std::unique_ptr<RemoteControl> remote_;
     std::unique_ptr<ControlServer> control_;
     int controlPort_ = -1;
@@ -104,6 +108,7 @@ private:
 
 public:
     Modules& modules() { return *modules_; }
+    player::BuiltInPlayer& builtInPlayer() { return *player_; }
 
 private:
     void finishNetwork();

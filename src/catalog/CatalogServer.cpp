@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace catalog {
 
@@ -59,6 +61,10 @@ CatalogServer::CatalogServer(ServerOptions options, std::shared_ptr<Sleeper> sle
       http_(std::make_unique<HubServer>(hubOptions(options_))) {
     for (const Fault& f : options_.faults) faults_.add(f);
     for (const auto& [id, total] : options_.episodeTotals) service_.setEpisodeTotal(id, total);
+    if (!options_.mediaFile.empty()) {
+        std::ifstream in(options_.mediaFile, std::ios::binary);
+        service_.setMediaFile(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
 }
 
 CatalogServer::~CatalogServer() { stop(); }

@@ -35,6 +35,9 @@ struct ServerOptions {
     // Episode totals the episode-total address reports instead of the catalogue's, by
     // title id: how a series that gained or lost episodes is shown on demand.
     std::map<int, int> episodeTotals;
+    // A media file served at every clip address in place of the made clips (a real video
+    // for the player to be measured with); empty: the made clips.
+    std::string mediaFile;
 };
 
 // The demo content service on HTTP. Start it, read port(), point the portal at baseUrl();

@@ -231,6 +231,10 @@ Reply CatalogService::picture(const std::string& path) {
     return r;
 }
 
+void CatalogService::setMediaFile(std::string bytes) {
+    mediaFile_ = std::make_shared<const std::string>(std::move(bytes));
+}
+
 Reply CatalogService::media(const std::string& path) {
     int id = 0, index = 0, used = 0;
     if (std::sscanf(path.c_str(), "/media/%9d/%5d.avi%n", &id, &index, &used) != 2 || static_cast<size_t>(used) != path.size())
@@ -238,17 +242,25 @@ Reply CatalogService::media(const std::string& path) {
     const Title* t = cat_.title(id);
     if (!t || index < 1 || index > t->episodes) throw NotFound("no such clip");
     Reply r;
+    if (mediaFile_) {
+        r.contentType = "application/octet-stream";
+        r.shared = mediaFile_;
+        return r;
+    }
     r.contentType = "video/x-msvideo";
     if (!(r.shared = cache_.find(path))) {
-        // A few seconds of still frames that say what is playing and count the seconds.
-        constexpr int kW = 640, kH = 360, kFps = 2, kSeconds = 6;
+        // Still frames that say what is playing and count the seconds, clear of the player's
+        // bar at the bottom; long enough for a seek of ten seconds to show, and made only
+        // when first asked for.
+        constexpr int kW = 640, kH = 360, kFps = 2, kSeconds = 24;
         const std::string caption = hasEpisodes(t->cls) ? t->name + " 第" + std::to_string(index) + "集" : t->name;
         std::vector<std::string> frames;
-        for (int i = 0; i < kFps * kSeconds; ++i) {
+        for (int second = 0; second < kSeconds; ++second) {
             char clock[16];
-            std::snprintf(clock, sizeof clock, "00:%02d", i / kFps);
-            frames.push_back(pictures_.jpeg(kW, kH, caption, clock, static_cast<uint32_t>(id) * 2654435761u));
+            std::snprintf(clock, sizeof clock, "00:%02d", second);
+            frames.push_back(pictures_.backdropJpeg(kW, kH, caption, clock, static_cast<uint32_t>(id) * 2654435761u));
             if (frames.back().empty()) throw std::runtime_error("clip could not be made");
+            frames.insert(frames.end(), kFps - 1, frames.back());
         }
         r.shared = cache_.put(path, motionJpegAvi(frames, kW, kH, kFps));
     }

@@ -41,6 +41,9 @@ public:
     // From now on the episode-total address reports `total` episodes for this title,
     // whatever the catalogue says; the other replies stay as they are.
     void setEpisodeTotal(int titleId, int total);
+    // From now on every clip address serves these bytes (a video file) instead of the made
+    // clip; called before serving starts.
+    void setMediaFile(std::string bytes);
     PictureMaker& pictures() { return pictures_; }
     // What the cache of made pictures and clips holds now.
     size_t cachedBytes() const { return cache_.bytes(); }
@@ -61,6 +64,7 @@ private:
     std::map<int, int> extraLikes_;
     mutable std::mutex totalsMutex_;
     std::map<int, int> episodeTotals_;
+    std::shared_ptr<const std::string> mediaFile_;
 };
 
 }  // namespace catalog

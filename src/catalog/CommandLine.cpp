@@ -57,6 +57,7 @@ std::string usage() {
            "                       e.g. --fault '/api/android/lists/*=status:503,times:1'\n"
            "  --episode-total ID=N the episode-total address reports N episodes for title ID\n"
            "                       (repeatable), so that a saved series shows as changed\n"
+           "  --media-file FILE    serve FILE (a video) at every clip address instead of the made clips\n"
            "  --help               this text\n";
 }
 
@@ -122,6 +123,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
             if (!value(&v)) return false;
             if (!parseEpisodeTotal(v, &cl.server.episodeTotals))
                 return *error = "--episode-total needs ID=N with a title id and a number of episodes", false;
+        } else if (a == "--media-file") {
+            if (!value(&cl.server.mediaFile)) return false;
+            if (!std::ifstream(cl.server.mediaFile, std::ios::binary)) return *error = "--media-file needs a readable file", false;
         } else if (a == "--fault") {
             if (!value(&v)) return false;
             auto f = parseFault(v, error);

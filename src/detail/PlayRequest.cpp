@@ -4,17 +4,10 @@
 
 #include "platform/Json.h"
 #include "platform/PlayerLauncher.h"
+#include "service/PlayAddress.h"
 #include "service/Request.h"
 #include "shell/Box.h"
 #include "shell/T2S.h"
-
-namespace {
-constexpr int kPlayCommand = 17;
-}
-
-std::string playAddress(const std::string& requestHead, int videoId, int index) {
-    return requestHead + "/api/android/play?id=" + std::to_string(videoId) + "&index=" + std::to_string(index);
-}
 
 bool PlayRequests::send(PlayRequest play) {
     const std::string address = playAddress(box_.REQUEST_HEAD, play.videoId, play.index);

@@ -22,8 +22,6 @@ struct PlayRequest {
     std::function<void(const std::string& playText)> start;
 };
 
-std::string playAddress(const std::string& requestHead, int videoId, int index);
-
 // The play requests of one module: a press while the same request is still under way is
 // refused, so that one accepted press starts one player.
 class PlayRequests {

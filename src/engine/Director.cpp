@@ -11,8 +11,14 @@
 namespace engine {
 
 Director::Director(Clock& clock, Scheduler& scheduler, ActionManager& actions, Trace& trace)
-    : clock_(clock), scheduler_(scheduler), actions_(actions), lastTime_(clock.seconds()), painter_(kDesignSize),
-      trace_(trace) {}
+    : clock_(clock), scheduler_(scheduler), actions_(actions), overlays_(Node::create()), lastTime_(clock.seconds()),
+      painter_(kDesignSize), trace_(trace) {
+    overlays_->setContentSize(kDesignSize);
+}
+
+void Director::addOverlay(const LayerPtr& layer) { overlays_->addChild(layer); }
+
+void Director::removeOverlay(const LayerPtr& layer) { overlays_->removeChild(layer.get()); }
 
 void Director::setGraphics(Graphics* graphics) {
     graphics_ = graphics;
@@ -67,7 +73,7 @@ bool Director::drawFrame() {
     if (owed_) return false;
     const bool tracing = trace_.enabled();
     const Trace::Micros start = tracing ? Trace::now() : 0;
-    if (!painter_.paint(*running_, *graphics_)) return false;
+    if (!painter_.paint({running_.get(), overlays_.get()}, *graphics_)) return false;
     ++frames_;
     if (tracing) {
         const Trace::Micros end = Trace::now();
@@ -114,6 +120,13 @@ void Director::dispatchKey(Key key) {
         }
     } handling{*this, key, start};
     applyPendingScene();
+    const auto& above = overlays_->children();
+    for (auto it = above.rbegin(); it != above.rend(); ++it) {
+        auto layer = std::dynamic_pointer_cast<Layer>(*it); // kept alive while it handles the key
+        if (!layer || !layer->handlesKeys()) continue;
+        layer->handleKey(key);
+        return;
+    }
     if (!running_) return;
     ScenePtr scene = running_; // keep it alive while its handlers run
     std::vector<std::shared_ptr<Layer>> layers;

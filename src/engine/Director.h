@@ -39,6 +39,15 @@ public:
     // The scene that shows from the next frame on: the replacement if one waits, else the running one.
     const ScenePtr& nextScene() const { return pending_ ? pending_ : running_; }
 
+    // Layers over whatever scene runs, the last added on top: they stay when a scene
+    // replaces another, and the topmost one that handles keys takes every key in the
+    // scene's stead (a player over the scene that started it). The scene underneath is
+    // left as it was.
+    void addOverlay(const LayerPtr& layer);
+    void removeOverlay(const LayerPtr& layer);
+    // The overlays, children of one full-screen node that is drawn over the scene.
+    const Node& overlays() const { return *overlays_; }
+
     void end() { ended_ = true; }
     bool isEnded() const { return ended_; }
 
@@ -74,6 +83,7 @@ private:
     bool displayStats_ = false;
     ScenePtr running_;
     ScenePtr pending_;
+    NodePtr overlays_;
     bool ended_ = false;
     double lastTime_ = -1;
     FramePainter painter_;

@@ -136,10 +136,10 @@ void FramePainter::drawTree(const Node& node, Graphics& g, const DrawState& pare
     for (auto it = front; it != children.end(); ++it) drawTree(**it, g, s, region);
 }
 
-bool FramePainter::paint(Node& root, Graphics& graphics) {
+bool FramePainter::paint(std::initializer_list<Node*> roots, Graphics& graphics) {
     DrawState top{Affine{}, 255, true, screen_};
     bool wasFull = fullRedraw_;
-    collect(root, top, wasFull);
+    for (Node* root : roots) collect(*root, top, wasFull);
     std::vector<Rect> regions = mergedRegions();
     if (wasFull) {
         regions = {screen_};
@@ -156,7 +156,7 @@ bool FramePainter::paint(Node& root, Graphics& graphics) {
     for (const Rect& region : regions) {
         graphics.setClip(region);
         graphics.clear(kBlack);
-        drawTree(root, graphics, top, region);
+        for (Node* root : roots) drawTree(*root, graphics, top, region);
     }
     graphics.endFrame(regions);
     lastRegions_ = regions;

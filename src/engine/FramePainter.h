@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "engine/DrawState.h"
@@ -20,7 +21,9 @@ public:
 
     // Finds what changed under `root` and repaints it. Returns false when nothing changed
     // and nothing was drawn.
-    bool paint(Node& root, Graphics& graphics);
+    bool paint(Node& root, Graphics& graphics) { return paint({&root}, graphics); }
+    // The same for trees drawn one over the other, the first at the bottom.
+    bool paint(std::initializer_list<Node*> roots, Graphics& graphics);
     void invalidateAll() { fullRedraw_ = true; }
     // Repaint regions merged from the last paint (for tests and benchmarks).
     const std::vector<Rect>& lastRegions() const { return lastRegions_; }

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class PixelImage;
+
 // A picture the backend can draw. Pixel sizes; sources are addressed top-left origin.
 class Texture {
 public:
@@ -57,6 +59,9 @@ public:
     // `source` in texture pixels (top-left origin); `dest` in design points (bottom-left origin).
     virtual void drawTexture(const Texture& texture, const Rect& source, const Rect& dest, Color3B tint,
                              std::uint8_t alpha) = 0;
+    // The whole of an image that its owner rewrites (a video frame), every pixel opaque,
+    // stretched over `dest` (design points). It must stay unchanged until endFrame.
+    virtual void drawPixels(const PixelImage& image, const Rect& dest, std::uint8_t alpha) = 0;
     // `repainted` is every region drawn since beginFrame, in design points, none overlapping
     // another: all that the display has to be given of this frame.
     virtual void endFrame(const std::vector<Rect>& repainted) = 0;

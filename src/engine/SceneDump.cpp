@@ -54,7 +54,8 @@ void walk(const engine::Node& node, const engine::DrawState& parent, nlohmann::j
 
 namespace engine {
 
-nlohmann::json dumpScene(const Scene* scene, const std::function<nlohmann::json(const Scene&)>& mainFrames) {
+nlohmann::json dumpScene(const Scene* scene, const std::function<nlohmann::json(const Scene&)>& mainFrames,
+                         const Node* above) {
     nlohmann::json out = {{"scene", nullptr},
                           {"labels", nlohmann::json::array()},
                           {"sprites", nlohmann::json::array()},
@@ -62,6 +63,7 @@ nlohmann::json dumpScene(const Scene* scene, const std::function<nlohmann::json(
     if (!scene) return out;
     out["scene"] = scene->name();
     walk(*scene, engine::DrawState::screen(scene->contentSize()), out["labels"], out["sprites"]);
+    if (above) walk(*above, engine::DrawState::screen(scene->contentSize()), out["labels"], out["sprites"]);
     if (mainFrames) out["mainFrames"] = mainFrames(*scene);
     return out;
 }

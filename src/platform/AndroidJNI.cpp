@@ -2,20 +2,36 @@
 
 #include "engine/Log.h"
 #include "platform/DeviceIdentity.h"
+#include "platform/InProcessPlayer.h"
 
 namespace platform {
 
 AndroidJNI::AndroidJNI(engine::Log& log) : log_(log) {}
 
-void AndroidJNI::playVod(const std::string& playText) { play(playText, nullptr); }
+void AndroidJNI::playVod(const std::string& playText) {
+    if (usesInProcessPlayer()) return inProcess_->playVod(playText);
+    play(playText, nullptr);
+}
 
-void AndroidJNI::playLive(const std::string& playText, const std::string& listText) { play(playText, &listText); }
+void AndroidJNI::playLive(const std::string& playText, const std::string& listText) {
+    if (usesInProcessPlayer()) return inProcess_->playLive(playText, listText);
+    play(playText, &listText);
+}
+
+bool AndroidJNI::namesBuiltInPlayer() const {
+    const auto words = PlayerLauncher::splitCommand(playerCommand_);
+    return words.empty() || (words.size() == 1 && words[0] == kBuiltInPlayer);
+}
+
+bool AndroidJNI::usesInProcessPlayer() const { return inProcess_ && namesBuiltInPlayer(); }
 
 std::size_t AndroidJNI::poll() {
     const std::size_t running = launcher_.reap();
-    for (const auto& ended : launcher_.takeEnded())
-        log_.write("AndroidJNI: player " + ended.program + (ended.signalled ? " ended by signal " : " exited with status ") +
-                   std::to_string(ended.code));
+    const auto ended = launcher_.takeEnded();
+    for (const auto& player : ended)
+        log_.write("AndroidJNI: player " + player.program + (player.signalled ? " ended by signal " : " exited with status ") +
+                   std::to_string(player.code));
+    if (!ended.empty() && playerEnded_) playerEnded_();
     return running;
 }
 
@@ -34,7 +50,7 @@ void AndroidJNI::play(const std::string& playText, const std::string* listText) 
     const std::string address = PlayerLauncher::firstWebAddress(playText);
     PlayerLauncher::Launch launch;
     launch.argv = PlayerLauncher::splitCommand(playerCommand_);
-    if (launch.argv.empty()) {
+    if (namesBuiltInPlayer()) {
         log_.write("AndroidJNI: no player is configured, would play " + (address.empty() ? playText : address));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/PlayerLauncher.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,8 +11,11 @@ namespace engine { class Log; }
 
 namespace platform {
 
-// The native side of the box: the video player and the device identity. On Linux the
-// player is an external program (for example "mpv --fs") started per play call.
+class InProcessPlayer;
+
+// The native side of the box: the video player and the device identity. The player is the
+// one built into the portal (an in-process player handed to the bridge), or an external
+// program (for example "mpv --fs") started per play call.
 //
 // There is no process-wide instance: the portal owns one bridge and hands a reference to
 // whoever plays (the player plug-in); a test builds its own, or a subclass that records
@@ -23,9 +27,18 @@ public:
     AndroidJNI(const AndroidJNI&) = delete;
     AndroidJNI& operator=(const AndroidJNI&) = delete;
 
-    // Program and leading arguments, split on whitespace; empty: no player, plays are logged.
+    // The command that names the built-in player.
+    static constexpr const char* kBuiltInPlayer = "builtin";
+
+    // Program and leading arguments, split on whitespace. Empty or kBuiltInPlayer: the
+    // in-process player plays, and without one plays are only logged.
     void setPlayerCommand(const std::string& command) { playerCommand_ = command; }
     const std::string& playerCommand() const { return playerCommand_; }
+    // The player inside the portal, or null; it must outlive its use here.
+    void setInProcessPlayer(InProcessPlayer* player) { inProcess_ = player; }
+    // Runs on the main loop after an external player has ended, so that the portal takes
+    // its screen and the keys back.
+    void setPlayerEnded(std::function<void()> ended) { playerEnded_ = std::move(ended); }
     // A fixed device id that replaces the hardware address (empty: use the hardware address).
     void setDeviceId(const std::string& id) { deviceId_ = id; }
     void setNetClassDir(const std::string& dir) { netClassDir_ = dir; }
@@ -49,6 +62,8 @@ public:
     void stopPlayers();
 
 private:
+    bool namesBuiltInPlayer() const;
+    bool usesInProcessPlayer() const;
     void play(const std::string& playText, const std::string* listText);
 
     engine::Log& log_;
@@ -57,6 +72,8 @@ private:
     std::string netClassDir_ = "/sys/class/net";
     Environment playEnvironment_;
     PlayerLauncher launcher_;
+    InProcessPlayer* inProcess_ = nullptr;
+    std::function<void()> playerEnded_;
 };
 
 } // namespace platform

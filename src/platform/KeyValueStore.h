@@ -40,6 +40,14 @@ public:
     // False (and logged) when the store is closed or the delete failed.
     bool remove(const std::string& key);
 
+    // Tables of the portal's own beside `data` in the same file, of the same two columns,
+    // for what the system keeps that is none of the viewing records' business. `table` is
+    // a name of the portal's (lower-case letters and "_"), never outside input; the table
+    // is made by the first set. A get from a table not made yet finds nothing.
+    std::optional<std::string> getIn(const std::string& table, const std::string& key);
+    bool setIn(const std::string& table, const std::string& key, const std::string& value);
+    bool removeIn(const std::string& table, const std::string& key);
+
     // Runs one read-only SQL statement and answers JSON text
     //   {"data":[{"key":...,"value":...}, ...]}
     // with one object per row in the order the statement produced, members named after
@@ -58,6 +66,9 @@ private:
     int exec(const char* sql, bool quiet = false);
     void logError(const std::string& what);
     bool prepareKept();
+    // A statement on one of the portal's own tables ("$table" in `sql` names it); null when
+    // the store is closed, the name is not one of the portal's or the table is not there.
+    sqlite3_stmt* prepareIn(const std::string& table, const std::string& sql);
 
     engine::Log& log_;
     sqlite3* db_ = nullptr;

@@ -64,4 +64,6 @@ nlohmann::json dumpMainFrames(const engine::Scene& scene) {
     return out;
 }
 
-nlohmann::json dumpUi(const engine::Scene* scene) { return engine::dumpScene(scene, dumpMainFrames); }
+nlohmann::json dumpUi(const engine::Scene* scene, const engine::Node* above) {
+    return engine::dumpScene(scene, dumpMainFrames, above);
+}

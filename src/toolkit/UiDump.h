@@ -9,5 +9,6 @@
 // Rectangles are [x, y, w, h] in design points as drawn now, after scaling and scrolling.
 nlohmann::json dumpMainFrames(const engine::Scene& scene);
 
-// The whole UI dump of a scene: what is visible, and its main frames.
-nlohmann::json dumpUi(const engine::Scene* scene);
+// The whole UI dump of a scene: what is visible (of the scene, then of `above`, drawn over
+// it), and its main frames.
+nlohmann::json dumpUi(const engine::Scene* scene, const engine::Node* above = nullptr);

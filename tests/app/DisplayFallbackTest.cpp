@@ -1,40 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 
 #include "PortalOptions.h"
+#include "ScopedVariable.h"
 #include "app/Portal.h"
 #include "engine/sdl/SdlGraphics.h"
 
-namespace {
-
-// Sets an environment variable for the life of the object, then puts back what was there.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-} // namespace
+using testing_support::ScopedVariable;
 
 // A DISPLAY that names no X server: the portal says so in one line and goes on headless,
 // instead of drawing into a window nobody can see.

@@ -22,7 +22,8 @@ TEST(CommandLine, EveryOptionIsTaken) {
     std::string error;
     ASSERT_TRUE(parseCommandLine({"--port", "0", "--bind", "::1", "--seed", "42", "--threads", "3", "--port-file",
                                   "/tmp/p", "--public-base", "http://box:9/", "--offer-version", "1.1.0",
-                                  "--force-update", "--fault", "/img/*=stall:100", "--fault", "*=status:500,times:1"},
+                                  "--force-update", "--fault", "/img/*=stall:100", "--fault", "*=status:500,times:1",
+                                  "--media-file", "/dev/null"},
                                  &cl, &error))
         << error;
     EXPECT_EQ(cl.server.port, 0);
@@ -36,13 +37,14 @@ TEST(CommandLine, EveryOptionIsTaken) {
     ASSERT_EQ(cl.server.faults.size(), 2u);
     EXPECT_EQ(cl.server.faults[0].stallMs, 100);
     EXPECT_EQ(cl.server.faults[1].times, 1);
+    EXPECT_EQ(cl.server.mediaFile, "/dev/null");
 }
 
 TEST(CommandLine, MistakesAreReportedNotGuessed) {
     const std::vector<std::vector<std::string>> bad = {
         {"--port"},          {"--port", "65536"},      {"--port", "-1"},          {"--port", "80x"},
         {"--threads", "0"},  {"--seed", "abc"},        {"--public-base", "ftp://x"}, {"--fault", "nonsense"},
-        {"--fault", "*=boom"}, {"--verbose"},
+        {"--fault", "*=boom"}, {"--verbose"},      {"--media-file", "/nonexistent/clip.mp4"},
     };
     for (const auto& args : bad) {
         CommandLine cl;

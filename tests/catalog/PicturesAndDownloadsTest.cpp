@@ -8,6 +8,7 @@
 #include <archive_entry.h>
 #include <sodium.h>
 
+#include <fstream>
 #include <set>
 
 namespace catalog {
@@ -180,6 +181,29 @@ TEST_F(PicturesAndDownloads, ALightCardCarriesDarkText) {
     SDL_FreeSurface(rgb);
     EXPECT_GT(dark, 500) << "the caption is black";
     EXPECT_EQ(white, 0) << "no white text on a light card";
+}
+
+// A video file given to the service is what every clip address serves, so that the player
+// can be tried on a real video; titles that are not there stay 404.
+TEST(MediaFile, EveryClipAddressServesTheGivenFile) {
+    const std::string file = ::testing::TempDir() + "/portal-media-file.bin";
+    std::string bytes(100000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    std::ofstream(file, std::ios::binary) << bytes;
+    ServerOptions options;
+    options.mediaFile = file;
+    auto server = test::startServer(options);
+    const Catalogue& cat = server->catalogue();
+    httplib::Client cli("127.0.0.1", server->port());
+    for (const Title* t : {cat.ofClass(ContentClass::Movie)[0], cat.ofClass(ContentClass::Live)[0]}) {
+        auto res = cli.Get(("/media/" + std::to_string(t->id) + "/1.avi").c_str());
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, bytes);
+    }
+    auto missing = cli.Get("/media/1/1.avi");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
 }
 
 TEST_F(PicturesAndDownloads, PlayAddressesServeAMotionJpegClip) {

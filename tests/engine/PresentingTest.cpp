@@ -147,6 +147,10 @@ public:
         EXPECT_FALSE(busy) << "drawn while the display reads the pixels";
         inner_.drawTexture(t, source, dest, tint, alpha);
     }
+    void drawPixels(const PixelImage& image, const Rect& dest, std::uint8_t alpha) override {
+        EXPECT_FALSE(busy) << "drawn while the display reads the pixels";
+        inner_.drawPixels(image, dest, alpha);
+    }
     void endFrame(const std::vector<Rect>& repainted) override { inner_.endFrame(repainted); }
     bool saveScreenshot(const std::string& path) override { return inner_.saveScreenshot(path); }
 

@@ -1,4 +1,5 @@
 #include "platform/AndroidJNI.h"
+#include "platform/InProcessPlayer.h"
 
 #include "PlayerScript.h"
 #include "TempDir.h"
@@ -121,6 +122,54 @@ TEST_F(AndroidJNITest, WithoutAPlayerOrWithABrokenOneThePlayIsOnlyLogged) {
         EXPECT_TRUE(logged(c.expectedLine)) << c.command;
         EXPECT_EQ(bridge.poll(), 0u) << c.command;
     }
+}
+
+// Without a command, or with the built-in player's name, the plays go to the player inside
+// the portal when there is one; any other command starts that program and the portal hears
+// when it has ended (to take the screen back), once.
+TEST_F(AndroidJNITest, PlaysGoToTheInProcessPlayerUnlessAProgramIsNamed) {
+    struct Recorder : platform::InProcessPlayer {
+        std::vector<std::string> plays;
+        void playVod(const std::string& text) override { plays.push_back("vod " + text); }
+        void playLive(const std::string& text, const std::string& list) override {
+            plays.push_back("live " + text + " " + list);
+        }
+    };
+    struct Case {
+        std::string command;
+        bool inProcess;
+        bool programRuns;
+    } cases[] = {{"", true, false},
+                 {"builtin", true, false},
+                 {"  builtin ", true, false},
+                 {"true", false, true},
+                 {"builtin --fs", false, false}}; // a program of that name, which is not there
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Recorder recorder;
+        int ended = 0;
+        AndroidJNI bridge(log_);
+        bridge.setInProcessPlayer(&recorder);
+        bridge.setPlayerEnded([&] { ++ended; });
+        bridge.setPlayerCommand(c.command);
+        bridge.playVod("http://127.0.0.1/a");
+        bridge.playLive("http://127.0.0.1/b", "[1]");
+        for (int i = 0; i < 2000 && bridge.poll() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        bridge.poll();
+        if (c.inProcess) {
+            EXPECT_EQ(recorder.plays, (std::vector<std::string>{"vod http://127.0.0.1/a", "live http://127.0.0.1/b [1]"}));
+            EXPECT_EQ(ended, 0);
+        } else {
+            EXPECT_TRUE(recorder.plays.empty());
+            EXPECT_EQ(ended > 0, c.programRuns);
+            EXPECT_LE(ended, 2);
+        }
+    }
+    log_.clearCapture();
+    AndroidJNI alone(log_); // the name alone, and no player inside: only logged
+    alone.setPlayerCommand("builtin");
+    alone.playVod("http://127.0.0.1/c");
+    EXPECT_TRUE(logged("AndroidJNI: no player is configured, would play http://127.0.0.1/c"));
 }
 
 TEST_F(AndroidJNITest, DeviceIdIsTheFirstRealHardwareAddressOrTheConfiguredId) {

@@ -195,3 +195,33 @@ TEST(KeyValueStoreTest, LookUpByValueUsesAnIndexAddedToOldFilesWithoutChangingTh
 }
 
 } // namespace
+
+// A table of the portal's own beside `data`: made by its first set, kept across a reopen,
+// apart from `data` (the store query sees both), and only under the portal's own names.
+TEST(KeyValueStoreTest, OwnTablesKeepTheirEntriesApartFromData) {
+    TempDir dir;
+    engine::Log log;
+    log.setStderr(false);
+    const std::string path = dir.file("Ovra.db");
+    {
+        KeyValueStore store(log);
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(store.getIn("playback_positions", "7:1"), std::nullopt) << "no table yet";
+        EXPECT_FALSE(store.removeIn("playback_positions", "7:1"));
+        ASSERT_TRUE(store.setIn("playback_positions", "7:1", "93.5"));
+        ASSERT_TRUE(store.setIn("playback_positions", "7:1", "95"));
+        ASSERT_TRUE(store.setIn("playback_positions", "7:2", "12"));
+        EXPECT_EQ(store.get("7:1"), std::nullopt) << "not in data";
+        for (const char* name : {"data", "x; DROP TABLE data", "Upper", ""})
+            EXPECT_FALSE(store.setIn(name, "k", "v")) << name;
+        ASSERT_TRUE(store.set("k", "v"));
+    }
+    KeyValueStore store(log);
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getIn("playback_positions", "7:1"), "95");
+    EXPECT_TRUE(store.removeIn("playback_positions", "7:1"));
+    EXPECT_EQ(store.getIn("playback_positions", "7:1"), std::nullopt);
+    EXPECT_EQ(store.getIn("playback_positions", "7:2"), "12");
+    EXPECT_EQ(store.get("k"), "v");
+    EXPECT_EQ(store.query("SELECT key, value FROM playback_positions"), R"({"data":[{"key":"7:2","value":"12"}]})");
+}

@@ -243,6 +243,9 @@ TEST(ActorsAndTopics, WorksOpenAsTheirDetailSceneWithTheActorsClasses) {
     EXPECT_TRUE(store.get("history:dianying:" + std::to_string(live->id)));
     EXPECT_FALSE(store.get("history:classZhibo:" + std::to_string(live->id)));
     EXPECT_EQ(h.countLogged("TVList:"), 0) << "played on demand, not live";
+    h.press(Key::Back); // ends the playback, back on the details
+    h.settle();
+    EXPECT_EQ(h.sceneName(), "DianYingScene");
     h.press(Key::Back);
     h.settle();
     EXPECT_EQ(h.sceneName(), "HomeScene");

@@ -15,7 +15,8 @@
 // A whole portal, headless on virtual time, against the demo catalogue served in-process
 // on a free loopback port, with its data in a fresh folder.
 struct CatalogPortal : testing_support::CatalogService {
-    explicit CatalogPortal(std::vector<catalog::Fault> faults = {}) : CatalogService(std::move(faults)) {
+    explicit CatalogPortal(std::vector<catalog::Fault> faults = {}) : CatalogPortal(serverWith(std::move(faults))) {}
+    explicit CatalogPortal(catalog::ServerOptions serverOptions) : CatalogService(std::move(serverOptions)) {
         Options o = testing_support::headlessPortalOptions(server->baseUrl());
         o.deviceId = "aa:bb:cc:dd:ee:ff";
         portal = std::make_unique<Portal>(o);
@@ -42,4 +43,11 @@ struct CatalogPortal : testing_support::CatalogService {
     int focusedControl(int frameId) const { return testing_support::focusedControlOf(dump(), frameId); }
 
     std::unique_ptr<Portal> portal;
+
+private:
+    static catalog::ServerOptions serverWith(std::vector<catalog::Fault> faults) {
+        catalog::ServerOptions options;
+        options.faults = std::move(faults);
+        return options;
+    }
 };

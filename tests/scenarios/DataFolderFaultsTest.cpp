@@ -53,7 +53,7 @@ std::string settingKey() { return std::string(service::preferencePanel(1)->key);
 
 bool loggedPlaying(Portal& portal) {
     for (const auto& line : portal.box.engine.log.captured())
-        if (line.rfind("AndroidJNI: no player is configured, would play ", 0) == 0) return true;
+        if (line.rfind("player: playing ", 0) == 0) return true;
     return false;
 }
 
@@ -86,7 +86,7 @@ std::string anEvening(const Options& options, const std::string& setting, bool& 
     press({Key::Down, Key::Enter});
     if (!loggedPlaying(portal)) fail("nothing played");
     settingKept = portal.box.userDefault.setString(settingKey(), setting);
-    press({Key::Back});
+    press({Key::Back, Key::Back}); // the first ends the playback
     if (scene() != "HomeScene") fail("back leads to " + scene() + ", not home");
     for (const auto& entry : fs::recursive_directory_iterator(options.dataDir))
         if (entry.path().filename().string().find(".part") != std::string::npos)

@@ -87,13 +87,16 @@ TEST(PlayerPreferences, EveryPlayCarriesTheChoicesAsTheyAreAtThatMoment) {
 // The shipped wrapper, started by the real bridge, turns the preferences into the
 // options of the player it starts; here stand-ins named like the players record them.
 TEST(PlayerPreferences, TheWrapperGivesTheStockPlayersTheirOwnOptions) {
+    // mpv's window covers the display from its corner, also without a window manager.
+    const std::string kCover = "--geometry=100%x100%+0+0 --no-border --no-keepaspect-window";
     struct Case {
         const char* player;
         const char* video; // Upcontent1
         std::string arguments;
     } cases[] = {
-        {"mpv", "[3,2,1,1]", "--hwdec=no --video-aspect-override=16:9 --fs http://v/1.m3u8"},
-        {"mpv", "[1,1,1,1]", "--hwdec=auto-safe --keepaspect=no --fs http://v/1.m3u8"},
+        {"mpv", "[3,2,1,1]",
+         "--hwdec=no --video-aspect-override=16:9 " + kCover + " --fs http://v/1.m3u8"},
+        {"mpv", "[1,1,1,1]", "--hwdec=auto-safe --keepaspect=no " + kCover + " --fs http://v/1.m3u8"},
         {"vlc", "[4,1,1,1]", "--avcodec-hw=any --aspect-ratio=4:3 --fs http://v/1.m3u8"},
         {"vlc", "[1,2,1,1]", "--avcodec-hw=none --fs http://v/1.m3u8"},
         {"otherplayer", "[3,2,1,1]", "--fs http://v/1.m3u8"},

@@ -129,6 +129,9 @@ const std::vector<Picture>& pictures() {
         {"loading/loading_010.png", 214, 214, Kind::Spinner, "", "", Icon::None, false, 9, theme::accentLight, rgb(70, 98, 140, 0.55f)},
         {"loading/loading_011.png", 214, 214, Kind::Spinner, "", "", Icon::None, false, 10, theme::accentLight, rgb(70, 98, 140, 0.55f)},
         {"loading/loading_012.png", 214, 214, Kind::Spinner, "", "", Icon::None, false, 11, theme::accentLight, rgb(70, 98, 140, 0.55f)},
+        // The built-in player's bar: the line of the whole title and of what has played.
+        {"Common/Player/Track.png", 1700, 16, Kind::ProgressTrack, "", "", Icon::None, false, 0, rgb(8, 14, 28, 0.9f), theme::rim},
+        {"Common/Player/Played.png", 1700, 16, Kind::ProgressBar, "", "", Icon::None, false, 0, theme::accent, theme::accentLight},
     };
     return table;
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "engine/LineBreak.h"
+#include "engine/PixelImage.h"
 #include "engine/sdl/SdlVideo.h"
 #include "engine/sdl/WindowDisplay.h"
 
@@ -142,6 +143,14 @@ void SdlGraphics::drawTexture(const Texture& texture, const Rect& source, const 
     canvas_.draw(surface.view(), source, dest, tint, alpha);
 }
 
+void SdlGraphics::drawPixels(const PixelImage& image, const Rect& dest, std::uint8_t alpha) {
+    if (image.empty()) return;
+    PixelView view{image.pixels(), image.width(), image.height(), image.pitch()};
+    view.alphaUnused = true;
+    const Rect whole{0, 0, static_cast<float>(image.width()), static_cast<float>(image.height())};
+    canvas_.draw(view, whole, dest, kWhite, alpha);
+}
+
 void SdlGraphics::endFrame(const std::vector<Rect>& repainted) {
     canvas_.finish();
     if (!display_) return;
@@ -161,6 +170,10 @@ void SdlGraphics::pump() {
 
 void SdlGraphics::finishPresenting() {
     if (display_) display_->waitShown();
+}
+
+void SdlGraphics::takeFocus() {
+    if (display_) display_->takeFocus();
 }
 
 void SdlGraphics::keyRead(std::chrono::steady_clock::time_point at) {

@@ -40,6 +40,7 @@ public:
     void clear(Color3B color) override;
     void drawTexture(const Texture& texture, const Rect& source, const Rect& dest, Color3B tint,
                      std::uint8_t alpha) override;
+    void drawPixels(const PixelImage& image, const Rect& dest, std::uint8_t alpha) override;
     void endFrame(const std::vector<Rect>& repainted) override;
     bool saveScreenshot(const std::string& path) override;
 
@@ -50,6 +51,9 @@ public:
     // Waits until the display has shown all it was handed, so that a frame can be drawn
     // at once (before a screenshot).
     void finishPresenting();
+    // The window comes to the top and takes the keyboard (after another program had the
+    // screen); nothing headless.
+    void takeFocus();
     // A key was read at `at` (for the present trace).
     void keyRead(std::chrono::steady_clock::time_point at);
     const SoftwareCanvas& canvas() const { return canvas_; }

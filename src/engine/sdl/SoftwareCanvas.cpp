@@ -190,13 +190,26 @@ static void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool p
     for (; x < n; ++x) dst[x] = blendPixel(src[x], dst[x], plain, tr, tg, tb, am);
 }
 
+// Copies a row whose top bytes are left over, making each pixel opaque: what reads the
+// canvas later (a renderer's texture) may take the top byte for alpha.
+static void copyOpaque(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + 4 <= n; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), opaque));
+#endif
+    for (; x < n; ++x) dst[x] = src[x] | 0xFF000000u;
+}
+
 void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest, Color3B tint,
                           std::uint8_t alpha) {
     if (!src.pixels || src.width <= 0 || src.height <= 0 || dest.empty() || sr.empty() || alpha == 0) return;
     Span d = toPixels(dest);
     Span area{std::max(d.x0, clip_.x0), std::max(d.y0, clip_.y0), std::min(d.x1, clip_.x1), std::min(d.y1, clip_.y1)};
     if (area.empty()) return;
-    const bool covers = tint == kWhite && alpha == 255 && src.opaque;
+    const bool covers = tint == kWhite && alpha == 255 && (src.opaque || src.alphaUnused);
     steps_.push_back({src, sr, dest, tint, alpha, 0, area, covers});
 }
 
@@ -228,12 +241,22 @@ void SoftwareCanvas::drawNow(const Step& step, const Span& area) {
     // first to the last): an opaque one is then copied a row at a time.
     const int count = x1 - x0;
     const bool contiguous = columnMap_.back() - columnMap_.front() == count - 1;
-    if (!contiguous) gathered_.resize(static_cast<std::size_t>(count));
+    // Pictures whose top bytes are left over are blended from a copy that makes them opaque.
+    const std::uint32_t forced = src.alphaUnused ? 0xFF000000u : 0;
+    const bool gather = !contiguous || forced;
+    if (gather) gathered_.resize(static_cast<std::size_t>(count));
     for (int y = y0; y < y1; ++y) {
         int v = std::clamp(static_cast<int>(std::floor(sr.y + (y + 0.5 - destTop) * ky)), sy0, sy1);
         const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
         std::uint32_t* drow = pixels_ + static_cast<std::size_t>(y) * width_;
         const int* map = columnMap_.data() - x0;
+        if (plain && forced) {
+            if (contiguous)
+                copyOpaque(srow + columnMap_.front(), drow + x0, count);
+            else
+                for (int x = x0; x < x1; ++x) drow[x] = srow[map[x]] | forced;
+            continue;
+        }
         if (plain && src.opaque) {
             if (contiguous)
                 std::copy_n(srow + columnMap_.front(), count, drow + x0);
@@ -242,8 +265,8 @@ void SoftwareCanvas::drawNow(const Step& step, const Span& area) {
             continue;
         }
         const std::uint32_t* from = srow + columnMap_.front();
-        if (!contiguous) {
-            for (int x = x0; x < x1; ++x) gathered_[static_cast<std::size_t>(x - x0)] = srow[map[x]];
+        if (gather) {
+            for (int x = x0; x < x1; ++x) gathered_[static_cast<std::size_t>(x - x0)] = srow[map[x]] | forced;
             from = gathered_.data();
         }
         blendRow(from, drow + x0, count, plain, tr, tg, tb, am);

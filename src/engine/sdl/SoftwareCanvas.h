@@ -13,6 +13,9 @@ struct PixelView {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0, pitch = 0; // pitch in pixels
     bool opaque = false; // every pixel's alpha is 255
+    // The top byte of each word is no alpha but left over (a video decoder's padding):
+    // every pixel is opaque whatever it holds.
+    bool alphaUnused = false;
 };
 
 // Whether every pixel of `view` is opaque.

@@ -153,6 +153,14 @@ void WindowDisplay::waitShown() {
     traceFinished();
 }
 
+void WindowDisplay::takeFocus() {
+    SDL_RaiseWindow(window_);
+    // Without a window manager nobody hands the focus on when a program's window goes: X
+    // leaves it on that window's parent, the root, so keys reach no one until it is set.
+    SDL_SetWindowInputFocus(window_);
+    refresh();
+}
+
 void WindowDisplay::handOver() {
     if (pending_.empty()) return;
     if (thread_ && thread_->busy()) {

@@ -45,6 +45,9 @@ public:
     void keyRead(TimePoint at);
     // Waits until all that was handed over is shown (tests, shutdown).
     void waitShown();
+    // Puts the window above every other and gives it the keyboard (after another program
+    // took the screen), with or without a window manager.
+    void takeFocus();
 
     const Presenter& presenter() const { return *presenter_; }
     SDL_Window* window() const { return window_; }
