@@ -217,6 +217,45 @@ TEST(HubServerRequests, ABodyIsWhatTheHeaderAnnouncesAndNothingWhenItAnnouncesNo
     }
 }
 
+// A header that the library would read one way and a server in front of it another is
+// refused, and the connection ends with the refusal: whatever follows it on the connection
+// is no request.
+TEST(HubServerRequests, AHeaderThatCanBeReadTwoWaysIsRefused) {
+    HubServer server{ConnectionHub::Options{}};
+    int served = 0;
+    server.Post("/x", [&](const httplib::Request& req, httplib::Response& res) {
+        ++served;
+        res.set_content("got " + req.body, "text/plain");
+    });
+    const int port = server.startServing("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    const std::string next = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string header; // the fields between the request line and the empty line
+        const char* status;
+        int served; // requests the handler sees, with the one that follows on the connection
+    } cases[] = {
+        {"two lengths that disagree", "Content-Length: 3\r\ncontent-length: 0\r\n", "400", 0},
+        {"a line without a colon", "Content-Length: 3\r\nX-Note this has no colon\r\n", "400", 0},
+        {"a blank before the colon", "Content-Length : 3\r\n", "400", 0},
+        {"a line folded onto the one before", "Content-Length: 3\r\n X-More: yes\r\n", "400", 0},
+        {"a colon and no name", ": 3\r\nContent-Length: 3\r\n", "400", 0},
+        {"the same length twice", "Content-Length: 3\r\nContent-Length:  3\r\n", "200", 2},
+        {"one length", "Content-Length: 3\r\n", "200", 2},
+    };
+    for (const auto& c : cases) {
+        served = 0;
+        const int fd = connectTcp(port);
+        sendBytes(fd, "POST /x HTTP/1.1\r\nHost: a\r\n" + c.header + "\r\nabc" + next);
+        ::shutdown(fd, SHUT_WR);
+        const std::string got = readToEnd(fd);
+        ::close(fd);
+        EXPECT_EQ(got.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.what << ": " << got;
+        EXPECT_EQ(served, c.served) << c.what;
+    }
+}
+
 TEST(HubServerRequests, AClientThatDoesNotReadItsReplyHoldsTheWorkerNoLongerThanTheDeadline) {
     ConnectionHub::Options options;
     options.workers = 1;

@@ -237,6 +237,14 @@ TEST(Control, MalformedRequestsAreRefusedAndThePortalGoesOn) {
         {"a negative length", "POST /keypress/right HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: -5\r\n\r\n",
          "HTTP/1.1 413"},
         {"a key with no name", "POST /keypress/%zz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 404"},
+        // Headers that two servers could read as two different requests: both refused
+        // before anything runs, or the second request hidden in the first would press a key.
+        {"two lengths that disagree",
+         "POST /keypress/right HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nContent-Length: 40\r\n\r\n"
+         "POST /keypress/up HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+         "HTTP/1.1 400"},
+        {"a header line without a colon",
+         "POST /keypress/right HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length 5\r\n\r\nhello", "HTTP/1.1 400"},
         // What `curl -X POST` sends: no body and no length; it is a request like any other.
         {"no body and no length", "POST /keypress/down HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 200"},
     };
