@@ -126,8 +126,13 @@ void LoadingScene::FinishUpdate() {
 }
 
 void LoadingScene::tidyDownloadFolder() {
-    const auto tidied = service::tidyDownloads(
-        box_.store, box_.DownPath, std::filesystem::file_time_type::clock::now() - service::kUnfinishedAfter);
+    // While this portal holds the data folder no other one can be writing there: every
+    // unfinished download is a killed run's. Without the lock (a folder that cannot hold
+    // one) only those no one has written for a while are.
+    const auto untouchedSince = dataLock_.held()
+                                    ? std::filesystem::file_time_type::max()
+                                    : std::filesystem::file_time_type::clock::now() - service::kUnfinishedAfter;
+    const auto tidied = service::tidyDownloads(box_.store, box_.DownPath, untouchedSince);
     if (tidied.unfinishedFiles > 0 || tidied.forgottenPictures > 0)
         box_.engine.log.write("start-up: removed " + std::to_string(tidied.unfinishedFiles) +
                               " unfinished downloads, forgot " + std::to_string(tidied.forgottenPictures) +
