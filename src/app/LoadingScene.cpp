@@ -14,6 +14,7 @@
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"
+#include "update/PatchFolder.h"
 #include "update/update.h"
 
 namespace {
@@ -43,6 +44,7 @@ bool LoadingScene::takeDataFolder() {
     engine::FileUtils::createDirectory(box_.WritablePath);
     switch (dataLock_.take(box_.WritablePath)) {
     case platform::FolderLock::Outcome::Taken:
+        removeUnfinishedUpdate();
         return true;
     case platform::FolderLock::Outcome::InUse:
         box_.engine.log.write("data folder " + box_.WritablePath + " is in use by another portal" +
@@ -57,6 +59,18 @@ bool LoadingScene::takeDataFolder() {
         return true;
     }
     return true;
+}
+
+void LoadingScene::removeUnfinishedUpdate() {
+    const UpdateLeftovers left = removeUpdateLeftovers(box_.WritablePath, box_.DownPath + update::kDownloadName);
+    auto& log = box_.engine.log;
+    for (const std::string& folder : left.restored)
+        log.write("start-up: put back the patch folder " + folder + " that an unfinished update had moved aside");
+    if (left.removed.empty()) return;
+    std::string names;
+    for (const std::string& name : left.removed) names += (names.empty() ? "" : ", ") + name;
+    log.write("start-up: removed what an unfinished update left: " + names + " (" + std::to_string(left.bytes) +
+              " bytes)");
 }
 
 std::string LoadingScene::getMainVer(std::string_view text) {

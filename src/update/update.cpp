@@ -20,7 +20,6 @@
 namespace {
 
 constexpr const char* kVersionPath = "/api/android/system/version?ver=";
-constexpr const char* kDownloadName = "updatetmp";
 constexpr int kDialogZOrder = 10;
 constexpr double kInstallerWatch = 1;
 

@@ -42,6 +42,8 @@ public:
     static constexpr const char* kCheckFailedNotice = "检查更新失败，请确认网络连接是否正常";
     static constexpr int kPatch = 1;
     static constexpr int kPackage = 2;
+    // The downloaded file's name in the download folder.
+    static constexpr const char* kDownloadName = "updatetmp";
 
     update(Box& box, updateLayer& dialog);
     ~update();
