@@ -1,6 +1,7 @@
 #include "platform/KeyValueStore.h"
 
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 
 #include <sqlite3.h>
 
@@ -42,8 +43,21 @@ bool isFullDiskFailure(int rc) {
 
 } // namespace
 
+std::string KeyValueStore::notAFileAmong(const std::string& path) {
+    for (const std::string& file : {path, path + "-wal", path + "-shm"})
+        if (const std::string kind = engine::otherThanAFile(file); !kind.empty())
+            return file + " is " + kind + ", not a regular file";
+    return {};
+}
+
 bool KeyValueStore::open(const std::string& path) {
     close();
+    // SQLite opens the files itself, and would wait on a FIFO for ever: what it is to open
+    // is looked at first.
+    if (const std::string why = notAFileAmong(path); !why.empty()) {
+        log_.write("KeyValueStore: cannot open " + path + ": " + why);
+        return false;
+    }
     int rc = openWritable(path);
     if (rc == SQLITE_OK) return true;
     const std::string why = db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);

@@ -25,8 +25,13 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // Creates the file and the table when missing. Closes a store already open.
+    // Creates the file and the table when missing. Closes a store already open. Refuses,
+    // without touching them, a store or journal files that are something other than
+    // regular files (a FIFO, a device, a socket, a folder).
     bool open(const std::string& path);
+    // Which of the store file at `path` and its journal files is no regular file, and
+    // what it is, in one line; empty when each is a regular file or missing.
+    static std::string notAFileAmong(const std::string& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 #include "platform/KeyValueStore.h"
 
 namespace service {
@@ -66,14 +67,28 @@ bool isUnusable(const std::string& path) {
 } // namespace
 
 bool openStoreFile(platform::KeyValueStore& store, const std::string& path, engine::Log& log, std::int64_t nowEpoch) {
-    if (store.open(path)) return true;
-
-    if (!isUnusable(path)) {
-        log.write("store " + path + " cannot be opened now; left as it is, and the portal runs without it");
-        return false;
-    }
     const std::string aside = path + ".broken-" + std::to_string(nowEpoch);
-    log.write("store " + path + " cannot be used; kept as " + aside + " and started afresh");
+    // SQLite would wait for ever on a FIFO where the store belongs: the file is looked at
+    // before SQLite is given it.
+    std::string why;
+    if (const std::string kind = engine::otherThanAFile(path); !kind.empty()) {
+        why = " (" + path + " is " + kind + ", not a regular file)";
+    } else {
+        // A journal file that is no file holds nothing of the store: it alone goes aside.
+        for (const char* journal : {"-wal", "-shm"}) {
+            const std::string file = path + journal;
+            if (const std::string kind = engine::otherThanAFile(file); !kind.empty()) {
+                log.write("store " + file + " is " + kind + ", not a regular file; kept as " + aside + journal);
+                moveAside(file, aside + journal);
+            }
+        }
+        if (store.open(path)) return true;
+        if (!isUnusable(path)) {
+            log.write("store " + path + " cannot be opened now; left as it is, and the portal runs without it");
+            return false;
+        }
+    }
+    log.write("store " + path + " cannot be used" + why + "; kept as " + aside + " and started afresh");
     if (!moveAside(path, aside)) {
         log.write("store " + path + " cannot be moved aside");
         return false;
