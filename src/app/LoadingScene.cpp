@@ -181,8 +181,9 @@ void LoadingScene::retryLater() {
 
 void LoadingScene::RequestEnd(const std::optional<nlohmann::json>& data) {
     // The home scene is built from a record with a list of tiles; anything else (another
-    // shape) is as good as no reply.
+    // shape) is as good as no reply, and is not kept.
     if (data && data->is_object() && data->contains("data") && (*data)["data"].is_array()) DataTab = data;
+    else if (data) request_.dropReply();
 }
 
 void LoadingScene::OnTimer() {

@@ -202,8 +202,9 @@ void HomeScene_ChaZhao::FilmShow(const Request::Reply& reply) {
     if (!reply) return;
     if (auto dump = T2S(*reply)) box_.engine.log.write(*dump);
     // Without a list of results (another shape) the reply counts nothing either: the
-    // category list keeps what it showed.
-    if (const auto data = reply->find("data"); !reply->is_object() || data == reply->end() || !data->is_array()) return;
+    // category list keeps what it showed, and the next search asks the service again.
+    if (!reply->is_object()) return request_.dropReply();
+    if (const auto data = reply->find("data"); data == reply->end() || !data->is_array()) return request_.dropReply();
     const SearchReply read = readSearchReply(*reply);
     const auto& n = read.counts;
     classify_.SetItemInfo(n[0], n[1], n[2], n[3], n[4], n[5]);
