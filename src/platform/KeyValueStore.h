@@ -35,6 +35,13 @@ public:
     void close();
     bool isOpen() const { return db_ != nullptr; }
 
+    // Looks the open store through for damage: SQLite's quick check of every page, and
+    // the entries of each index counted against the rows of the table. What it finds
+    // wrong, at most a few lines; empty when the store is sound.
+    std::vector<std::string> findDamage();
+    // Builds every index of the store anew from its tables; false when that failed.
+    bool rebuildIndexes();
+
     std::optional<std::string> get(const std::string& key);
     // Inserts or replaces; false (and logged) when the store is closed or the write failed.
     bool set(const std::string& key, const std::string& value);
