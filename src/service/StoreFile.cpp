@@ -72,6 +72,8 @@ bool isUnusable(const std::string& path) {
 // records on it rather than all of them. The table is read from both ends, past a damaged
 // page in its middle. Returns how many were copied.
 int copyViewerRecords(const std::string& from, platform::KeyValueStore& store) {
+    // What is no file (a FIFO set aside) is never handed to SQLite, which would wait on it.
+    if (!platform::KeyValueStore::notAFileAmong(from).empty()) return 0;
     sqlite3* db = nullptr;
     std::map<std::string, std::string> records;
     if (sqlite3_open_v2(from.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
