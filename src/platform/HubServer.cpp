@@ -102,8 +102,10 @@ bool HubServer::answer(ConnectionHub::Connection& c) {
         const auto writeTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
         const auto now = ConnectionHub::Clock::now();
-        SocketStream stream(c.fd, c.input, now + options_.requestWait, writeTimeout,
-                            replyDeadline_.count() > 0 ? now + replyDeadline_ : ConnectionHub::Clock::time_point::max());
+        c.replyDeadline = replyDeadline_.count() > 0 ? now + replyDeadline_ : ConnectionHub::Clock::time_point::max();
+        c.replyStall = writeTimeout;
+        SocketStream stream(c.fd, c.input, c.output, options_.maxReplyKept, now + options_.requestWait, writeTimeout,
+                            c.replyDeadline);
         answering = c.fd;
         ok = process_request(stream, c.served + 1 >= kMaxRequestsPerConnection, closed, nullptr);
         answering = -1;
