@@ -38,6 +38,9 @@ public:
 
     // The socket of the request this thread is answering, -1 outside a request.
     static int currentSocket();
+    std::size_t openConnections() const { return hub_.openConnections(); }
+    // Connections whose client has not taken all of its reply yet.
+    std::size_t sendingConnections() const { return hub_.sendingConnections(); }
 
 private:
     bool answer(ConnectionHub::Connection& connection);
