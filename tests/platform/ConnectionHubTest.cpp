@@ -258,39 +258,6 @@ TEST(HubServerRequests, AHeaderThatCanBeReadTwoWaysIsRefused) {
     }
 }
 
-TEST(HubServerRequests, AClientThatDoesNotReadItsReplyHoldsTheWorkerNoLongerThanTheDeadline) {
-    ConnectionHub::Options options;
-    options.workers = 1;
-    HubServer server{options};
-    // Each write alone would wait a minute for a client that takes nothing.
-    server.set_write_timeout(60, 0);
-    server.setReplyDeadline(200ms);
-    const std::string big(32 << 20, 'x');
-    server.Get("/big", [&](const httplib::Request&, httplib::Response& res) { res.set_content(big, "text/plain"); });
-    server.Get("/small", [](const httplib::Request&, httplib::Response& res) { res.set_content("small", "text/plain"); });
-    const int port = server.startServing("127.0.0.1", 0);
-    ASSERT_GT(port, 0);
-
-    // A receive window so small that the reply cannot go out in a few writes.
-    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int tiny = 4096;
-    ::setsockopt(silent, SOL_SOCKET, SO_RCVBUF, &tiny, sizeof tiny);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    sendBytes(silent, "GET /big HTTP/1.1\r\nHost: a\r\n\r\n");
-
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(30, 0); // a guard: the worker is free again within the deadline
-    auto res = client.Get("/small");
-    ASSERT_TRUE(res) << httplib::to_string(res.error());
-    EXPECT_EQ(res->body, "small");
-    EXPECT_LT(readToEnd(silent).size(), big.size()) << "the reply was cut off";
-    ::close(silent);
-}
-
 // A client that does not read: a socket whose receive window is as small as it can be.
 int silentClient(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -305,6 +272,33 @@ int silentClient(int port) {
         return -1;
     }
     return fd;
+}
+
+TEST(HubServerRequests, AClientThatDoesNotReadItsReplyHoldsTheWorkerNoLongerThanTheDeadline) {
+    ConnectionHub::Options options;
+    options.workers = 1;
+    HubServer server{options};
+    // Each write alone would wait a minute for a client that takes nothing.
+    server.set_write_timeout(60, 0);
+    server.setReplyDeadline(200ms);
+    const std::string big(32 << 20, 'x');
+    server.Get("/big", [&](const httplib::Request&, httplib::Response& res) { res.set_content(big, "text/plain"); });
+    server.Get("/small", [](const httplib::Request&, httplib::Response& res) { res.set_content("small", "text/plain"); });
+    const int port = server.startServing("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+
+    // A receive window so small that the reply cannot go out in a few writes.
+    const int silent = silentClient(port);
+    ASSERT_GE(silent, 0);
+    sendBytes(silent, "GET /big HTTP/1.1\r\nHost: a\r\n\r\n");
+
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(30, 0); // a guard: the worker is free again within the deadline
+    auto res = client.Get("/small");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->body, "small");
+    EXPECT_LT(readToEnd(silent).size(), big.size()) << "the reply was cut off";
+    ::close(silent);
 }
 
 template <typename Predicate>

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "PortalOptions.h"
+#include "StoreIntegrity.h"
 #include "app/Modules.h"
 #include "app/Portal.h"
 #include "engine/Log.h"
@@ -199,20 +200,6 @@ std::optional<std::map<std::string, std::string>> readStore(const std::string& f
     return rows;
 }
 
-std::string integrityOf(const std::string& file) {
-    sqlite3* db = nullptr;
-    std::string answer = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return answer;
-}
-
 int roundsToRun() {
     const char* asked = std::getenv("PORTAL_KILL_ROUNDS");
     return asked && std::atoi(asked) > 0 ? std::atoi(asked) : 100;
@@ -317,7 +304,7 @@ TEST(KilledPortal, EveryWriteThatReturnedSurvivesRandomKills) {
         for (const auto& [key, value] : records)
             if (key.rfind("cache:", 0) != 0) expect(listed.count(key) == 1, key + " is not listed");
     }
-    EXPECT_EQ(integrityOf(dataDir + "/Ovra.db"), "ok");
+    EXPECT_EQ(testing_support::integrityOf(dataDir + "/Ovra.db"), "ok");
     for (const auto& entry : fs::directory_iterator(dataDir)) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "Ovra.db" || name == "Ovra.db-wal" || name == "Ovra.db-shm" || name == "UserDefault.json" ||

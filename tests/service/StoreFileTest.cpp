@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HeadlessEngine.h"
+#include "StoreIntegrity.h"
 #include "engine/Log.h"
 #include "platform/KeyValueStore.h"
 #include "service/StoreFile.h"
@@ -18,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::integrityOf;
 
 constexpr std::int64_t kNow = 1715936700;
 
@@ -111,23 +113,6 @@ TEST_F(StoreFileTest, UnusableFilesAreSetAsideAndReplaced) {
             << c.what;
         store.close();
     }
-}
-
-// What SQLite's full check says of the store file.
-std::string integrityOf(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string answer = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        else
-            answer = sqlite3_errmsg(db);
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return answer;
 }
 
 // The pages of one table or index of a store file, and its page size, from SQLite's own
