@@ -187,8 +187,9 @@ void ConnectionHub::watch() {
         for (size_t i = 0; i < watched.size(); ++i) {
             Owned& c = watched[i];
             const bool ready = fds[i + 1].revents != 0;
+            const bool sending = !c->output.empty();
             bool open;
-            if (!c->output.empty()) {
+            if (sending) {
                 open = !ready || sendKept(*c, time);
                 // The reply has gone: the connection is ready for its next request, which
                 // its client may have sent already.
@@ -200,6 +201,7 @@ void ConnectionHub::watch() {
                 open = !ready || gather(*c);
             }
             if (open && c->output.empty() && headerComplete(c->input)) {
+                --(sending ? sending_ : waiting_); // before a worker can answer it and hand it back
                 {
                     std::lock_guard lock(mutex_);
                     queueRequest(std::move(c));
