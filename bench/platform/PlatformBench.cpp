@@ -106,4 +106,23 @@ BENCHMARK(BM_LoopbackRoundTrip)->Arg(1024)->Arg(256 * 1024)->UseRealTime();
 
 } // namespace
 
+// Opening the store as start-up does, without and with its look for damage (the quick
+// check of every page and the index counts), on a store of `records` viewing records and
+// title records beside a fifth as many cached replies of a kilobyte: what the look adds to
+// the first frame.
+void BM_StoreOpen(benchmark::State& state) {
+    Store s(static_cast<int>(state.range(0)));
+    const std::string reply = "1700000000:{\"data\":[" + std::string(1000, ' ') + "]}";
+    for (int i = 0; i < state.range(0) / 5; ++i) s.store.set(std::to_string(1000000 + i), reply);
+    s.store.close();
+    const bool look = state.range(1) != 0;
+    for (auto _ : state) {
+        s.store.open(s.path);
+        if (look) benchmark::DoNotOptimize(s.store.findDamage());
+        s.store.close();
+    }
+    state.SetLabel(look ? "with the look for damage" : "open only");
+}
+BENCHMARK(BM_StoreOpen)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

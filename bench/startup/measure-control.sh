@@ -7,7 +7,10 @@
 #   window  POST -> the present that shows the move (the present trace's "key to present",
 #           counted from the moment the server has read the request), the portal full screen
 #           in Xvfb at 1920x1080 without a window manager, 200 presses 150 ms apart: median, p99
-# Usage: bench/startup/measure-control.sh [BUILD_DIR] [idle|keys|window|all]   (default all)
+#   attack  the round trip of `keys` while 20 connections pipeline 20 screenshot requests
+#           each and never read the answers, a fresh such connection every 0.1 s in place
+#           of the oldest, headless: median, p99, the slowest
+# Usage: bench/startup/measure-control.sh [BUILD_DIR] [idle|keys|window|attack|all]   (default all)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
@@ -69,6 +72,40 @@ if [ "$mode" = keys ] || [ "$mode" = all ]; then
   curl -s -X POST -w '\n%{time_total}\n' "${urls[@]}" | grep -E '^[0-9.]+$' >"$work/roundtrips"
   printf 'POST /keypress -> answer, headless: '
   percentiles "$work/roundtrips" 1000
+  stop_portal
+fi
+
+if [ "$mode" = attack ] || [ "$mode" = all ]; then
+  run_portal attack --headless --control 0
+  cport=${control##*:}
+  screenshots=$(printf 'GET /query/screenshot.png HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n%.0s' $(seq 20))
+  # Twenty connections at a time that ask and never read; one more every 0.1 s, the oldest let go.
+  attack() {
+    local fds=() fd
+    while :; do
+      if exec {fd}<>"/dev/tcp/127.0.0.1/$cport"; then
+        printf '%s' "$screenshots" >&"$fd"
+        fds+=("$fd")
+      fi
+      if [ ${#fds[@]} -gt 20 ]; then
+        eval "exec ${fds[0]}>&-"
+        fds=("${fds[@]:1}")
+      fi
+      sleep 0.1
+    done
+  }
+  attack 2>/dev/null &
+  pids+=($!)
+  sleep 2 # the first twenty in
+  urls=()
+  for _ in $(seq 100); do urls+=("$control/keypress/right" "$control/keypress/left"); done
+  curl -s -X POST -m 30 -w '\n%{http_code} %{time_total}\n' "${urls[@]}" | grep -E '^[0-9]+ [0-9.]+$' >"$work/attacked"
+  kill "${pids[-1]}" 2>/dev/null || true
+  awk '{ print $2 }' "$work/attacked" >"$work/attacked-times"
+  printf 'POST /keypress -> answer, headless, while screenshots are asked and never read: '
+  percentiles "$work/attacked-times" 1000
+  sort -g "$work/attacked-times" | tail -1 | awk '{ printf "  the slowest: %.1f ms; ", $1 * 1000 }'
+  awk '$1 != 200 { n++ } END { printf "%d of %d not answered 200\n", n, NR }' "$work/attacked"
   stop_portal
 fi
 

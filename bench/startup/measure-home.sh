@@ -4,6 +4,8 @@
 #   peak memory once the home scene shows with every recommend picture downloaded,
 #   CPU used while idle on the home scene for 10 seconds.
 # Usage: bench/startup/measure-home.sh [BUILD_DIR]   (default build/release)
+# STORE=FILE starts the portal on a copy of that store (Ovra.db) instead of an empty data
+# folder: what a box that has kept years of records and replies pays at start-up.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
@@ -25,6 +27,11 @@ dump home.json
 wait 14
 quit
 SCRIPT
+
+if [ -n "${STORE:-}" ]; then
+  mkdir -p "$work/data"
+  cp "$STORE" "$work/data/Ovra.db"
+fi
 
 start_ns=$(date +%s%N)
 (cd "$work" && exec /usr/bin/time -f "%M" -o "$work/rss" "$OLDPWD/$portal" --headless \

@@ -34,7 +34,7 @@ ControlRoute routeControlRequest(const std::string& method, const std::string& p
         if (method != "POST") return refused(405, "a key is pressed with POST", "POST");
         return to(kind, *key);
     }
-    for (const auto& [name, kind] : {std::pair{"/query/ui", Kind::Ui}, std::pair{"/query/screenshot.png", Kind::Screenshot},
+    for (const auto& [name, kind] : {std::pair{"/query/ui", Kind::Ui}, std::pair{kScreenshotPath.data(), Kind::Screenshot},
                                      std::pair{"/query/device", Kind::Device}}) {
         if (p != name) continue;
         if (!get) return refused(405, "a query is read with GET", "GET, HEAD");

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Keys.h"
 
@@ -25,6 +26,8 @@ struct ControlRoute {
 //   GET  /query/ui       GET  /query/screenshot.png   GET /query/device
 // with KEY one of the remote's: back, menu, enter, up, down, left, right. HEAD is GET.
 ControlRoute routeControlRequest(const std::string& method, const std::string& path);
+
+inline constexpr std::string_view kScreenshotPath = "/query/screenshot.png";
 
 // The answer to a command. The UI thread fills what only it can read; what takes long and
 // needs nothing of the scene graph (writing out a tree, encoding a picture) is left to

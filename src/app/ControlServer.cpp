@@ -29,6 +29,13 @@ platform::ConnectionHub::Options hubOptions() {
     hub.requestWait = ControlServer::kRequestWait;
     hub.maxHeaderBytes = ControlServer::kMaxHeaderBytes;
     hub.maxConnections = ControlServer::kMaxConnections;
+    hub.maxReplyKept = ControlServer::kMaxAnswerKept;
+    hub.maxRepliesKept = ControlServer::kMaxAnswersKept;
+    hub.costly = [](std::string_view header) {
+        const std::string_view target = header.substr(header.find(' ') + 1);
+        return target.starts_with(kScreenshotPath);
+    };
+    hub.maxCostlyAtOnce = ControlServer::kScreenshotsAtOnce;
     return hub;
 }
 

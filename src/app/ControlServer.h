@@ -49,6 +49,14 @@ public:
     static constexpr std::chrono::milliseconds kRequestWait{5000};
     // From a request read to the last byte of its answer sent, the wait for the UI included.
     static constexpr std::chrono::milliseconds kReplyDeadline{20000};
+    // An answer the client does not take at once is kept and sent as it takes it, freeing
+    // its worker: a screenshot whole (a 1920x1080 picture encodes to at most 8 MB), and a
+    // few of them across all connections.
+    static constexpr std::size_t kMaxAnswerKept = std::size_t{16} << 20;
+    static constexpr std::size_t kMaxAnswersKept = std::size_t{64} << 20;
+    // Screenshots take a worker a tenth of a second or more to encode: no more than these
+    // are made at once, so that keys and queries never wait behind them.
+    static constexpr int kScreenshotsAtOnce = kWorkers / 2;
 
     ControlServer(Settings settings, UiInbox& inbox, Run run);
     ~ControlServer(); // stops

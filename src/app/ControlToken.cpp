@@ -30,10 +30,7 @@ ControlToken controlTokenFor(const ControlAddress& address, const std::string& g
     token.file = (std::filesystem::path(dataDir) / kControlTokenFile).string();
     std::string text;
     if (std::filesystem::exists(token.file)) {
-        if (!platform::readWholeFile(token.file, text)) {
-            token.error = "cannot read " + token.file;
-            return token;
-        }
+        if (!platform::readWholeFile(token.file, text, &token.error)) return token;
         token.value = tokenIn(text);
         if (!token.value.empty()) return token;
     }

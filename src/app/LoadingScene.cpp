@@ -18,6 +18,7 @@
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"
+#include "update/PatchFolder.h"
 #include "update/update.h"
 
 namespace {
@@ -58,6 +59,7 @@ bool LoadingScene::takeDataFolder() {
                               "): viewing records, favourites and settings will not be kept, nor pictures downloaded");
     switch (dataLock_.take(box_.WritablePath)) {
     case platform::FolderLock::Outcome::Taken:
+        removeUnfinishedUpdate();
         return true;
     case platform::FolderLock::Outcome::InUse:
         box_.engine.log.write("data folder " + box_.WritablePath + " is in use by another portal" +
@@ -72,6 +74,18 @@ bool LoadingScene::takeDataFolder() {
         return true;
     }
     return true;
+}
+
+void LoadingScene::removeUnfinishedUpdate() {
+    const UpdateLeftovers left = removeUpdateLeftovers(box_.WritablePath, box_.DownPath + update::kDownloadName);
+    auto& log = box_.engine.log;
+    for (const std::string& folder : left.restored)
+        log.write("start-up: put back the patch folder " + folder + " that an unfinished update had moved aside");
+    if (left.removed.empty()) return;
+    std::string names;
+    for (const std::string& name : left.removed) names += (names.empty() ? "" : ", ") + name;
+    log.write("start-up: removed what an unfinished update left: " + names + " (" + std::to_string(left.bytes) +
+              " bytes)");
 }
 
 std::string LoadingScene::getMainVer(std::string_view text) {
@@ -141,8 +155,13 @@ void LoadingScene::FinishUpdate() {
 }
 
 void LoadingScene::tidyDownloadFolder() {
-    const auto tidied = service::tidyDownloads(
-        box_.store, box_.DownPath, std::filesystem::file_time_type::clock::now() - service::kUnfinishedAfter);
+    // While this portal holds the data folder no other one can be writing there: every
+    // unfinished download is a killed run's. Without the lock (a folder that cannot hold
+    // one) only those no one has written for a while are.
+    const auto untouchedSince = dataLock_.held()
+                                    ? std::filesystem::file_time_type::max()
+                                    : std::filesystem::file_time_type::clock::now() - service::kUnfinishedAfter;
+    const auto tidied = service::tidyDownloads(box_.store, box_.DownPath, untouchedSince);
     if (tidied.unfinishedFiles > 0 || tidied.forgottenPictures > 0)
         box_.engine.log.write("start-up: removed " + std::to_string(tidied.unfinishedFiles) +
                               " unfinished downloads, forgot " + std::to_string(tidied.forgottenPictures) +
@@ -177,8 +196,9 @@ void LoadingScene::retryLater() {
 
 void LoadingScene::RequestEnd(const std::optional<nlohmann::json>& data) {
     // The home scene is built from a record with a list of tiles; anything else (another
-    // shape) is as good as no reply.
+    // shape) is as good as no reply, and is not kept.
     if (data && data->is_object() && data->contains("data") && (*data)["data"].is_array()) DataTab = data;
+    else if (data) request_.dropReply();
 }
 
 void LoadingScene::OnTimer() {

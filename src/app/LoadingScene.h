@@ -69,6 +69,9 @@ private:
     void retryLater();
     // Unfinished downloads of killed runs and map entries of pictures that have gone.
     void tidyDownloadFolder();
+    // What an update cut short by a kill left: copies of a patch folder, the downloaded
+    // file. Only while this portal holds the data folder.
+    void removeUnfinishedUpdate();
 
     Box& box_;
     Request& request_;

@@ -162,8 +162,10 @@ void DetailScene::note(const std::string& what) const { box_.engine.log.write(st
 
 void DetailScene::RequestEnd(const std::optional<nlohmann::json>& reply) {
     if (!reply || !reply->is_object() || !reply->contains("data") || !(*reply)["data"].is_object()) {
-        // Without a record there is nothing to show and nothing the records could name.
+        // Without a record there is nothing to show and nothing the records could name;
+        // the next visit asks the service again.
         note("the details carry no record");
+        if (reply) request_.dropReply();
         return;
     }
     showDetails((*reply)["data"]);

@@ -24,7 +24,7 @@ bool PlayRequests::send(PlayRequest play) {
     Box& box = box_;
     request_.RequestHttpFreeUrl(
         kPlayCommand, address,
-        [&box, play, done](const Request::Reply& reply) {
+        [&box, &request = request_, play, done](const Request::Reply& reply) {
             done();
             if (play.wanted && !play.wanted()) return;
             if (!reply) {
@@ -39,7 +39,7 @@ bool PlayRequests::send(PlayRequest play) {
             // with nothing to play and put a title that never played into the history.
             if (platform::PlayerLauncher::firstWebAddress(text).empty()) {
                 box.engine.log.write(play.owner + ": the play reply names nothing to play");
-                return;
+                return request.dropReply(); // the next press asks the service again
             }
             if (play.record) play.record();
             box.engine.log.write("json:" + text);

@@ -54,7 +54,11 @@ engine::ScenePtr SubJect::create(const PagePosition& page, int topicId) {
 
 void SubJect::OnRequest(const Request::Reply& reply) {
     if (!reply || !m_Frame) return;
-    const SubJectReply topic = readSubJectReply(*reply);
+    const std::optional<SubJectReply> read = readSubJectReply(*reply);
+    // No topic record (another shape): the scene keeps its placeholders, and the next
+    // visit asks the service again.
+    if (!read) return request_.dropReply();
+    const SubJectReply& topic = *read;
     // A reply that names no topic still keeps the pictures of different topics apart.
     const int id = topic.SubJectID.value_or(m_nSubJectID);
     if (auto path = request_.getResPath(topic.SubJectImg, kBackgroundCommand, id, pImgBack))

@@ -5,11 +5,11 @@
 #include "detail/ReplyMembers.h"
 #include "platform/Json.h"
 
-SubJectReply readSubJectReply(const nlohmann::json& reply) {
-    SubJectReply topic;
-    if (!reply.is_object()) return topic;
+std::optional<SubJectReply> readSubJectReply(const nlohmann::json& reply) {
+    if (!reply.is_object()) return std::nullopt;
     auto data = reply.find("data");
-    if (data == reply.end() || !data->is_object()) return topic;
+    if (data == reply.end() || !data->is_object()) return std::nullopt;
+    SubJectReply topic;
     topic.SubJectID = platform::intMember(*data, "SubJectID");
     topic.SubJectImg = memberText(*data, "SubJectImg");
     const nlohmann::json* items = memberList(*data, "VideoItem");

@@ -26,4 +26,5 @@ struct SubJectReply {
     std::vector<SubJectTile> VideoItem;
 };
 
-SubJectReply readSubJectReply(const nlohmann::json& reply);
+// Nothing when the reply holds no topic record.
+std::optional<SubJectReply> readSubJectReply(const nlohmann::json& reply);

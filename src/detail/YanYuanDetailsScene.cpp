@@ -104,8 +104,10 @@ engine::ScenePtr YanYuanDetailsScene::create(int type, const PagePosition& page,
 void YanYuanDetailsScene::RequestEnd(const Request::Reply& reply) {
     if (!reply || !frameCenter) return;
     const StarDetails star = readStar(*reply);
-    // A reply that tells nothing of an actor (another shape) leaves the scene as it was.
-    if (!star.id && star.name.empty() && star.describe.empty() && star.good.empty() && star.works.empty()) return;
+    // A reply that tells nothing of an actor (another shape) leaves the scene as it was,
+    // and is not kept for the next visit.
+    if (!star.id && star.name.empty() && star.describe.empty() && star.good.empty() && star.works.empty())
+        return request_.dropReply();
     pTTFActor->setString(star.name);
     pTTFIntroduction->setString(star.describe);
     pTTFGood->setString(star.good);

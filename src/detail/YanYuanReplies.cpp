@@ -5,10 +5,10 @@
 #include "detail/ReplyMembers.h"
 #include "platform/Json.h"
 
-std::vector<StarEntry> readStarList(const nlohmann::json& reply) {
-    std::vector<StarEntry> actors;
+std::optional<std::vector<StarEntry>> readStarList(const nlohmann::json& reply) {
     const nlohmann::json* data = memberList(reply, "data");
-    if (!data) return actors;
+    if (!data) return std::nullopt;
+    std::vector<StarEntry> actors;
     for (const auto& actor : *data) {
         auto id = platform::intMember(actor, "id");
         if (!id || *id <= 0) continue;

@@ -17,8 +17,8 @@ struct StarEntry {
     std::string img;
 };
 
-// The actor list of a title: the reply's `data`.
-std::vector<StarEntry> readStarList(const nlohmann::json& reply);
+// The actor list of a title: the reply's `data`; nothing when the reply holds no list.
+std::optional<std::vector<StarEntry>> readStarList(const nlohmann::json& reply);
 
 // One work of an actor.
 struct StarWork {

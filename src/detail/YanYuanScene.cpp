@@ -70,7 +70,10 @@ engine::ScenePtr YanYuanScene::create(int type, const PagePosition& page, const 
 
 void YanYuanScene::RequestEnd(const Request::Reply& reply) {
     if (!reply || !frameCenter) return;
-    for (const StarEntry& actor : readStarList(*reply)) {
+    // No list of actors (another shape): nothing to show, and the next visit asks again.
+    const auto actors = readStarList(*reply);
+    if (!actors) return request_.dropReply();
+    for (const StarEntry& actor : *actors) {
         auto ctl = CreateTVCtlBase(box_.engine);
         ctl->SetCtlID(actor.id);
         ctl->SetCtlName(actor.name);

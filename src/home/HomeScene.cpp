@@ -211,8 +211,10 @@ void HomeScene::nextPage(int pageId) {
             auto asked = scene.lock();
             if (!asked || asked != scene_.lock() || asked != box_.engine.director.runningScene()) return;
             // A body with no list of tiles (not JSON, another shape) is as good as no reply:
-            // the page that shows stays, as after a failure.
-            if (!reply || !reply->is_object() || !reply->contains("data") || !(*reply)["data"].is_array()) return;
+            // the page that shows stays, as after a failure, and the reply is not kept.
+            if (!reply) return;
+            if (!reply->is_object() || !reply->contains("data") || !(*reply)["data"].is_array())
+                return request_.dropReply();
             addClientFrame(&*reply, TUI_JIAN_ID);
         });
         return;

@@ -144,10 +144,11 @@ void HomeScene_Channel::RequestEnd(const Request::Reply& reply) {
     // The viewer has switched pages since the request.
     if (box_.REQUEST_LAYERID != family_.pageObject) return;
     // A body that lists nothing (not JSON, no list of titles) is as good as no reply: the
-    // page changes nothing, as after a failure, and the player is never handed it.
-    if (!reply || !reply->is_object()) return;
-    const auto data = reply->find("data");
-    if (data == reply->end() || !data->is_array()) return;
+    // page changes nothing, as after a failure, and the player is never handed it. Nor is
+    // it kept: the next visit asks the service again.
+    if (!reply) return;
+    const auto data = reply->is_object() ? reply->find("data") : reply->end();
+    if (data == reply->end() || !data->is_array()) return request_.dropReply();
     // The label says what is listed; the count only when the reply gives it.
     if (m_TotalCount <= 0 && !m_bCountShown) {
         if (auto total = totalOf(*reply)) {

@@ -204,9 +204,10 @@ void HomeScene_ChaZhao::FilmShow(const Request::Reply& reply) {
     if (!reply) return;
     if (auto dump = T2S(*reply)) box_.engine.log.write(*dump);
     // A reply without `data` found nothing and still counts; one whose `data` is no list
-    // (another shape) counts nothing either: the category list keeps what it showed.
-    if (!reply->is_object()) return;
-    if (const auto data = reply->find("data"); data != reply->end() && !data->is_array()) return;
+    // (another shape) counts nothing either: the category list keeps what it showed, and
+    // the next search asks the service again.
+    if (!reply->is_object()) return request_.dropReply();
+    if (const auto data = reply->find("data"); data != reply->end() && !data->is_array()) return request_.dropReply();
     const SearchReply read = readSearchReply(*reply);
     const auto& n = read.counts;
     classify_.SetItemInfo(n[0], n[1], n[2], n[3], n[4], n[5]);

@@ -37,6 +37,8 @@ void HomeScene_GeRen::RequestEnd(const nlohmann::json* reply) {
         auto it = reply->find("data");
         if (it != reply->end() && it->is_object()) data = &*it;
     }
+    // A profile of another shape shows as none, and the next visit asks the service again.
+    if (reply && data == &kEmpty) request_.dropReply();
     if (m_pName) m_pName->setString(textMember(*data, "name"));
     if (!m_pImgUser) return;
     auto path = request_.getResPath(textMember(*data, "img"), 19, pictureIndex(*data), m_pImgUser);

@@ -1,10 +1,11 @@
 #include "platform/AtomicFile.h"
 
+#include "engine/RegularFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,16 +78,22 @@ int removeLeftoverTemporaries(const std::string& path) {
     return removed;
 }
 
-bool readWholeFile(const std::string& path, std::string& content) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+bool readWholeFile(const std::string& path, std::string& content, std::string* error) {
+    const int fd = engine::openRegularFile(path, O_RDONLY, error);
+    if (fd < 0) return false;
     content.clear();
     char buffer[8192];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            content.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail(error, "cannot read " + path);
+        ::close(fd);
+        return n == 0;
+    }
 }
 
 } // namespace platform

@@ -22,7 +22,8 @@ int removeLeftoverTemporaries(const std::string& path);
 // error, which errno names.
 bool writeAll(int fd, const char* data, std::size_t size);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool readWholeFile(const std::string& path, std::string& content);
+// Reads a whole regular file; false when it cannot be opened or read, or is no regular
+// file (a FIFO or a device is refused, never waited on), with `error` saying why.
+bool readWholeFile(const std::string& path, std::string& content, std::string* error = nullptr);
 
 } // namespace platform

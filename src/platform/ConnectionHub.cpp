@@ -90,12 +90,22 @@ void ConnectionHub::closeConnection(Connection& c) {
     c.fd = -1;
 }
 
-void ConnectionHub::closeOldestIdle(std::vector<Owned>& waiting) {
-    auto oldest = std::min_element(waiting.begin(), waiting.end(),
+void ConnectionHub::closeOldestIdle(std::vector<Owned>& watched) {
+    auto oldest = std::min_element(watched.begin(), watched.end(),
                                    [](const Owned& a, const Owned& b) { return a->deadline < b->deadline; });
-    if (oldest == waiting.end()) return;
+    if (oldest == watched.end()) return;
     closeConnection(**oldest);
-    waiting.erase(oldest);
+    watched.erase(oldest);
+}
+
+void ConnectionHub::closeOldestReply(std::vector<Owned>& watched) {
+    auto oldest = watched.end();
+    for (auto it = watched.begin(); it != watched.end(); ++it)
+        if (!(*it)->output.empty() && (oldest == watched.end() || (*it)->replyDeadline < (*oldest)->replyDeadline))
+            oldest = it;
+    if (oldest == watched.end()) return;
+    closeConnection(**oldest);
+    watched.erase(oldest);
 }
 
 bool ConnectionHub::gather(Connection& c) {
@@ -117,64 +127,111 @@ bool ConnectionHub::gather(Connection& c) {
     return false;
 }
 
+bool ConnectionHub::sendKept(Connection& c, Clock::time_point time) {
+    while (!c.output.empty()) {
+        const ssize_t n = ::send(c.fd, c.output.data(), c.output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            c.output.erase(0, static_cast<size_t>(n));
+            // Each byte taken gives the client the time again, up to the reply's deadline.
+            c.deadline = std::min(c.replyDeadline, time + c.replyStall);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return true;
+}
+
 void ConnectionHub::watch() {
-    // Connections waiting for (the rest of) a request header, owned by this thread alone.
-    std::vector<Owned> waiting;
+    // Connections waiting for (the rest of) a request header, or for their client to take
+    // the rest of a reply; owned by this thread alone.
+    std::vector<Owned> watched;
     std::vector<pollfd> fds;
+    auto count = [&] {
+        std::size_t sending = 0, kept = 0;
+        for (const auto& c : watched) {
+            sending += !c->output.empty();
+            kept += c->output.size();
+        }
+        sending_ = sending;
+        waiting_ = watched.size() - sending;
+        return kept;
+    };
     for (;;) {
         {
             std::lock_guard lock(mutex_);
             if (stopping_) break;
-            for (auto& c : incoming_) waiting.push_back(std::move(c));
+            for (auto& c : incoming_) watched.push_back(std::move(c));
             incoming_.clear();
         }
-        while (open_ > options_.maxConnections && !waiting.empty()) closeOldestIdle(waiting);
-        waiting_ = waiting.size();
+        while (open_ > options_.maxConnections && !watched.empty()) closeOldestIdle(watched);
+        while (count() > options_.maxRepliesKept) closeOldestReply(watched);
 
         fds.assign(1, pollfd{wakeFd_, POLLIN, 0});
         Clock::time_point soonest = now() + std::chrono::seconds(1);
-        for (const auto& c : waiting) {
-            fds.push_back(pollfd{c->fd, POLLIN, 0});
+        for (const auto& c : watched) {
+            fds.push_back(pollfd{c->fd, static_cast<short>(c->output.empty() ? POLLIN : POLLOUT), 0});
             soonest = std::min(soonest, c->deadline);
         }
-        // With no connection waiting there is no deadline to keep: only a new connection or
+        // With no connection watched there is no deadline to keep: only a new connection or
         // stop() (both wake this thread) can change anything, so an idle server sleeps.
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(soonest - now()).count() + 1;
-        ::poll(fds.data(), fds.size(), waiting.empty() ? -1 : static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
+        ::poll(fds.data(), fds.size(), watched.empty() ? -1 : static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
         if (fds[0].revents) {
-            std::uint64_t count = 0;
-            (void)!::read(wakeFd_, &count, sizeof count);
+            std::uint64_t ignored = 0;
+            (void)!::read(wakeFd_, &ignored, sizeof ignored);
         }
 
         const Clock::time_point time = now();
-        std::vector<Owned> stillWaiting;
-        for (size_t i = 0; i < waiting.size(); ++i) {
-            Owned& c = waiting[i];
-            bool open = !fds[i + 1].revents || gather(*c);
-            if (open && headerComplete(c->input)) {
-                --waiting_; // before a worker can answer it and hand it back
+        std::vector<Owned> stillWatched;
+        for (size_t i = 0; i < watched.size(); ++i) {
+            Owned& c = watched[i];
+            const bool ready = fds[i + 1].revents != 0;
+            const bool sending = !c->output.empty();
+            bool open;
+            if (sending) {
+                open = !ready || sendKept(*c, time);
+                // The reply has gone: the connection is ready for its next request, which
+                // its client may have sent already.
+                if (open && c->output.empty()) {
+                    open = !c->closeAfterReply;
+                    c->deadline = time + options_.requestWait;
+                }
+            } else {
+                open = !ready || gather(*c);
+            }
+            if (open && c->output.empty() && headerComplete(c->input)) {
+                --(sending ? sending_ : waiting_); // before a worker can answer it and hand it back
                 {
                     std::lock_guard lock(mutex_);
-                    requests_.push_back(std::move(c));
+                    queueRequest(std::move(c));
                 }
-                ready_.notify_one();
+                ready_.notify_all();
                 continue;
             }
             if (open && time >= c->deadline) {
-                if (!c->input.empty()) tell(c->fd, "408 Request Timeout");
-                open = false;
+                if (c->output.empty() && !c->input.empty()) tell(c->fd, "408 Request Timeout");
+                open = false; // a reply not taken in time is dropped with its connection
             }
-            if (open) {
-                stillWaiting.push_back(std::move(c));
-            } else {
-                --waiting_;
+            if (open)
+                stillWatched.push_back(std::move(c));
+            else
                 closeConnection(*c);
-            }
         }
-        waiting.swap(stillWaiting);
-        waiting_ = waiting.size();
+        watched.swap(stillWatched);
+        count();
     }
-    for (auto& c : waiting) closeConnection(*c);
+    for (auto& c : watched) closeConnection(*c);
+}
+
+void ConnectionHub::queueRequest(Owned c) {
+    c->costly = options_.costly && options_.costly(c->input);
+    requests_.push_back(std::move(c));
+}
+
+std::deque<ConnectionHub::Owned>::iterator ConnectionHub::nextServable() {
+    if (costlyRunning_ < options_.maxCostlyAtOnce) return requests_.begin();
+    return std::find_if(requests_.begin(), requests_.end(), [](const Owned& c) { return !c->costly; });
 }
 
 void ConnectionHub::work() {
@@ -182,20 +239,34 @@ void ConnectionHub::work() {
         Owned c;
         {
             std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return stopping_ || !requests_.empty(); });
+            ready_.wait(lock, [this] { return stopping_ || nextServable() != requests_.end(); });
             if (stopping_) return;
-            c = std::move(requests_.front());
-            requests_.pop_front();
+            const auto next = nextServable();
+            c = std::move(*next);
+            requests_.erase(next);
+            costlyRunning_ += c->costly;
         }
+        c->replyDeadline = Clock::time_point::max();
         const bool keep = serve_(*c);
         ++c->served;
-        if (!keep) {
+        if (c->costly) {
+            {
+                std::lock_guard lock(mutex_);
+                --costlyRunning_;
+            }
+            ready_.notify_all(); // a costly request that waited may be taken now
+        }
+        const bool unsent = !c->output.empty();
+        if (!keep && !unsent) {
             closeConnection(*c);
             continue;
         }
-        c->deadline = now() + options_.requestWait;
+        // What the client has not taken is the watcher's to send: the worker is free for
+        // the next request at once, whoever is slow to read.
+        c->closeAfterReply = !keep;
+        c->deadline = unsent ? std::min(c->replyDeadline, now() + c->replyStall) : now() + options_.requestWait;
         // A client may have sent its next request already.
-        const bool ready = headerComplete(c->input);
+        const bool ready = !unsent && headerComplete(c->input);
         {
             std::lock_guard lock(mutex_);
             if (stopping_) {
@@ -203,12 +274,12 @@ void ConnectionHub::work() {
                 continue;
             }
             if (ready)
-                requests_.push_back(std::move(c));
+                queueRequest(std::move(c));
             else
                 incoming_.push_back(std::move(c));
         }
         if (ready)
-            ready_.notify_one();
+            ready_.notify_all();
         else
             wake();
     }

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "engine/RegularFile.h"
 #include "platform/AtomicFile.h"
 
 namespace platform {
@@ -17,18 +18,17 @@ FolderLock::Outcome FolderLock::take(const std::string& folder) {
     std::string path = folder;
     if (path.empty() || path.back() != '/') path += '/';
     path += kFileName;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A link has no business here: the lock file is cut short and written to.
+    int fd = engine::openRegularFile(path, O_RDWR | O_CREAT, &error_, /*followLinks=*/false);
     // A read-only folder may still hold a lock file of an earlier run; flock needs no write.
     if (fd < 0 && (errno == EROFS || errno == EACCES)) {
-        const int refused = errno;
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const std::string refused = error_;
+        fd = engine::openRegularFile(path, O_RDONLY, &error_, /*followLinks=*/false);
         // No such file from an earlier run: why there is none now is the refusal.
-        if (fd < 0 && errno == ENOENT) errno = refused;
+        if (fd < 0 && errno == ENOENT) error_ = refused;
     }
-    if (fd < 0) {
-        error_ = "cannot open " + path + ": " + std::strerror(errno);
-        return Outcome::Unavailable;
-    }
+    if (fd < 0) return Outcome::Unavailable;
+    error_.clear();
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         const int why = errno;

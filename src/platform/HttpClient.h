@@ -49,8 +49,8 @@ public:
         std::int64_t replyBytes = 4 << 20;
         // What a download may write: a picture of the largest size that is shown.
         std::int64_t fileBytes = 16 << 20;
-        // What a long download (an update) may write; its owner also checks the size it
-        // announces against the free space.
+        // What a long download (an update) may write; its owner also checks the free
+        // space as the file grows.
         std::int64_t longDownloadBytes = std::int64_t{2} << 30;
         // Replies, and downloads, in flight at once to one host.
         int transfersPerHost = 6;

@@ -1,5 +1,6 @@
 #include "platform/HubServer.h"
 
+#include "platform/RequestHeader.h"
 #include "platform/SocketStream.h"
 
 #include <netdb.h>
@@ -7,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -25,23 +25,6 @@ public:
     void enqueue(std::function<void()> fn) override { fn(); }
     void shutdown() override {}
 };
-
-// A request with neither Content-Length nor Transfer-Encoding has no body, but the library
-// refuses such a POST (as `curl -X POST` sends it) with 400. Its header is told so before
-// the library reads it. Returns how many bytes that added.
-size_t sayNoBody(std::string& input, size_t headerEnd) {
-    const std::string_view header(input.data(), headerEnd);
-    const std::string_view method = header.substr(0, header.find(' '));
-    if (method != "POST" && method != "PUT" && method != "PATCH") return 0;
-    std::string lower(header);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower.find("\ncontent-length:") != std::string::npos || lower.find("\ntransfer-encoding:") != std::string::npos)
-        return 0;
-    static constexpr std::string_view kNoBody = "Content-Length: 0\r\n";
-    // Before the empty line that ends the header.
-    input.insert(headerEnd - (header.ends_with("\r\n\r\n") ? 2 : 1), kNoBody);
-    return kNoBody.size();
-}
 
 // A port may be bound again while connections of the last server on it wait out their
 // close, but not while another server listens on it: the library's default (SO_REUSEPORT)
@@ -145,6 +128,16 @@ bool HubServer::answer(ConnectionHub::Connection& c) {
     // The hub hands over a request only once its header is complete.
     const size_t crlf = c.input.find("\r\n\r\n"), lf = c.input.find("\n\n");
     size_t headerEnd = std::min(crlf == std::string::npos ? crlf : crlf + 4, lf == std::string::npos ? lf : lf + 2);
+    // The library cannot be told that a header it would read is to be refused, but it
+    // refuses a request line it cannot read with 400 in the server's own form: the header
+    // is swapped for such a line, and the connection ends with the reply, since nothing
+    // after a header read two ways can be trusted to start a request.
+    const bool refused = !headerFault(std::string_view(c.input).substr(0, headerEnd)).empty();
+    if (refused) {
+        static constexpr std::string_view kUnreadable = "REFUSED\r\n\r\n";
+        c.input.replace(0, headerEnd, kUnreadable);
+        headerEnd = kUnreadable.size();
+    }
     headerEnd += sayNoBody(c.input, headerEnd);
     const size_t before = c.input.size();
     bool closed = false;
@@ -153,8 +146,10 @@ bool HubServer::answer(ConnectionHub::Connection& c) {
         const auto writeTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
         const auto now = ConnectionHub::Clock::now();
-        SocketStream stream(c.fd, c.input, now + options_.requestWait, writeTimeout,
-                            replyDeadline_.count() > 0 ? now + replyDeadline_ : ConnectionHub::Clock::time_point::max());
+        c.replyDeadline = replyDeadline_.count() > 0 ? now + replyDeadline_ : ConnectionHub::Clock::time_point::max();
+        c.replyStall = writeTimeout;
+        SocketStream stream(c.fd, c.input, c.output, options_.maxReplyKept, now + options_.requestWait, writeTimeout,
+                            c.replyDeadline);
         answering = c.fd;
         ok = process_request(stream, c.served + 1 >= kMaxRequestsPerConnection, closed, nullptr);
         answering = -1;
@@ -163,7 +158,7 @@ bool HubServer::answer(ConnectionHub::Connection& c) {
     // line) leaves the rest of that header unread: what follows cannot be told apart from
     // a request of its own, so the connection ends with the error reply.
     const bool readWhole = before - c.input.size() >= headerEnd;
-    return ok && !closed && readWhole;
+    return ok && !closed && readWhole && !refused;
 }
 
 }  // namespace platform

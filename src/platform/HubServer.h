@@ -34,12 +34,16 @@ public:
     void stopServing();
 
     // How long after its request has been read a reply may take to be sent whole; past it
-    // the connection is dropped, so that a client reading slowly holds a worker no longer.
-    // Zero, the default: no limit.
+    // the connection is dropped, so that a client reading slowly holds neither a worker
+    // (for a reply too large to be kept) nor the reply kept for it any longer. Zero, the
+    // default: no limit but the write time-out, for each stretch the client takes nothing.
     void setReplyDeadline(std::chrono::milliseconds deadline) { replyDeadline_ = deadline; }
 
     // The socket of the request this thread is answering, -1 outside a request.
     static int currentSocket();
+    std::size_t openConnections() const { return hub_.openConnections(); }
+    // Connections whose client has not taken all of its reply yet.
+    std::size_t sendingConnections() const { return hub_.sendingConnections(); }
 
 private:
     bool answer(ConnectionHub::Connection& connection);

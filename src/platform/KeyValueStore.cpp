@@ -1,8 +1,11 @@
 #include "platform/KeyValueStore.h"
 
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 
 #include <sqlite3.h>
+
+#include <string_view>
 
 namespace platform {
 
@@ -42,8 +45,21 @@ bool isFullDiskFailure(int rc) {
 
 } // namespace
 
+std::string KeyValueStore::notAFileAmong(const std::string& path) {
+    for (const std::string& file : {path, path + "-wal", path + "-shm"})
+        if (const std::string kind = engine::otherThanAFile(file); !kind.empty())
+            return file + " is " + kind + ", not a regular file";
+    return {};
+}
+
 bool KeyValueStore::open(const std::string& path) {
     close();
+    // SQLite opens the files itself, and would wait on a FIFO for ever: what it is to open
+    // is looked at first.
+    if (const std::string why = notAFileAmong(path); !why.empty()) {
+        log_.write("KeyValueStore: cannot open " + path + ": " + why);
+        return false;
+    }
     int rc = openWritable(path);
     if (rc == SQLITE_OK) return true;
     const std::string why = db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -96,6 +112,50 @@ bool KeyValueStore::openReadOnly(const std::string& path) {
     close();
     return false;
 }
+
+std::vector<std::string> KeyValueStore::findDamage() {
+    if (!db_) return {"the store is not open"};
+    std::vector<std::string> problems;
+    // A store too damaged to be looked through says so instead of answering; a store that
+    // lacks an index (one served read-only from before the index) is not damaged.
+    auto fail = [&] {
+        const int code = sqlite3_errcode(db_) & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_IOERR) problems.emplace_back(sqlite3_errmsg(db_));
+    };
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(5)", -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (text && std::string_view(text) != "ok") problems.emplace_back(text);
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) fail();
+    sqlite3_finalize(stmt);
+    if (!problems.empty()) return problems;
+    // The quick check leaves out whether each index holds an entry for each row, which
+    // the full check takes several times as long to find: a count of each tells the index
+    // that lost entries, or has entries of rows that are gone.
+    stmt = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT (SELECT count(*) FROM data NOT INDEXED),"
+                           " (SELECT count(*) FROM (SELECT key FROM data INDEXED BY sqlite_autoindex_data_1 ORDER BY key)),"
+                           " (SELECT count(*) FROM (SELECT value FROM data INDEXED BY data_value ORDER BY value))",
+                           -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto rows = sqlite3_column_int64(stmt, 0);
+        const char* indexes[] = {"sqlite_autoindex_data_1", "data_value"};
+        for (int i = 0; i < 2; ++i)
+            if (const auto entries = sqlite3_column_int64(stmt, i + 1); entries != rows)
+                problems.push_back("index " + std::string(indexes[i]) + " holds " + std::to_string(entries) +
+                                   " entries for " + std::to_string(rows) + " rows");
+    } else {
+        fail();
+    }
+    sqlite3_finalize(stmt);
+    return problems;
+}
+
+bool KeyValueStore::rebuildIndexes() { return db_ && exec("REINDEX", /*quiet=*/true) == SQLITE_OK; }
 
 void KeyValueStore::close() {
     sqlite3_finalize(getStmt_);

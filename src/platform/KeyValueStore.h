@@ -25,10 +25,22 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // Creates the file and the table when missing. Closes a store already open.
+    // Creates the file and the table when missing. Closes a store already open. Refuses,
+    // without touching them, a store or journal files that are something other than
+    // regular files (a FIFO, a device, a socket, a folder).
     bool open(const std::string& path);
+    // Which of the store file at `path` and its journal files is no regular file, and
+    // what it is, in one line; empty when each is a regular file or missing.
+    static std::string notAFileAmong(const std::string& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+
+    // Looks the open store through for damage: SQLite's quick check of every page, and
+    // the entries of each index counted against the rows of the table. What it finds
+    // wrong, at most a few lines; empty when the store is sound.
+    std::vector<std::string> findDamage();
+    // Builds every index of the store anew from its tables; false when that failed.
+    bool rebuildIndexes();
 
     std::optional<std::string> get(const std::string& key);
     // Inserts or replaces; false (and logged) when the store is closed or the write failed.

@@ -31,7 +31,7 @@ bool fromHex(const std::string& hex, unsigned char* out, std::size_t size) {
 class MappedFile {
 public:
     explicit MappedFile(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // a FIFO is never waited on
         struct stat st {};
         if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
             error_ = std::strerror(errno);

@@ -29,9 +29,11 @@ void describe(const sockaddr_storage& address, std::string& ip, int& port) {
 
 }  // namespace
 
-SocketStream::SocketStream(int fd, std::string& input, Clock::time_point readDeadline,
-                           std::chrono::milliseconds writeTimeout, Clock::time_point writeDeadline)
-    : fd_(fd), input_(input), readDeadline_(readDeadline), writeTimeout_(writeTimeout), writeDeadline_(writeDeadline) {}
+SocketStream::SocketStream(int fd, std::string& input, std::string& output, std::size_t keepUpTo,
+                           Clock::time_point readDeadline, std::chrono::milliseconds writeTimeout,
+                           Clock::time_point writeDeadline)
+    : fd_(fd), input_(input), output_(output), keepUpTo_(keepUpTo), readDeadline_(readDeadline),
+      writeTimeout_(writeTimeout), writeDeadline_(writeDeadline) {}
 
 SocketStream::~SocketStream() { input_.erase(0, consumed_); }
 
@@ -49,11 +51,16 @@ bool SocketStream::is_readable() const {
     return left > 0 && waitFor(POLLIN, static_cast<int>(left));
 }
 
-bool SocketStream::is_writable() const {
+bool SocketStream::waitForClient() const {
     auto wait = writeTimeout_;
     if (writeDeadline_ != Clock::time_point::max())
         wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(writeDeadline_ - Clock::now()));
     return wait.count() > 0 && waitFor(POLLOUT, static_cast<int>(wait.count()));
+}
+
+bool SocketStream::is_writable() const {
+    if (output_.size() < keepUpTo_) return Clock::now() < writeDeadline_;
+    return waitForClient();
 }
 
 ssize_t SocketStream::read(char* ptr, size_t size) {
@@ -70,12 +77,39 @@ ssize_t SocketStream::read(char* ptr, size_t size) {
     }
 }
 
-ssize_t SocketStream::write(const char* ptr, size_t size) {
-    for (;;) {
-        if (!is_writable()) return -1;
-        const ssize_t n = ::send(fd_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return n;
+bool SocketStream::sendNow(const char*& bytes, size_t& size) {
+    while (size > 0) {
+        const ssize_t n = ::send(fd_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            bytes += n;
+            size -= static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
     }
+    return true;
+}
+
+ssize_t SocketStream::write(const char* ptr, size_t size) {
+    const size_t asked = size;
+    for (;;) {
+        // What waits goes first, then the new bytes: as much as the client takes now.
+        if (!output_.empty()) {
+            const char* kept = output_.data();
+            size_t left = output_.size();
+            const bool sent = sendNow(kept, left);
+            output_.erase(0, output_.size() - left);
+            if (!sent) return -1;
+        }
+        if (output_.empty() && !sendNow(ptr, size)) return -1;
+        if (output_.size() + size <= keepUpTo_) break;
+        // More than may be kept: the client must take some first.
+        if (!waitForClient()) return -1;
+    }
+    output_.append(ptr, size);
+    return static_cast<ssize_t>(asked);
 }
 
 void SocketStream::get_remote_ip_and_port(std::string& ip, int& port) const {

@@ -16,9 +16,9 @@ bool UserDefault::open(const std::string& path) {
     values_ = Json::object();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
-    std::string text;
-    if (!readWholeFile(path, text)) {
-        log_.write("UserDefault: cannot read " + path + ", using defaults");
+    std::string text, error;
+    if (!readWholeFile(path, text, &error)) {
+        log_.write("UserDefault: " + error + "; using defaults");
         return false;
     }
     auto parsed = parseJson(text);

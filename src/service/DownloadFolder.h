@@ -18,7 +18,8 @@ struct TidyCount {
 
 // Removes the temporary files of downloads last written before `untouchedSince` (the
 // process that wrote them was killed; a download that still runs, even in another portal
-// on the same folder, writes often and is younger), and forgets the picture map's entries
+// on the same folder, writes often and is younger; a portal that holds the folder alone
+// passes the latest time there is), and forgets the picture map's entries
 // that name no file any more, or were emptied when another picture took over their file.
 TidyCount tidyDownloads(platform::KeyValueStore& store, const std::string& downPath,
                         std::filesystem::file_time_type untouchedSince);

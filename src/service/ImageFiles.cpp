@@ -1,8 +1,13 @@
 #include "service/ImageFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
+
+#include "engine/RegularFile.h"
 
 namespace service {
 
@@ -26,9 +31,13 @@ bool looksLikePicture(const std::string& path) {
     static constexpr std::array<unsigned char, 8> kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     static constexpr std::array<unsigned char, 3> kJpeg = {0xff, 0xd8, 0xff};
     std::array<unsigned char, 8> head{};
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(head.data()), head.size());
-    const auto got = static_cast<std::size_t>(in.gcount());
+    const int fd = engine::openRegularFile(path, O_RDONLY);
+    if (fd < 0) return false;
+    ssize_t n;
+    while ((n = ::read(fd, head.data(), head.size())) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    const auto got = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
     return (got >= kPng.size() && std::equal(kPng.begin(), kPng.end(), head.begin())) ||
            (got >= kJpeg.size() && std::equal(kJpeg.begin(), kJpeg.end(), head.begin()));
 }

@@ -1,6 +1,7 @@
 #include "service/Request.h"
 
 #include <filesystem>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -67,7 +68,7 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
             if (trace.enabled())
                 trace.async("request", "network", start, engine::Trace::now(),
                             {{"url", address}, {"status", "cache"}, {"bytes", body.size()}});
-            if (handler) handler(kReplyAvailable, cmd, decode(body), user);
+            deliver(handler, key, cmd, decode(body), user);
             return;
         }
     }
@@ -91,7 +92,7 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
         // Only a body that decodes is kept: a broken reply must not stand in for the
         // service for the next ten minutes.
         if (data) box_.store.set(key, service::cacheValue(box_.engine.clock.epochSeconds(), body));
-        if (handler) handler(kReplyAvailable, cmd, data, user);
+        deliver(handler, key, cmd, data, user);
     };
     request.onFailure = [this, id, cmd, handler, address, start](const std::string& reason) {
         if (auto& trace = box_.engine.trace; trace.enabled())
@@ -103,6 +104,21 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
     };
     *id = box_.http.get(std::move(request));
     requests_.insert(*id);
+}
+
+void Request::deliver(const RequestHandler& handler, const std::string& key, int cmd, const Reply& data,
+                      const std::any& user) {
+    if (!handler) return;
+    // A handler may ask for more, answered from the cache before it returns: each knows
+    // its own reply.
+    std::string outer = std::exchange(delivering_, key);
+    handler(kReplyAvailable, cmd, data, user);
+    delivering_ = std::move(outer);
+}
+
+void Request::dropReply() {
+    if (delivering_.empty()) return;
+    box_.store.remove(delivering_);
 }
 
 void Request::RequestHttp(int cmd, ScreenCallback callback, bool useCache, FailureCallback failed) {

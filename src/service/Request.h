@@ -65,6 +65,11 @@ public:
     void RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache = true,
                             FailureCallback failed = nullptr);
     void RequestHttpBack(int status, int cmd, const Reply& data, const std::any& user);
+    // For a callback to say that the reply it is being given is of no use to its screen
+    // (it decodes, but has another shape than the screen reads): the reply goes from the
+    // response cache, so that the next request for it asks the service again instead of
+    // being answered with it for ten minutes. Outside a callback it does nothing.
+    void dropReply();
 
     void HTTPDownload(int cmd, const std::string& index, const std::string& address, DownloadHandler handler,
                       DownloadTarget target = {});
@@ -126,4 +131,8 @@ private:
     // Why the request or download whose handler runs now failed: the address (as the
     // caller gave it, without the device id) and the status or the transport's reason.
     std::string failure_;
+    // The cache key of the reply whose handler runs now; empty outside one.
+    std::string delivering_;
+    void deliver(const RequestHandler& handler, const std::string& key, int cmd, const Reply& data,
+                 const std::any& user);
 };

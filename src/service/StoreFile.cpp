@@ -3,10 +3,14 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 #include <system_error>
+#include <vector>
 
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 #include "platform/KeyValueStore.h"
+#include "service/play.h"
 
 namespace service {
 
@@ -63,27 +67,88 @@ bool isUnusable(const std::string& path) {
     return unusable;
 }
 
+// Copies the viewer's records (viewing records and title records) that SQLite can still
+// read from the store set aside at `from` into `store`, so that a damaged page costs the
+// records on it rather than all of them. The table is read from both ends, past a damaged
+// page in its middle. Returns how many were copied.
+int copyViewerRecords(const std::string& from, platform::KeyValueStore& store) {
+    // What is no file (a FIFO set aside) is never handed to SQLite, which would wait on it.
+    if (!platform::KeyValueStore::notAFileAmong(from).empty()) return 0;
+    sqlite3* db = nullptr;
+    std::map<std::string, std::string> records;
+    if (sqlite3_open_v2(from.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (const char* sql : {"SELECT key, value FROM data NOT INDEXED ORDER BY rowid",
+                                "SELECT key, value FROM data NOT INDEXED ORDER BY rowid DESC"}) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+                auto column = [stmt](int i) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                    return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+                };
+                while (sqlite3_step(stmt) == SQLITE_ROW)
+                    if (std::string key = column(0); play::isViewerRecord(key)) records.emplace(std::move(key), column(1));
+            }
+            sqlite3_finalize(stmt);
+        }
+    }
+    sqlite3_close(db);
+    int copied = 0;
+    for (const auto& [key, value] : records) copied += store.set(key, value);
+    return copied;
+}
+
 } // namespace
 
 bool openStoreFile(platform::KeyValueStore& store, const std::string& path, engine::Log& log, std::int64_t nowEpoch) {
-    if (store.open(path)) return true;
-
-    if (!isUnusable(path)) {
-        log.write("store " + path + " cannot be opened now; left as it is, and the portal runs without it");
-        return false;
-    }
     const std::string aside = path + ".broken-" + std::to_string(nowEpoch);
-    log.write("store " + path + " cannot be used; kept as " + aside + " and started afresh");
+    // Why the store cannot serve, when more is known than that it cannot.
+    std::string why;
+    // SQLite would wait for ever on a FIFO where the store belongs: the file is looked at
+    // before SQLite is given it.
+    if (const std::string kind = engine::otherThanAFile(path); !kind.empty()) {
+        why = " (" + path + " is " + kind + ", not a regular file)";
+    } else {
+        // A journal file that is no file holds nothing of the store: it alone goes aside.
+        for (const char* journal : {"-wal", "-shm"}) {
+            const std::string file = path + journal;
+            if (const std::string kind = engine::otherThanAFile(file); !kind.empty()) {
+                log.write("store " + file + " is " + kind + ", not a regular file; kept as " + aside + journal);
+                moveAside(file, aside + journal);
+            }
+        }
+        if (store.open(path)) {
+            // A store damaged on the disk opens and serves as if sound, and what it serves
+            // is wrong or cut short: it is looked through once at every start.
+            const std::vector<std::string> problems = store.findDamage();
+            if (problems.empty()) return true;
+            // An index holds nothing of its own: built anew from the table, it is right.
+            if (store.rebuildIndexes() && store.findDamage().empty()) {
+                log.write("store " + path + " had damaged indexes (" + problems.front() + "); they were rebuilt");
+                return true;
+            }
+            why = " (damaged: " + problems.front() + ")";
+            store.close();
+        } else if (!isUnusable(path)) {
+            log.write("store " + path + " cannot be opened now; left as it is, and the portal runs without it");
+            return false;
+        }
+    }
+    log.write("store " + path + " cannot be used" + why + "; kept as " + aside + " and started afresh");
     if (!moveAside(path, aside)) {
+        // A folder that cannot be written to: the store is served as it stands, if it opens.
         log.write("store " + path + " cannot be moved aside");
-        return false;
+        return store.open(path);
     }
     // The journal files belong to the old file and would be read into the new one.
     moveAside(path + "-wal", aside + "-wal");
     moveAside(path + "-shm", aside + "-shm");
-    if (store.open(path)) return true;
-    log.write("store " + path + " cannot be created");
-    return false;
+    if (!store.open(path)) {
+        log.write("store " + path + " cannot be created");
+        return false;
+    }
+    if (const int copied = copyViewerRecords(aside, store); copied > 0)
+        log.write("store " + path + ": " + std::to_string(copied) + " of the viewer's records copied from " + aside);
+    return true;
 }
 
 } // namespace service

@@ -8,11 +8,13 @@ namespace platform { class KeyValueStore; }
 
 namespace service {
 
-// Opens the store file. A file that can never serve (corrupt, not a database, a table
-// `data` of another shape, a folder in its place) is logged, moved aside under a name that
-// tells when and why, and replaced by a fresh store, so that the portal still starts. A
-// sound file that cannot be opened just now (locked, disk full) is left as it is. Returns
-// false when no store could be opened.
+// Opens the store file and looks it through. A store whose indexes are damaged gets them
+// built anew. A file that can never serve (a damaged table, not a database, a table
+// `data` of another shape, a FIFO or a folder in its place) is logged, moved aside under
+// a name that tells when, and replaced by a fresh store into which the viewer's records
+// that can still be read from it are copied, so that the portal still starts. A sound
+// file that cannot be opened just now (locked, disk full) is left as it is. Returns false
+// when no store could be opened.
 bool openStoreFile(platform::KeyValueStore& store, const std::string& path, engine::Log& log, std::int64_t nowEpoch);
 
 } // namespace service

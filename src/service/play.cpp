@@ -38,6 +38,14 @@ bool splitActionKey(const std::string& key, std::string& classWord, std::string&
 
 play::play(Box& box) : box_(box) {}
 
+bool play::isViewerRecord(const std::string& key) {
+    for (const char* type : {kHistory, kFavourite, kSubscription})
+        if (key.starts_with(type) && key.size() > std::char_traits<char>::length(type) &&
+            key[std::char_traits<char>::length(type)] == ':')
+            return true;
+    return key.starts_with("cache:");
+}
+
 std::string play::classWord(int number) {
     int i = number - kFirstClassNumber;
     if (i < 0 || i >= static_cast<int>(std::size(kClassWords))) return {};

@@ -33,6 +33,10 @@ public:
     // The decoded store reply ({"data": [...]}), or nothing when it does not decode.
     std::optional<Json> getarray(const std::string& templ, const std::string& type);
 
+    // Whether a store key is one of the viewer's records (an action entry or a title
+    // record), which nothing but the viewer could make again.
+    static bool isViewerRecord(const std::string& key);
+
     // Class words by class number (2..6), and back; empty / 0 when unknown.
     static std::string classWord(int classNumber);
     static int classNumber(const std::string& classWord);

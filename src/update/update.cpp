@@ -20,7 +20,6 @@
 namespace {
 
 constexpr const char* kVersionPath = "/api/android/system/version?ver=";
-constexpr const char* kDownloadName = "updatetmp";
 constexpr int kDialogZOrder = 10;
 constexpr double kInstallerWatch = 1;
 
@@ -172,7 +171,6 @@ void update::StartDown() {
     engine::FileUtils::createDirectory(box_.DownPath);
     downloadFile_ = box_.DownPath + kDownloadName;
     engine::FileUtils::removeFile(downloadFile_);
-    spaceChecked_ = false;
     dialog_.setProgress(0);
     const std::string url = (*info)["url"].get<std::string>();
     box_.engine.log.write("update: downloading " + url);
@@ -196,25 +194,31 @@ void update::StartDown() {
 }
 
 void update::downloadProgress(std::int64_t received, std::int64_t total) {
-    if (total <= 0) return;
-    if (!spaceChecked_) {
-        spaceChecked_ = true;
-        std::error_code ec;
-        const auto space = std::filesystem::space(box_.DownPath, ec);
-        const auto needed = static_cast<std::uintmax_t>(std::max<std::int64_t>(0, total - received));
-        if (!ec && needed > space.available) {
-            box_.http.cancel(downloadId_);
-            downloadId_ = 0;
-            return failed("download refused: " + std::to_string(total) + " bytes do not fit in the " +
-                          std::to_string(space.available) + " bytes free");
-        }
-    }
+    if (!roomFor(received, total) || total <= 0) return;
     const float percent = std::clamp(static_cast<float>(100.0 * static_cast<double>(received) / static_cast<double>(total)),
                                      0.0f, 100.0f);
     dialog_.setProgress(percent);
     char line[64];
     std::snprintf(line, sizeof line, "%s%.2f%%", "download:***", percent);
     box_.engine.log.write(line);
+}
+
+bool update::roomFor(std::int64_t received, std::int64_t total) {
+    // Looked at as the file grows, not only against the size announced: a reply that
+    // announces none (chunked) could otherwise fill the disk the store is kept on.
+    std::error_code ec;
+    const auto space = std::filesystem::space(box_.DownPath, ec);
+    const auto rest = static_cast<std::uintmax_t>(std::max<std::int64_t>(0, total - received));
+    if (ec || rest + diskMargin_ <= space.available) return true;
+    box_.http.cancel(downloadId_);
+    downloadId_ = 0;
+    const std::string room = std::to_string(space.available) + " bytes free, " + std::to_string(diskMargin_) +
+                             " of them kept for the store and the pictures";
+    if (total > 0)
+        failed("download refused: " + std::to_string(total) + " bytes do not fit in the " + room);
+    else
+        failed("download stopped after " + std::to_string(received) + " bytes: the disk would fill (" + room + ")");
+    return false;
 }
 
 void update::downloaded() {

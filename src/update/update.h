@@ -42,6 +42,8 @@ public:
     static constexpr const char* kCheckFailedNotice = "检查更新失败，请确认网络连接是否正常";
     static constexpr int kPatch = 1;
     static constexpr int kPackage = 2;
+    // The downloaded file's name in the download folder.
+    static constexpr const char* kDownloadName = "updatetmp";
 
     update(Box& box, updateLayer& dialog);
     ~update();
@@ -50,6 +52,10 @@ public:
 
     void configure(UpdateSettings settings);
     void setUnpackLimits(const platform::UnpackLimits& limits) { limits_ = limits; }
+    // What a download leaves free on the disk of the download folder, for the store and
+    // the pictures: a download that would take it is stopped.
+    static constexpr std::uintmax_t kDiskMargin = std::uintmax_t{64} << 20;
+    void setDiskMargin(std::uintmax_t bytes) { diskMargin_ = bytes; }
 
     void CheckUpdate(UpdateStartUp startUp);
     void Display();
@@ -69,6 +75,9 @@ private:
     void versionReply(const std::string& local, const std::string& body);
     void checkFailed(const std::string& reason);
     void downloadProgress(std::int64_t received, std::int64_t total);
+    // Whether the rest of the download, as far as it is known, fits beside the margin;
+    // false once it has been stopped for want of room.
+    bool roomFor(std::int64_t received, std::int64_t total);
     void downloaded();
     // The download or what it brought cannot be used: the toast, the file goes, and
     // start-up goes on unless the update cannot be declined (then OK is offered again).
@@ -89,7 +98,7 @@ private:
     platform::RequestId checkId_ = 0;
     platform::RequestId downloadId_ = 0;
     std::string downloadFile_;
-    bool spaceChecked_ = false;
+    std::uintmax_t diskMargin_ = kDiskMargin;
     bool wentOn_ = false;
     engine::Timer installerTimer_;
 };

@@ -217,6 +217,38 @@ TEST(Control, KeysAreAnsweredWhileAFloodOfConnectionsSitsIdleOrHalfSent) {
     for (int fd : flood) ::close(fd);
 }
 
+// Clients that pipeline screenshot requests and never read the answers, as any program on
+// the box can on the loopback, where no token is asked: each holds no worker while its
+// answer waits, is answered one request at a time, and is dropped once its answer is late;
+// another client's keys are answered all along, neither refused nor left to time out.
+TEST(Control, KeysAreAnsweredWhileClientsPipelineScreenshotsAndNeverReadThem) {
+    ControlledPortal box("127.0.0.1:0");
+    ASSERT_GT(box.port(), 0);
+    const std::vector<Key> keys = {Key::Right, Key::Right, Key::Left, Key::Down, Key::Right, Key::Up};
+    std::vector<int> statuses;
+    std::vector<int> readers;
+    box.serveWhile([&] {
+        std::string pipelined;
+        for (int i = 0; i < 20; ++i) pipelined += "GET /query/screenshot.png HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        for (int i = 0; i < 20; ++i)
+            if (const int fd = connectTcp(box.port()); fd >= 0) {
+                sendBytes(fd, pipelined);
+                readers.push_back(fd);
+            }
+        auto client = controlClient(box.port());
+        client->set_read_timeout(10, 0); // well past the server's own wait for the UI thread
+        for (Key key : keys) {
+            int status = 0;
+            post(*client, std::string("/keypress/") + engine::keyName(key), status);
+            statuses.push_back(status);
+        }
+    });
+    EXPECT_EQ(readers.size(), 20u);
+    EXPECT_EQ(statuses, std::vector<int>(keys.size(), 200));
+    EXPECT_EQ(focusIn(box.portal->dump()), focusAfterPressing(keys));
+    for (int fd : readers) ::close(fd);
+}
+
 TEST(Control, MalformedRequestsAreRefusedAndThePortalGoesOn) {
     ControlledPortal box("127.0.0.1:0");
     ASSERT_GT(box.port(), 0);
@@ -237,6 +269,14 @@ TEST(Control, MalformedRequestsAreRefusedAndThePortalGoesOn) {
         {"a negative length", "POST /keypress/right HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: -5\r\n\r\n",
          "HTTP/1.1 413"},
         {"a key with no name", "POST /keypress/%zz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 404"},
+        // Headers that two servers could read as two different requests: both refused
+        // before anything runs, or the second request hidden in the first would press a key.
+        {"two lengths that disagree",
+         "POST /keypress/right HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nContent-Length: 40\r\n\r\n"
+         "POST /keypress/up HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+         "HTTP/1.1 400"},
+        {"a header line without a colon",
+         "POST /keypress/right HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length 5\r\n\r\nhello", "HTTP/1.1 400"},
         // What `curl -X POST` sends: no body and no length; it is a request like any other.
         {"no body and no length", "POST /keypress/down HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 200"},
     };

@@ -1,6 +1,10 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -247,4 +251,70 @@ TEST(DataFolderFaults, AnUnwritableDataFolderSaysOnceThatNothingWillBeKept) {
         return wrong;
     });
     EXPECT_EQ(report, "");
+}
+
+namespace {
+
+// Puts something of `kind` where the file `name` of the data folder belongs; empty, or
+// why it could not.
+std::string putInPlace(const fs::path& folder, const std::string& name, const std::string& kind) {
+    const fs::path path = folder / name;
+    if (kind == "FIFO") return ::mkfifo(path.c_str(), 0644) == 0 ? "" : "no FIFO";
+    if (kind == "folder") return fs::create_directory(path) ? "" : "no folder";
+    if (kind == "device") {
+        // /dev/zero, which reads without end; where no device may be made, a link to it.
+        if (::mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0) return "";
+        std::error_code ec;
+        fs::create_symlink("/dev/zero", path, ec);
+        return ec ? "no device" : "";
+    }
+    // A socket's path must be short: it is bound by its name inside the folder.
+    const fs::path back = fs::current_path();
+    fs::current_path(folder);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", name.c_str());
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    fs::current_path(back);
+    return bound ? "" : "no socket";
+}
+
+} // namespace
+
+// A FIFO, a socket, a device or a folder where a file of the data folder belongs (the
+// store, its journal files, the user defaults, the lock file, the control token) is
+// refused in one line that names it, never waited on: the portal starts all the same,
+// with a fresh store in place of one that cannot serve.
+TEST(DataFolderFaults, SomethingOtherThanAFileWhereADataFileBelongsIsRefusedAndNeverWaitedOn) {
+    const char* names[] = {"Ovra.db", "Ovra.db-wal", "Ovra.db-shm", "UserDefault.json", "Ovra.lock", "control-token"};
+    const char* kinds[] = {"FIFO", "socket", "device", "folder"};
+    for (const char* name : names) {
+        for (const char* kind : kinds) {
+            const std::string report =
+                inAChildOfItsOwn([&](Options options, const fs::path& folder) -> std::string {
+                    ::alarm(30); // a start-up that waits for ever ends the check
+                    if (std::string why = putInPlace(folder, name, kind); !why.empty()) return why;
+                    // Off the loopback's one address, the server keeps its token in the folder.
+                    options.control = "127.0.0.2:0";
+                    Portal portal(options);
+                    portal.box.engine.log.setStderr(false);
+                    portal.box.engine.log.startCapture();
+                    if (!portal.start()) return std::string("does not start");
+                    portal.runFor(3.05);
+                    portal.runUntilIdle();
+                    std::string wrong;
+                    if (portal.dump().value("scene", "") != "HomeScene") wrong += "start-up does not reach home; ";
+                    if (!portal.box.store.isOpen()) wrong += "no store; ";
+                    const std::string path = (folder / name).string();
+                    int told = 0;
+                    for (const auto& line : portal.box.engine.log.captured())
+                        told += line.find(path + " is ") != std::string::npos &&
+                                line.find(", not a regular file") != std::string::npos;
+                    if (told != 1) wrong += "told in " + std::to_string(told) + " lines; ";
+                    return wrong;
+                });
+            EXPECT_EQ(report, "") << name << " is a " << kind;
+        }
+    }
 }

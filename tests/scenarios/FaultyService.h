@@ -59,7 +59,7 @@ inline const std::vector<FaultKind>& replyFaults() {
         {"not JSON", "notjson", Outcome::Nothing},
         {"empty body", "empty", Outcome::Nothing},
         {"texts not UTF-8", "badutf8", Outcome::Nothing},
-        {"wrong shape", "wrongshape", Outcome::Nothing, true},
+        {"wrong shape", "wrongshape", Outcome::Nothing},
         {"1 MB title", "longtitle:1048576", Outcome::Odd, true},
         {"10 000 tiles", "manytiles:10000", Outcome::Odd, true},
         {"numbers beyond 2^64", "numbers:99999999999999999999", Outcome::Odd, true},

@@ -265,9 +265,10 @@ TEST_F(StartUpTest, CorruptStoreIsSetAsideAndReplaced) {
     EXPECT_TRUE(reported);
 }
 
-// What runs that were killed left in the data folder (the temporary file of a download
+// What runs that were killed left in the data folder (the temporary files of downloads
 // under way, a picture map entry whose file has since gone) is tidied when the portal
-// starts, and said once in the log.
+// starts, and said once in the log. The portal holds the folder alone, so a download
+// written to a moment ago was a killed run's as much as an old one.
 TEST_F(StartUpTest, WhatKilledRunsLeftBehindIsTidiedAtStart) {
     const std::string data = box.portal.options.dataDir;
     const std::string down = data + "//Ovra_Download/";
@@ -275,6 +276,8 @@ TEST_F(StartUpTest, WhatKilledRunsLeftBehindIsTidiedAtStart) {
     const std::string partial = down + "TuiJian_1.jpg.partZx9Yw8";
     std::ofstream(partial) << "half a picture";
     std::filesystem::last_write_time(partial, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    const std::string justNow = down + "DianYing_3.jpg.partQw3rTy";
+    std::ofstream(justNow) << "a picture cut off by a kill a moment ago";
     {
         engine::Log log;
         log.setStderr(false);
@@ -285,8 +288,9 @@ TEST_F(StartUpTest, WhatKilledRunsLeftBehindIsTidiedAtStart) {
     server.reply(kRecommend, kRecommendReply);
     start();
     EXPECT_FALSE(std::filesystem::exists(partial));
+    EXPECT_FALSE(std::filesystem::exists(justNow));
     EXPECT_FALSE(box.portal.box.store.get(platform::hashText("http://img/gone.jpg")).has_value());
-    EXPECT_EQ(box.countLogged("start-up: removed 1 unfinished downloads, forgot 1 pictures no longer on disk"), 1);
+    EXPECT_EQ(box.countLogged("start-up: removed 2 unfinished downloads, forgot 1 pictures no longer on disk"), 1);
 }
 
 TEST_F(StartUpTest, KeysOnTheLoadingScreenAreOnlyLogged) {

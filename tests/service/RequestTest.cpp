@@ -135,6 +135,48 @@ TEST_F(RequestTest, UseCacheFalseAlwaysAsksAndRefreshesTheEntry) {
     EXPECT_EQ(server.hits("/api/like"), 2);
 }
 
+// A screen that cannot use a reply says so from its callback, for a reply from the network
+// and for one from the cache alike: that reply goes, and the next request asks the service.
+// A request answered inside that callback is a reply of its own, and stays; outside a
+// callback, saying so drops nothing.
+TEST_F(RequestTest, AReplyTheScreenCannotUseIsDroppedFromTheCache) {
+    server.reply("/api/shape", R"({"data":"not a list"})");
+    server.reply("/api/other", R"({"data":[]})");
+    const std::string shape = server.url("/api/shape"), other = server.url("/api/other");
+    int calls = 0;
+    auto unusable = [&](const Request::Reply&) {
+        ++calls;
+        box.request.dropReply();
+    };
+    box.request.RequestHttpFreeUrl(12, shape, unusable);
+    box.settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(stored(shape)) << "a reply from the network";
+
+    Outcome kept;
+    send(other, kept);
+    box.settle();
+    box.request.dropReply();
+    EXPECT_TRUE(stored(other)) << "outside a callback nothing goes";
+
+    box.box.store.set(platform::hashText(shape), service::cacheValue(box.engine.clock.epochSeconds(), R"({"data":1})"));
+    Outcome nested;
+    box.request.RequestHttpFreeUrl(12, shape, [&](const Request::Reply&) {
+        ++calls;
+        send(other, nested); // answered from the cache within this callback
+        box.request.dropReply();
+    });
+    EXPECT_EQ(calls, 2) << "answered from the cache";
+    EXPECT_EQ(nested.calls, 1);
+    EXPECT_FALSE(stored(shape)) << "a reply from the cache";
+    EXPECT_TRUE(stored(other)) << "the request made inside the callback";
+
+    box.request.RequestHttpFreeUrl(12, shape, [&](const Request::Reply&) { ++calls; });
+    box.settle();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(server.hits("/api/shape"), 2) << "asked of the service again";
+}
+
 TEST_F(RequestTest, MacParameterIsAddedOnTheWireButNotToTheCacheKey) {
     server.reply("/api/android/recommend/index", "{}");
     server.reply("/api/android/lists/movie", "{}");

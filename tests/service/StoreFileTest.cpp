@@ -4,8 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "HeadlessEngine.h"
+#include "StoreIntegrity.h"
 #include "engine/Log.h"
 #include "platform/KeyValueStore.h"
 #include "service/StoreFile.h"
@@ -13,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::integrityOf;
 
 constexpr std::int64_t kNow = 1715936700;
 
@@ -104,6 +111,134 @@ TEST_F(StoreFileTest, UnusableFilesAreSetAsideAndReplaced) {
         const auto aside = setAside();
         EXPECT_NE(std::find(aside.begin(), aside.end(), "Ovra.db.broken-" + std::to_string(kNow)), aside.end())
             << c.what;
+        store.close();
+    }
+}
+
+// The pages of one table or index of a store file, and its page size, from SQLite's own
+// page statistics; nothing where SQLite was built without them.
+std::optional<std::pair<std::vector<int>, int>> pagesOf(const std::string& path, const std::string& name) {
+    sqlite3* db = nullptr;
+    std::optional<std::pair<std::vector<int>, int>> found;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT pageno, pgsize FROM dbstat WHERE name = ?1 ORDER BY pageno", -1, &stmt,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            found.emplace();
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                found->first.push_back(sqlite3_column_int(stmt, 0));
+                found->second = sqlite3_column_int(stmt, 1);
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return found;
+}
+
+void overwritePage(const std::string& path, int page, int pageSize, const std::string& bytes) {
+    std::fstream io(path, std::ios::in | std::ios::out | std::ios::binary);
+    io.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+    io.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string randomBytes(std::size_t size) {
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (auto& b : bytes) b = static_cast<char>(random());
+    return bytes;
+}
+
+// An index page that holds no entries: sound as a page, wrong as an index.
+std::string emptyIndexPage(int pageSize) {
+    std::string page(static_cast<std::size_t>(pageSize), '\0');
+    page[0] = 0x0a; // a leaf of an index
+    page[5] = static_cast<char>((pageSize >> 8) & 0xff); // where cells would start: the page's end
+    page[6] = static_cast<char>(pageSize & 0xff);
+    return page;
+}
+
+// A store damaged on the disk, as a failing flash card or a cut write leaves it, opens as
+// if sound. Start-up looks it through: an index that is wrong is built anew and the store
+// is kept with every record; a table that is damaged sets the store aside, and the
+// viewer's records that can still be read from it are in the fresh store.
+TEST_F(StoreFileTest, AStoreDamagedOnTheDiskIsMendedOrSetAsideWithTheViewersRecords) {
+    struct Case {
+        const char* what;
+        const char* damaged; // the table or index whose pages are overwritten
+        int records;          // viewing records and title records each
+        std::function<void(const std::vector<int>& pages, int pageSize)> damage;
+        // Set aside rather than mended in place; all: with every record of the viewer's.
+        bool setAside, all;
+    } cases[] = {
+        {"an index that has lost its entries", "data_value", 20,
+         [this](const std::vector<int>& pages, int size) { overwritePage(file, pages.front(), size, emptyIndexPage(size)); },
+         false, true},
+        // Pages that are no index pages cannot even be emptied for the index to be built
+        // anew; the table is whole, and the fresh store gets all of the viewer's records.
+        {"random bytes over an index", "sqlite_autoindex_data_1", 200,
+         [this](const std::vector<int>& pages, int size) {
+             for (int page : pages) overwritePage(file, page, size, randomBytes(static_cast<std::size_t>(size)));
+         },
+         true, true},
+        {"random bytes over a page of the table", "data", 200,
+         [this](const std::vector<int>& pages, int size) {
+             overwritePage(file, pages[pages.size() / 2], size, randomBytes(static_cast<std::size_t>(size)));
+         },
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::map<std::string, std::string> records;
+        {
+            platform::KeyValueStore writer(log);
+            ASSERT_TRUE(writer.open(file));
+            for (int i = 0; i < c.records; ++i) {
+                const std::string id = std::to_string(20000 + i);
+                records["history:dianying:" + id] = std::to_string(1715936000 + i);
+                records["cache:" + id] = R"({"video_id":)" + id + R"(,"video_name":"标题 )" + id +
+                                         R"(","img":"http://127.0.0.1/img/266x400/title/)" + id + R"(.jpg","totle":1,"class":2})";
+            }
+            for (const auto& [key, value] : records) ASSERT_TRUE(writer.set(key, value));
+            ASSERT_TRUE(writer.set("123456789", "1715936000:{\"data\":[]}")); // a cached reply
+        } // closed: everything is in the file itself, no journal is left
+        const auto pages = pagesOf(file, c.damaged);
+        if (!pages) GTEST_SKIP() << "this SQLite has no page statistics";
+        ASSERT_FALSE(pages->first.empty());
+        c.damage(pages->first, pages->second);
+        ASSERT_NE(integrityOf(file), "ok") << "the damage shows";
+
+        log.startCapture();
+        ASSERT_TRUE(service::openStoreFile(store, file, log, kNow));
+        EXPECT_EQ(integrityOf(file), "ok");
+        EXPECT_EQ(!setAside().empty(), c.setAside);
+        int kept = 0;
+        for (const auto& [key, value] : records) {
+            const auto stored = store.get(key);
+            if (stored && *stored != value) ADD_FAILURE() << key << " reads " << *stored;
+            kept += stored == value;
+        }
+        if (c.all) {
+            EXPECT_EQ(kept, 2 * c.records) << "every record is kept";
+        }
+        if (c.setAside) {
+            if (!c.all) {
+                EXPECT_GT(kept, c.records) << "the records on the pages that can be read are copied";
+                EXPECT_LT(kept, 2 * c.records) << "those on the damaged page are not there to copy";
+            }
+            EXPECT_TRUE(log.contains("store " + file + ": " + std::to_string(kept) + " of the viewer's records copied from " +
+                                     file + ".broken-" + std::to_string(kNow)));
+            EXPECT_FALSE(store.get("123456789")) << "a cached reply is no record of the viewer's";
+        } else {
+            bool rebuilt = false;
+            for (const auto& line : log.captured())
+                rebuilt = rebuilt || (line.starts_with("store " + file + " had damaged indexes (") &&
+                                      line.ends_with("); they were rebuilt"));
+            EXPECT_TRUE(rebuilt);
+        }
         store.close();
     }
 }

@@ -1,5 +1,13 @@
 #include "UpdateBox.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "ChildProcess.h"
+
 #include "CannedServer.h"
 #include "catalog/SigningKey.h"
 #include "catalog/UpdatePackage.h"
@@ -200,6 +208,52 @@ TEST_F(OddDownloads, ADownloadLargerThanTheFreeSpaceIsRefused) {
     EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
     EXPECT_FALSE(box.downloadFileLeft());
     EXPECT_EQ(box.finished, 1);
+}
+
+// An update whose reply never ends and announces no size, on a download folder of 96 MiB
+// of its own (a tmpfs in a mount namespace of this child process alone): the download is
+// stopped while the margin for the store and the pictures is still free, its partial file
+// goes, the failure notice shows and start-up goes on, as after any failed download.
+TEST(EndlessDownload, IsStoppedBeforeItFillsTheDiskAndStartUpGoesOn) {
+    const std::string report = testing_support::inChildProcess([]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("skip: no mount namespace of its own here: ") + std::strerror(errno);
+        CannedServer files;
+        const std::string patch = catalog::makePatchArchive("1.0.3", {});
+        files.on("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/gzip", [](size_t, httplib::DataSink& sink) {
+                static const std::string block(64 * 1024, 'z');
+                return sink.write(block.data(), block.size());
+            });
+        });
+        const catalog::SigningKey key = catalog::SigningKey::fresh();
+        files.reply("/api/android/system/version",
+                    nlohmann::json{{"version", "1.0.3"}, {"updatetext", "新版本"}, {"url", files.url("/endless")},
+                                   {"signature", key.signHex(patch)}}
+                        .dump());
+        UpdateBox box(files.base(), key.publicKeyHex());
+        if (::mount("tmpfs", box.box.DownPath.c_str(), "tmpfs", 0, "size=96m") != 0)
+            return std::string("skip: cannot mount a tmpfs here: ") + std::strerror(errno);
+        box.check();
+        box.press(Key::Enter);
+        std::string wrong;
+        bool stopped = false;
+        for (const auto& line : box.log()) {
+            stopped = stopped || line.rfind("update: download stopped after ", 0) == 0;
+            if (line.find("cannot write") != std::string::npos) wrong += "the disk filled up: " + line + "; ";
+        }
+        if (!stopped) wrong += "not stopped; ";
+        if (!box.showsText(Request::kNetworkNotice)) wrong += "no notice; ";
+        if (box.finished != 1) wrong += "start-up did not go on; ";
+        for (const auto& e : fs::directory_iterator(box.box.DownPath))
+            wrong += e.path().filename().string() + " is left; ";
+        const auto space = fs::space(box.box.DownPath);
+        if (space.available + (1 << 20) < space.capacity) wrong += "the download folder is not empty again; ";
+        ::umount(box.box.DownPath.c_str());
+        return wrong;
+    });
+    if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report.substr(6);
+    EXPECT_EQ(report, "");
 }
 
 } // namespace

@@ -1,8 +1,13 @@
 #include "engine/sdl/ImageDecoder.h"
 
+#include "engine/RegularFile.h"
+
 #include <SDL.h>
 #include <jpeglib.h>
 #include <png.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -208,7 +213,12 @@ SDL_Surface* decodeJpeg(std::FILE* file, std::string& error) {
 SDL_Surface* decodePicture(const std::string& path, std::string* error) {
     std::string why;
     SDL_Surface* surface = nullptr;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    // A downloaded or patched picture is a file in the data folder, where a FIFO or a
+    // device could stand in its place: only a regular file is read.
+    const int fd = openRegularFile(path, O_RDONLY);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (fd >= 0 && !file) ::close(fd);
+    if (file) {
         unsigned char head[8] = {};
         const size_t got = std::fread(head, 1, sizeof head, file);
         std::rewind(file);
@@ -220,6 +230,8 @@ SDL_Surface* decodePicture(const std::string& path, std::string* error) {
         else
             why = "not a PNG or JPEG picture";
         std::fclose(file);
+    } else if (const std::string kind = otherThanAFile(path); !kind.empty()) {
+        why = kind + ", not a regular file";
     } else {
         why = std::string("cannot open: ") + std::strerror(errno);
     }
