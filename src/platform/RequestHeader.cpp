@@ -31,6 +31,7 @@ bool isNameChar(char c) {
 
 std::string headerFault(std::string_view header) {
     std::optional<std::string_view> length;
+    bool chunked = false;
     std::size_t start = header.find('\n'); // past the request line
     while (start != std::string_view::npos && ++start < header.size()) {
         const std::size_t end = std::min(header.find('\n', start), header.size());
@@ -44,11 +45,14 @@ std::string headerFault(std::string_view header) {
         const std::string_view name = line.substr(0, colon);
         if (name.empty() || !std::all_of(name.begin(), name.end(), isNameChar))
             return "a header name that is empty or holds blanks";
+        chunked = chunked || sameLetters(name, "Transfer-Encoding");
         if (!sameLetters(name, "Content-Length")) continue;
         const std::string_view value = trimmed(line.substr(colon + 1));
         if (length && *length != value) return "two Content-Length headers that disagree";
         length = value;
     }
+    // One server would read the body by its length, another by its chunks.
+    if (chunked && length) return "both Transfer-Encoding and Content-Length";
     return {};
 }
 

@@ -11,7 +11,8 @@ namespace platform {
 // a header differently can be made to see two requests where the other sees one (request
 // smuggling), so what the HTTP library would read one way of several is refused: a field
 // line without a colon, a name with blanks in it or before its colon, a line folded onto
-// the one before, and two Content-Length fields that disagree.
+// the one before, two Content-Length fields that disagree, and Content-Length beside
+// Transfer-Encoding.
 std::string headerFault(std::string_view header);
 
 // A request without Content-Length or Transfer-Encoding has no body, but the HTTP library

@@ -243,6 +243,7 @@ TEST(HubServerRequests, AHeaderThatCanBeReadTwoWaysIsRefused) {
         {"a blank before the colon", "Content-Length : 3\r\n", "400", 0},
         {"a line folded onto the one before", "Content-Length: 3\r\n X-More: yes\r\n", "400", 0},
         {"a colon and no name", ": 3\r\nContent-Length: 3\r\n", "400", 0},
+        {"a length beside chunks", "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", "400", 0},
         {"the same length twice", "Content-Length: 3\r\nContent-Length:  3\r\n", "200", 2},
         {"one length", "Content-Length: 3\r\n", "200", 2},
     };
