@@ -42,6 +42,37 @@ inline void giveToUnprivileged(const std::string& path, mode_t mode) {
     if (asRoot()) (void)!::chown(path.c_str(), kUnprivileged, kUnprivileged);
 }
 
+// Whether the unprivileged user can read `path` (and enter every folder above it).
+inline bool unprivilegedCanRead(const std::string& path) {
+    if (!asRoot()) return true;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped = ::setgid(kUnprivileged) == 0 && ::setuid(kUnprivileged) == 0;
+        ::_exit(dropped && ::access(path.c_str(), R_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// `path` where the unprivileged user can reach it: as it is when it can, else a copy (of a
+// file or a whole folder) under the session folders. A build in a private folder (a clone
+// in a folder of mode 0700) would otherwise make every compositor test look as if the
+// compositor could not start.
+inline std::string reachable(const std::string& path, const std::string& stagingDir) {
+    namespace fs = std::filesystem;
+    if (unprivilegedCanRead(path)) return path;
+    const fs::path copy = fs::path(stagingDir) / fs::path(path).filename();
+    if (!fs::exists(copy)) {
+        fs::create_directories(stagingDir);
+        ::chmod(stagingDir.c_str(), 0755);
+        fs::copy(path, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        for (const auto& entry : fs::recursive_directory_iterator(copy))
+            ::chmod(entry.path().c_str(), entry.is_directory() || (entry.status().permissions() & fs::perms::owner_exec) != fs::perms::none ? 0755 : 0644);
+        ::chmod(copy.c_str(), fs::is_directory(copy) || (fs::status(copy).permissions() & fs::perms::owner_exec) != fs::perms::none ? 0755 : 0644);
+    }
+    return copy.string();
+}
+
 // A program started with exactly the environment given, its output in a file, run as the
 // unprivileged user when the tests run as root.
 class Process {

@@ -91,6 +91,17 @@ std::vector<std::string> cageEnvironment(const std::string& runtime, const std::
     return environment;
 }
 
+// What the compositor's user runs and reads from the build: the portal, its pictures,
+// the kiosk session script and the weston seat plug-in.
+std::string staged(const std::string& path) {
+    static const std::string staging = testing_support::temporaryDir("kiosk-staged-build");
+    return reachable(path, staging);
+}
+std::string portalBinary() { static const std::string path = staged(PORTAL_BINARY); return path; }
+std::string portalPictures() { static const std::string path = staged(testing_support::resourceDir()); return path; }
+std::string sessionScript() { static const std::string path = staged(PORTAL_SESSION_SCRIPT); return path; }
+std::string westonSeatPlugin() { static const std::string path = staged(WESTON_SEAT_PLUGIN); return path; }
+
 // A folder for one compositor's session, owned by the user it runs as.
 struct Session {
     explicit Session(const std::string& name) : dir(testing_support::temporaryDir(name)) {
@@ -103,8 +114,8 @@ struct Session {
     std::string runtime() const { return dir + "/runtime"; }
     std::string log() const { return dir + "/session.log"; }
     std::vector<std::string> portalArguments(const std::string& service) const {
-        return {PORTAL_BINARY, "--fullscreen", "--trace-present", "--service", service, "--data", dir + "/data",
-                "--res", testing_support::resourceDir(), "--control", "0"};
+        return {portalBinary(), "--fullscreen", "--trace-present", "--service", service, "--data", dir + "/data",
+                "--res", portalPictures(), "--control", "0"};
     }
     std::string dir;
 };
@@ -214,7 +225,7 @@ TEST(Wayland, ThePortalFillsWestonsOutputAndAnswersKeys) {
     const auto environment = sessionEnvironment(session.runtime(), session.dir);
     Process weston({"weston", "--backend=headless-backend.so", "--use-pixman", "--width=1600", "--height=900",
                     "--socket=portal-test", "--idle-time=0", "--no-config", "--debug",
-                    std::string("--modules=") + WESTON_SEAT_PLUGIN},
+                    std::string("--modules=") + westonSeatPlugin()},
                    environment, session.dir + "/weston.log");
     if (!waitForPath(session.runtime() + "/portal-test", 10s))
         GTEST_SKIP() << "weston cannot start here: " << tail(session.dir + "/weston.log");
@@ -242,11 +253,11 @@ TEST(Wayland, TheCageSessionStopsThePortalInOrderAndPassesItsStatusOn) {
     auto environment = cageEnvironment(session.runtime(), session.dir);
     environment.insert(environment.end(),
                        {"RUNTIME_DIRECTORY=" + session.runtime(), "PORTAL_KIOSK=cage",
-                        std::string("PORTAL_PROGRAM=") + PORTAL_BINARY, "PORTAL_SERVICE=" + catalogue.server->baseUrl(),
-                        "PORTAL_DATA=" + session.dir + "/data", "PORTAL_RES=" + testing_support::resourceDir(),
+                        "PORTAL_PROGRAM=" + portalBinary(), "PORTAL_SERVICE=" + catalogue.server->baseUrl(),
+                        "PORTAL_DATA=" + session.dir + "/data", "PORTAL_RES=" + portalPictures(),
                         "PORTAL_CONTROL=0", "NOTIFY_SOCKET=" + notify.path(), "WATCHDOG_USEC=1000000"});
     {
-        Process running({PORTAL_SESSION_SCRIPT}, environment, session.log());
+        Process running({sessionScript()}, environment, session.log());
         if (!notify.waitFor("READY=1", 20s)) {
             if (running.exitStatus(0ms)) GTEST_SKIP() << "cage cannot start here: " << tail(session.log());
             FAIL() << "never ready: " << tail(session.log());
@@ -260,7 +271,7 @@ TEST(Wayland, TheCageSessionStopsThePortalInOrderAndPassesItsStatusOn) {
     }
     // A setting the portal cannot use: its exit status comes out of cage.
     environment.push_back("PORTAL_UPDATE_KEY=12ab");
-    Process refused({PORTAL_SESSION_SCRIPT}, environment, session.dir + "/refused.log");
+    Process refused({sessionScript()}, environment, session.dir + "/refused.log");
     EXPECT_EQ(refused.exitStatus(20s), 2) << tail(session.dir + "/refused.log");
     EXPECT_FALSE(waitForLine(session.dir + "/refused.log", "PORTAL_UPDATE_KEY", 0ms).empty())
         << tail(session.dir + "/refused.log");
