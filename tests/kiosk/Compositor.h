@@ -66,9 +66,14 @@ inline std::string reachable(const std::string& path, const std::string& staging
         fs::create_directories(stagingDir);
         ::chmod(stagingDir.c_str(), 0755);
         fs::copy(path, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        for (const auto& entry : fs::recursive_directory_iterator(copy))
-            ::chmod(entry.path().c_str(), entry.is_directory() || (entry.status().permissions() & fs::perms::owner_exec) != fs::perms::none ? 0755 : 0644);
-        ::chmod(copy.c_str(), fs::is_directory(copy) || (fs::status(copy).permissions() & fs::perms::owner_exec) != fs::perms::none ? 0755 : 0644);
+        // Readable by all, and what could be run before can be run.
+        auto open = [](const fs::path& p) {
+            const bool runs = fs::is_directory(p) || (fs::status(p).permissions() & fs::perms::owner_exec) != fs::perms::none;
+            ::chmod(p.c_str(), runs ? 0755 : 0644);
+        };
+        open(copy);
+        if (fs::is_directory(copy))
+            for (const auto& entry : fs::recursive_directory_iterator(copy)) open(entry.path());
     }
     return copy.string();
 }
