@@ -14,7 +14,6 @@
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
-class Box;
 class Request;
 class Scenes;
 class VlcPlugin;
@@ -97,7 +96,7 @@ protected:
         int actorType; // handed to the actor list
     };
 
-    DetailScene(Box& box, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes, Kind kind);
+    DetailScene(engine::Engine& engine, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes, Kind kind);
 
     // The content classes whose details this scene can ask for.
     virtual bool serves(int contentClass) const = 0;
@@ -119,7 +118,7 @@ protected:
     // Puts the chosen look on the focused button of the row an event names.
     void keepChosenLook(int frameId, int ctlId);
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     play& play_;
     VlcPlugin& vlcPlugin_;

@@ -4,7 +4,6 @@
 
 #include "engine/Engine.h"
 #include "service/play.h"
-#include "shell/Box.h"
 #include "shell/Scenes.h"
 #include "toolkit/TVCallBacks.h"
 
@@ -17,7 +16,7 @@ void DetailScene::OnKeyPad(engine::Key key) {
     case engine::Key::Back: frame->OnEventBlack(); return;
     case engine::Key::Enter: frame->OnEventEnter(); return;
     case engine::Key::Menu:
-        box_.engine.log.write(std::string(kind_.name) + ":OnKeyPad KeyType " + engine::keyName(key));
+        engine_.log.write(std::string(kind_.name) + ":OnKeyPad KeyType " + engine::keyName(key));
         return;
     case engine::Key::Up: arrow = &TVMainFrame::OnEventArrowUp; break;
     case engine::Key::Down: arrow = &TVMainFrame::OnEventArrowDown; break;
@@ -61,7 +60,7 @@ void DetailScene::OnFrameCommand(int keyType, int frameId, int) {
 
 bool DetailScene::refuseMissing(const char* handler, int frameId, int ctlId) const {
     if (frameId != -1 && ctlId != -1) return false;
-    box_.engine.log.write(std::string(kind_.name) + ":" + handler + " error!!!");
+    engine_.log.write(std::string(kind_.name) + ":" + handler + " error!!!");
     return true;
 }
 
@@ -86,7 +85,7 @@ void DetailScene::openActors() {
         note("there is no actor list in this portal");
         return;
     }
-    box_.engine.director.replaceScene(actors);
+    engine_.director.replaceScene(actors);
 }
 
 void DetailScene::OnEnter(int frameId, int ctlId) {

@@ -10,7 +10,6 @@
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
-class Box;
 class FittedSprite;
 class Scenes;
 
@@ -21,7 +20,7 @@ class SubJect {
 public:
     static constexpr int kItemFrame = 1;
 
-    SubJect(Box& box, Request& request, Scenes& scenes);
+    SubJect(engine::Engine& engine, Request& request, Scenes& scenes);
 
     // Builds the scene afresh and asks for topic `topicId`; `page` is where the topic and
     // what it opens lead back to.
@@ -43,7 +42,7 @@ private:
     // The main frame's events: an empty row reports no keys, and back must still lead home.
     void OnFrameCommand(int keyType, int frameId, int ctlId);
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     Scenes& scenes_;
     BuiltScene scene_;

@@ -12,7 +12,6 @@
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
-class Box;
 class FittedSprite;
 class Scenes;
 
@@ -27,7 +26,7 @@ public:
     static constexpr int kFavouriteButton = 1;
     static constexpr int kLikeButton = 2;
 
-    YanYuanDetailsScene(Box& box, Request& request, Scenes& scenes);
+    YanYuanDetailsScene(engine::Engine& engine, Request& request, Scenes& scenes);
 
     // Builds the scene afresh for the actor `player`, keeping the actor list's records
     // for the way back, and asks for the actor.
@@ -61,7 +60,7 @@ private:
     void OpenWork(int workId);
     void GoBack();
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     Scenes& scenes_;
     BuiltScene scene_;

@@ -10,7 +10,6 @@
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
-class Box;
 class Scenes;
 
 // The 演员 tab of a title's details: the title's name and release text, the tab row with
@@ -27,7 +26,7 @@ public:
     static constexpr int kFromSeries = 1;
     static constexpr int kFromMovie = 2;
 
-    YanYuanScene(Box& box, Request& request, Scenes& scenes);
+    YanYuanScene(engine::Engine& engine, Request& request, Scenes& scenes);
 
     // Builds the scene afresh for a title, with the records its detail scene held, and
     // asks for the title's actors.
@@ -53,7 +52,7 @@ private:
     void OnBack(int frameId, int ctlId);
     bool passToWidget(int keyType);
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     Scenes& scenes_;
     BuiltScene scene_;

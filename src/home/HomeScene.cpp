@@ -10,7 +10,6 @@
 #include "engine/Sprite.h"
 #include "home/FilterView.h"
 #include "service/Request.h"
-#include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/MyMessageBox.h"
 #include "shell/Scenes.h"
@@ -40,7 +39,7 @@ constexpr std::array<PageEdge, 8> kPageEdges{{
 
 } // namespace
 
-HomeScene::HomeScene(Box& box, Request& request, Scenes& scenes) : box_(box), request_(request), scenes_(scenes) {}
+HomeScene::HomeScene(engine::Engine& engine, Request& request, Scenes& scenes) : engine_(engine), request_(request), scenes_(scenes) {}
 
 void HomeScene::setPages(std::vector<PageEntry> pages) {
     pages_ = std::move(pages);
@@ -62,7 +61,7 @@ const PageEntry* HomeScene::pageEntryByName(const std::string& name) const {
 }
 
 engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePosition& page) {
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     engine::Size win = e.director.winSize();
     auto scene = engine::Scene::create("HomeScene");
     scene_ = scene;
@@ -127,7 +126,7 @@ void HomeScene::addPage(int pageId, const nlohmann::json* reply, const std::opti
 
     engine::LabelPtr countLabel;
     if (entry->countLabel) {
-        countLabel = engine::Label::create(box_.engine.textures, "", "TrebuchetMS", 32);
+        countLabel = engine::Label::create(engine_.textures, "", "TrebuchetMS", 32);
         countLabel->setAnchorPoint({0, 0.5f});
         countLabel->setPosition(420, 870);
         Layer->addChild(countLabel, 10);
@@ -209,7 +208,7 @@ void HomeScene::nextPage(int pageId) {
             // home scene takes over this module's state as soon as it is built, before it
             // runs, so the reply must also belong to the latest one.
             auto asked = scene.lock();
-            if (!asked || asked != scene_.lock() || asked != box_.engine.director.runningScene()) return;
+            if (!asked || asked != scene_.lock() || asked != engine_.director.runningScene()) return;
             // A body with no list of tiles (not JSON, another shape) is as good as no reply:
             // the page that shows stays, as after a failure, and the reply is not kept.
             if (!reply) return;
@@ -255,7 +254,7 @@ void HomeScene::OnCommand(int keyType, int frameId, int ctlId) {
 
 bool HomeScene::refuseMissing(const char* handler, int frameId, int ctlId) {
     if (frameId != -1 && ctlId != -1) return false;
-    box_.engine.log.write(std::string("HomeScene:") + handler + " error!!!");
+    engine_.log.write(std::string("HomeScene:") + handler + " error!!!");
     return true;
 }
 
@@ -289,7 +288,7 @@ void HomeScene::OnKeyPad(engine::Key key) {
     auto frame = tvFrame; // a key may rebuild the scene around it
     auto before = frame->GetSelFrame();
     if (!PassKeyToMainFrame(frame, key) && key == engine::Key::Menu)
-        box_.engine.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key));
+        engine_.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key));
     if (frame == tvFrame) keepFocusOnATile(before);
 }
 
@@ -318,7 +317,7 @@ void HomeScene::OnCommandForMainFrame(int keyType, int frameId, int) {
 }
 
 TVFramePtr HomeScene::createScriptFrame(int frameId) {
-    auto frame = CreateScriptFrame(box_.engine, frameId, [this](int k, int f, int c) { OnCommand(k, f, c); }, 2, 1,
+    auto frame = CreateScriptFrame(engine_, frameId, [this](int k, int f, int c) { OnCommand(k, f, c); }, 2, 1,
                                    1, 1);
     frame->SetCtlPos({50, 0});
     frame->SetCtlSize({960, 640});
@@ -330,7 +329,7 @@ void HomeScene::addChaZhao() {
     auto search = scenes_.createSearch();
     if (!search) {
         // A portal without a search scene: the tile stays chosen and nothing opens.
-        box_.engine.log.write("HomeScene: search is not available");
+        engine_.log.write("HomeScene: search is not available");
         return;
     }
     leaveFor(search);
@@ -338,5 +337,5 @@ void HomeScene::addChaZhao() {
 
 void HomeScene::leaveFor(const engine::ScenePtr& scene) {
     if (DateTime) DateTime->StopTime();
-    box_.engine.director.replaceScene(scene);
+    engine_.director.replaceScene(scene);
 }

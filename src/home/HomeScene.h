@@ -15,7 +15,6 @@
 #include "toolkit/PageHost.h"
 #include "toolkit/TVMainFrame.h"
 
-class Box;
 class FilterView;
 class Request;
 class Scenes;
@@ -26,7 +25,7 @@ class Scenes;
 // and hands each event to the page that is showing.
 class HomeScene : public PageHost {
 public:
-    HomeScene(Box& box, Request& request, Scenes& scenes);
+    HomeScene(engine::Engine& engine, Request& request, Scenes& scenes);
 
     // The pages it can show, with their widgets; the portal sets them once.
     void setPages(std::vector<PageEntry> pages);
@@ -84,7 +83,7 @@ private:
     // In widget mode the widget gets the key; false when no widget has the keys.
     bool passToWidget(int keyType);
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     Scenes& scenes_;
     std::vector<PageEntry> pages_;

@@ -9,7 +9,9 @@
 #include "toolkit/PageHost.h"
 #include "toolkit/TVFrame.h"
 
-class Box;
+namespace engine {
+class Engine;
+}
 class HomeScene;
 class Scenes;
 
@@ -19,7 +21,7 @@ class Scenes;
 // are this one class, each with its row of the family table.
 class HomeScene_Channel {
 public:
-    HomeScene_Channel(Box& box, Request& request, HomeScene& homeScene, Scenes& scenes, const ChannelFamily& family);
+    HomeScene_Channel(engine::Engine& engine, Request& request, HomeScene& homeScene, Scenes& scenes, const ChannelFamily& family);
     virtual ~HomeScene_Channel() = default;
     HomeScene_Channel(const HomeScene_Channel&) = delete;
     HomeScene_Channel& operator=(const HomeScene_Channel&) = delete;
@@ -62,7 +64,7 @@ protected:
     // Every reply meant for the page that is showing, before its tiles are added.
     virtual void onListReply(const nlohmann::json&) {}
 
-    Box& box_;
+    engine::Engine& engine_;
 
 private:
     void OpenFilter();

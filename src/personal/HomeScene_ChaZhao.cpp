@@ -8,7 +8,6 @@
 #include "personal/SearchReply.h"
 #include "personal/classify_find.h"
 #include "personal/search.h"
-#include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"
@@ -29,7 +28,7 @@ constexpr int kClassifyDepth = 20; // the open list drops over the results
 } // namespace
 
 engine::ScenePtr HomeScene_ChaZhao::create() {
-    box_.REQUEST_LAYERID = kLayerId;
+    request_.SetREQUEST_LAYERID(kLayerId);
     m_szExplore.clear();
     m_szClassID.clear();
     ++m_nSearch; // replies for the scene before belong to no search of this one
@@ -39,7 +38,7 @@ engine::ScenePtr HomeScene_ChaZhao::create() {
     HandKeysToKeyPad();
     lastFrameID = kKeyPadFrame;
 
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     const engine::Size win = e.director.winSize();
     auto scene = engine::Scene::create("HomeScene_ChaZhao");
     scene_ = scene;
@@ -95,14 +94,14 @@ void HomeScene_ChaZhao::HandKeysToKeyPad() {
 }
 
 bool HomeScene_ChaZhao::showing(const engine::ScenePtr& scene) const {
-    return scene && scene == scene_.lock() && scene == box_.engine.director.nextScene();
+    return scene && scene == scene_.lock() && scene == engine_.director.nextScene();
 }
 
 void HomeScene_ChaZhao::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
     // The frame is held by the call: a key may leave the scene.
     if (!PassKeyToMainFrame(tvFrame, key) && key == engine::Key::Menu)
-        box_.engine.log.write(std::string("HomeScene_ChaZhao:OnKeyPad KeyType ") + engine::keyName(key));
+        engine_.log.write(std::string("HomeScene_ChaZhao:OnKeyPad KeyType ") + engine::keyName(key));
 }
 
 void HomeScene_ChaZhao::judgeScriptKeyPad(int, int frameId, int) {
@@ -130,7 +129,7 @@ void HomeScene_ChaZhao::OnCommand(int keyType, int frameId, int ctlId) {
 
 bool HomeScene_ChaZhao::refuseMissing(const char* handler, int frameId, int ctlId) {
     if (frameId != -1 && ctlId != -1) return false;
-    box_.engine.log.write(std::string("HomeScene_ChaZhao:") + handler + " error!!!");
+    engine_.log.write(std::string("HomeScene_ChaZhao:") + handler + " error!!!");
     return true;
 }
 
@@ -157,10 +156,10 @@ void HomeScene_ChaZhao::OnEnter(int frameId, int ctlId) {
     // The detail scene's way back leads to the recommend page, not to the search.
     auto next = scenes_.createDetail(PagePosition{TUI_JIAN_ID, 1, 1, ctlClass}, VideoRecord{ctlId});
     if (!next) {
-        box_.engine.log.write("HomeScene_ChaZhao: no detail scene for class " + std::to_string(ctlClass));
+        engine_.log.write("HomeScene_ChaZhao: no detail scene for class " + std::to_string(ctlClass));
         return;
     }
-    box_.engine.director.replaceScene(next);
+    engine_.director.replaceScene(next);
 }
 
 void HomeScene_ChaZhao::OnBack(int frameId, int ctlId) {
@@ -181,7 +180,7 @@ void HomeScene_ChaZhao::SearchResult(const std::string& text, int category) {
 }
 
 std::string HomeScene_ChaZhao::SearchAddress(int index) const {
-    return box_.REQUEST_HEAD + "/api/android/search/name?key=" + m_szExplore + "&class=" + m_szClassID +
+    return request_.REQUEST_HEAD() + "/api/android/search/name?key=" + m_szExplore + "&class=" + m_szClassID +
            "&index=" + std::to_string(index);
 }
 
@@ -200,9 +199,9 @@ void HomeScene_ChaZhao::RequestFilms(int index) {
 }
 
 void HomeScene_ChaZhao::FilmShow(const Request::Reply& reply) {
-    if (box_.REQUEST_LAYERID != kLayerId) return;
+    if (request_.REQUEST_LAYERID() != kLayerId) return;
     if (!reply) return;
-    if (auto dump = T2S(*reply)) box_.engine.log.write(*dump);
+    if (auto dump = T2S(*reply)) engine_.log.write(*dump);
     // A reply without `data` found nothing and still counts; one whose `data` is no list
     // (another shape) counts nothing either: the category list keeps what it showed, and
     // the next search asks the service again.
@@ -216,7 +215,7 @@ void HomeScene_ChaZhao::FilmShow(const Request::Reply& reply) {
         return;
     }
 
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     for (const SearchHit& hit : read.hits) {
         auto ctl = CreateTVCtlBase(e);
         ctl->SetCtlID(hit.VideoID);
@@ -245,8 +244,8 @@ void HomeScene_ChaZhao::OnClassify(int row) {
     ++m_nSearch;
     m_NextSlice.cancel();
     m_NothingFound.Hide();
-    box_.engine.log.write("======================");
-    box_.engine.log.write(SearchAddress(0));
+    engine_.log.write("======================");
+    engine_.log.write(SearchAddress(0));
     RequestFilms(0);
 }
 
@@ -255,13 +254,13 @@ void HomeScene_ChaZhao::OnEndCommand(int, int) {
     // The grid reports its end from inside its own key handling; a reply straight from
     // the response cache would move the focus while the main frame is still placing it.
     // Asked for on the next turn of the loop, the slice is handled alike either way.
-    m_NextSlice = box_.engine.schedule(
+    m_NextSlice = engine_.schedule(
         [this] {
             m_NextSlice.cancel();
             if (!showing(scene_.lock())) return;
             const int index = frameCenter->GetCtlCount();
-            box_.engine.log.write("======================");
-            box_.engine.log.write(SearchAddress(index));
+            engine_.log.write("======================");
+            engine_.log.write(SearchAddress(index));
             RequestFilms(index);
         },
         1.0 / 60);

@@ -12,7 +12,6 @@
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
-class Box;
 class Scenes;
 class classify_find;
 class search;
@@ -32,8 +31,8 @@ public:
     // The grid's place says so when a search has found nothing.
     static constexpr const char* kNothingFound = "没有找到相关内容";
 
-    HomeScene_ChaZhao(Box& box, Request& request, Scenes& scenes, search& keypad, classify_find& classify)
-        : box_(box), request_(request), scenes_(scenes), keypad_(keypad), classify_(classify) {}
+    HomeScene_ChaZhao(engine::Engine& engine, Request& request, Scenes& scenes, search& keypad, classify_find& classify)
+        : engine_(engine), request_(request), scenes_(scenes), keypad_(keypad), classify_(classify) {}
 
     // Builds the scene afresh: no text, no results, no counts, the keypad focused.
     engine::ScenePtr create();
@@ -78,7 +77,7 @@ private:
     // The scene built last, while it is the one showing.
     bool showing(const engine::ScenePtr& scene) const;
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     Scenes& scenes_;
     search& keypad_;

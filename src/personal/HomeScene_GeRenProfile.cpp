@@ -12,7 +12,6 @@
 #include "service/QueryTemplates.h"
 #include "service/Request.h"
 #include "service/play.h"
-#include "shell/Box.h"
 #include "shell/T2S.h"
 
 namespace {
@@ -63,13 +62,13 @@ void HomeScene_GeRen::updateDingYue() {
     }
     nlohmann::json listed = nlohmann::json::array();
     for (const auto& title : DJU_TAB) listed.push_back({{"ID", title.ID}, {"oldNum", title.oldNum}});
-    box_.engine.log.write(T2S(listed).value_or(""));
+    engine_.log.write(T2S(listed).value_or(""));
     for (const auto& title : DJU_TAB) checkEpisodeTotal(title);
 }
 
 void HomeScene_GeRen::checkEpisodeTotal(const DingYue& title) {
     std::weak_ptr<ProfilePicture> picture = m_pImgUser;
-    const std::string address = box_.REQUEST_HEAD + "/api/android/info/total?id=" + std::to_string(title.ID);
+    const std::string address = request_.REQUEST_HEAD() + "/api/android/info/total?id=" + std::to_string(title.ID);
     request_.RequestHttpFreeUrl(
         18, address,
         [this, picture, title](const Request::Reply& reply) {
@@ -81,7 +80,7 @@ void HomeScene_GeRen::checkEpisodeTotal(const DingYue& title) {
             auto now = wholeNumber(*data, "num");
             if (!now || *now == title.oldNum) return;
             m_pNew->setVisible(true);
-            box_.engine.log.write("订阅里的节目 " + std::to_string(title.ID) + " 有更新");
+            engine_.log.write("订阅里的节目 " + std::to_string(title.ID) + " 有更新");
         },
         false);
 }

@@ -17,8 +17,12 @@
 
 namespace engine {
 struct AnimationFrame;
+class Engine;
+} // namespace engine
+namespace platform {
+class KeyValueStore;
 }
-class Box;
+struct Paths;
 class VlcPlugin;
 
 // The only road from the screens to the content service and to remote pictures: GET
@@ -49,7 +53,10 @@ public:
     using DownloadHandler = std::function<void(int status, int cmd, const std::string& index,
                                                const DownloadTarget& target, const std::string& address)>;
 
-    Request(Box& box, VlcPlugin& vlcPlugin);
+    // `REQUEST_HEAD` is the content service's base address, no trailing "/". Pictures go
+    // into `paths.DownPath`, as it stands at each download.
+    Request(engine::Engine& engine, platform::HttpClient& http, platform::KeyValueStore& store, const Paths& paths,
+            VlcPlugin& vlcPlugin, std::string REQUEST_HEAD);
     ~Request();
     Request(const Request&) = delete;
     Request& operator=(const Request&) = delete;
@@ -58,6 +65,14 @@ public:
     // before that loads it too.
     void load();
     const std::string& deviceId();
+
+    // Every address of the content service starts with this.
+    const std::string& REQUEST_HEAD() const { return m_szRequestHead; }
+    void SetREQUEST_HEAD(std::string head) { m_szRequestHead = std::move(head); }
+    // The name of the page that asked last: each page that loads lists writes its name
+    // here when it is created, and its list replies are dropped once another page has.
+    const std::string& REQUEST_LAYERID() const { return m_szRequestLayerId; }
+    void SetREQUEST_LAYERID(std::string pageName) { m_szRequestLayerId = std::move(pageName); }
 
     void HTTPRequest(int cmd, const std::string& address, RequestHandler handler, std::any user = {},
                      bool useCache = true);
@@ -121,8 +136,13 @@ private:
     // holds the picture of `address`.
     void forgetOtherPictures(const std::string& address, const std::string& path);
 
-    Box& box_;
+    engine::Engine& engine_;
+    platform::HttpClient& http_;
+    platform::KeyValueStore& store_;
+    const Paths& paths_;
     VlcPlugin& vlcPlugin_;
+    std::string m_szRequestHead;
+    std::string m_szRequestLayerId;
     bool loaded_ = false;
     std::string m_szMac;
     std::shared_ptr<engine::Sprite> m_pLoading;

@@ -28,7 +28,7 @@ struct ActorBox : testing_support::CatalogService, testing_support::TestBox {
     ActorBox(std::vector<catalog::Fault> faults, const std::string& serviceUrl)
         : CatalogService(std::move(faults)),
           TestBox(Display::Headless, serviceUrl.empty() ? server->baseUrl() : serviceUrl) {
-        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+        bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         openStorage();
         request.load();
     }
@@ -75,17 +75,17 @@ struct ActorBox : testing_support::CatalogService, testing_support::TestBox {
             if (s["image"] == image) return true;
         return false;
     }
-    bool downloaded(const std::string& file) const { return engine::FileUtils::isFileExist(box.DownPath + file); }
+    bool downloaded(const std::string& file) const { return engine::FileUtils::isFileExist(paths.DownPath + file); }
     std::vector<std::string> roadNames() const {
         std::vector<std::string> names;
         for (const auto& road : scenes.roads) names.push_back(road.name);
         return names;
     }
 
-    VlcPlugin vlcPlugin{TestBox::box};
-    Request request{TestBox::box, vlcPlugin};
+    VlcPlugin vlcPlugin{engine.log, bridgeSlot, userDefault, 0};
+    Request request{engine, http, store, paths, vlcPlugin, serviceUrl};
     testing_support::RecordingScenes scenes;
-    YanYuanScene actorList{TestBox::box, request, scenes};
-    YanYuanDetailsScene actorDetails{TestBox::box, request, scenes};
-    SubJect topic{TestBox::box, request, scenes};
+    YanYuanScene actorList{engine, request, scenes};
+    YanYuanDetailsScene actorDetails{engine, request, scenes};
+    SubJect topic{engine, request, scenes};
 };

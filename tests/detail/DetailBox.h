@@ -14,6 +14,7 @@
 #include "CatalogService.h"
 #include "DumpQueries.h"
 #include "RecordingBridge.h"
+#include "FixedLiveList.h"
 #include "RecordingScenes.h"
 #include "TestBox.h"
 #include "detail/DianShiJuScene.h"
@@ -55,10 +56,10 @@ private:
 // and a bare scene runs, as when a page is about to open a detail scene.
 struct DetailBox : testing_support::TestBox {
     explicit DetailBox(const std::string& serviceUrl) : TestBox(Display::Headless, serviceUrl) {
-        auto watching = std::make_unique<WatchingBridge>(engine.log, box.store);
+        auto watching = std::make_unique<WatchingBridge>(engine.log, store);
         bridge = watching.get();
-        box.bridge = std::move(watching);
-        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+        bridgeSlot = std::move(watching);
+        bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         openStorage();
         request.load();
         runBareScene("HomeScene");
@@ -105,19 +106,21 @@ struct DetailBox : testing_support::TestBox {
         return found;
     }
     std::optional<nlohmann::json> stored(const std::string& key) {
-        auto value = box.store.get(key);
+        auto value = store.get(key);
         if (!value) return std::nullopt;
         return platform::parseJson(*value);
     }
 
     WatchingBridge* bridge = nullptr;
-    VlcPlugin vlcPlugin{box};
-    Request request{box, vlcPlugin};
-    ::play play{box};
+    VlcPlugin vlcPlugin{engine.log, bridgeSlot, userDefault, 0};
+    Request request{engine, http, store, paths, vlcPlugin, serviceUrl};
+    ::play play{engine.log, engine.clock, store};
+    // The live page's list, as a test sets it.
+    testing_support::FixedLiveList liveList;
     testing_support::RecordingScenes scenes;
-    DianYingScene movie{box, request, play, vlcPlugin, scenes};
-    Episode episode{box, request, vlcPlugin};
-    DianShiJuScene series{box, request, play, vlcPlugin, scenes, episode};
+    DianYingScene movie{engine, request, play, vlcPlugin, scenes, liveList};
+    Episode episode{engine, request, vlcPlugin};
+    DianShiJuScene series{engine, request, play, vlcPlugin, scenes, episode};
 };
 
 // The demo catalogue as the service.

@@ -114,7 +114,7 @@ TEST(Episode, EnterPlaysTheChosenEpisode) {
     h.keys("drrr");
     ASSERT_EQ(h.episode.AtConfirmNum, 12);
     h.press(Key::Enter);
-    EXPECT_TRUE(h.logged("Url:" + h.box.REQUEST_HEAD + "/api/android/play?id=8001&index=12"));
+    EXPECT_TRUE(h.logged("Url:" + h.request.REQUEST_HEAD() + "/api/android/play?id=8001&index=12"));
     EXPECT_TRUE(h.logged("第 12 集"));
     ASSERT_EQ(h.canned.seen().back().param("index"), "12");
     ASSERT_EQ(h.bridge->plays.size(), 1u);
@@ -176,7 +176,7 @@ TEST(Episode, NothingToPickOrOneEpisode) {
         h.keys("rd");
         h.press(Key::Enter);
         EXPECT_TRUE(h.bridge->plays.empty());
-        EXPECT_FALSE(h.logged("Url:" + h.box.REQUEST_HEAD + "/api/android/play?id=8001&index=0"));
+        EXPECT_FALSE(h.logged("Url:" + h.request.REQUEST_HEAD() + "/api/android/play?id=8001&index=0"));
         h.press(Key::Back);
         EXPECT_FALSE(h.series.ScriptKeyPad);
         EXPECT_EQ(h.focusedControl(DetailScene::kActionRow), 1);

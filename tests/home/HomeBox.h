@@ -26,7 +26,7 @@
 struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
     explicit HomeBox(std::vector<catalog::Fault> faults = {})
         : CatalogService(std::move(faults)), TestBox(Display::Headless, server->baseUrl()) {
-        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+        bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         scenes.home = [this](const nlohmann::json* reply, const PagePosition& page) {
             return homeScene.create(reply, page);
         };
@@ -61,14 +61,14 @@ struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
     int focusedFrame() const { return testing_support::focusedFrameOf(dump()); }
     int focusedControl(int frameId) const { return testing_support::focusedControlOf(dump(), frameId); }
 
-    VlcPlugin vlcPlugin{box};
-    Request request{box, vlcPlugin};
+    VlcPlugin vlcPlugin{engine.log, bridgeSlot, userDefault, 0};
+    Request request{engine, http, store, paths, vlcPlugin, serviceUrl};
     testing_support::RecordingScenes scenes;
-    HomeScene homeScene{box, request, scenes};
-    HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
-    HomeScene_Channel homeScene_DY{box, request, homeScene, scenes, kMovieFamily};
-    HomeScene_Channel homeScene_DSJ{box, request, homeScene, scenes, kSeriesFamily};
-    HomeScene_Channel homeScene_DM{box, request, homeScene, scenes, kAnimationFamily};
-    HomeScene_Channel homeScene_ZY{box, request, homeScene, scenes, kVarietyFamily};
-    HomeScene_ZB homeScene_ZB{box, request, homeScene, scenes};
+    HomeScene homeScene{engine, request, scenes};
+    HomeScene_TuiJian homeScene_TuiJian{engine, request, homeScene, scenes};
+    HomeScene_Channel homeScene_DY{engine, request, homeScene, scenes, kMovieFamily};
+    HomeScene_Channel homeScene_DSJ{engine, request, homeScene, scenes, kSeriesFamily};
+    HomeScene_Channel homeScene_DM{engine, request, homeScene, scenes, kAnimationFamily};
+    HomeScene_Channel homeScene_ZY{engine, request, homeScene, scenes, kVarietyFamily};
+    HomeScene_ZB homeScene_ZB{engine, request, homeScene, scenes};
 };

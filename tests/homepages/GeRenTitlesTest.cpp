@@ -155,7 +155,7 @@ TEST(GeRenTitles, RepliesForAPageThatHasGoneAreDropped) {
 TEST(GeRenTitles, RecordsThatDoNotDecodeOrHaveAnotherFormAreSkippedAndNeverChanged) {
     PersonalPagesBox b;
     b.record(play::kHistory, 2, 101, "好片");
-    auto& store = b.box.store;
+    auto& store = b.store;
     const std::string later = std::to_string(b.clock.epochSeconds() + 10);
     const std::pair<const char*, const char*> entries[] = {
         {"history:dianying:102", nullptr},                        // no title record
@@ -242,7 +242,7 @@ TEST(GeRenTitles, ATileWhoseSceneIsMissingStaysOnThePage) {
     PersonalPagesBox b;
     testing_support::RecordingScenes none;
     none.movieDetailMissing = true;
-    HomeScene_GeRen page{b.box, b.request, b.play, b.homeScene, none};
+    HomeScene_GeRen page{b.engine, b.request, b.play, b.homeScene, none};
     b.homeScene.setPages({page.pageEntry()});
     b.record(play::kHistory, 2, 101);
     b.showPage(GE_REN_ID);

@@ -10,28 +10,35 @@
 #include "service/Request.h"
 #include "service/VlcPlugin.h"
 #include "service/play.h"
-#include "shell/Box.h"
+#include "TestBox.h"
 
 // The home scene with the recommend, personal and settings pages, and the modules they
-// use, on a box, as the portal builds them; the roads to other scenes are recorded.
+// use, on a test box, as the portal builds them; the roads to other scenes are recorded.
 struct HomePagesModules {
-    explicit HomePagesModules(Box& box) : box_(box) {
+    // On the services of a box, as the portal hands them out.
+    HomePagesModules(engine::Engine& engine, platform::HttpClient& http, platform::KeyValueStore& store,
+                     platform::UserDefault& userDefault, const std::unique_ptr<platform::AndroidJNI>& bridge,
+                     const Paths& paths, const std::string& serviceUrl)
+        : vlcPlugin(engine.log, bridge, userDefault, 0), request(engine, http, store, paths, vlcPlugin, serviceUrl),
+          play(engine.log, engine.clock, store), homeScene(engine, request, scenes),
+          homeScene_TuiJian(engine, request, homeScene, scenes), geRen(engine, request, play, homeScene, scenes),
+          sheZhi(engine, request, userDefault, homeScene) {
         scenes.home = [this](const nlohmann::json* reply, const PagePosition& page) {
             return homeScene.create(reply, page);
         };
         homeScene.setPages({homeScene_TuiJian.pageEntry(), geRen.pageEntry(), sheZhi.pageEntry()});
     }
+    explicit HomePagesModules(testing_support::TestBox& box)
+        : HomePagesModules(box.engine, box.http, box.store, box.userDefault, box.bridgeSlot, box.paths, box.serviceUrl) {}
+    HomePagesModules(const HomePagesModules&) = delete;
+    HomePagesModules& operator=(const HomePagesModules&) = delete;
 
-private:
-    Box& box_;
-
-public:
-    VlcPlugin vlcPlugin{box_};
-    Request request{box_, vlcPlugin};
-    ::play play{box_};
+    VlcPlugin vlcPlugin;
+    Request request;
+    ::play play;
     testing_support::RecordingScenes scenes;
-    HomeScene homeScene{box_, request, scenes};
-    HomeScene_TuiJian homeScene_TuiJian{box_, request, homeScene, scenes};
-    HomeScene_GeRen geRen{box_, request, play, homeScene, scenes};
-    HomeScene_SheZhi sheZhi{box_, homeScene};
+    HomeScene homeScene;
+    HomeScene_TuiJian homeScene_TuiJian;
+    HomeScene_GeRen geRen;
+    HomeScene_SheZhi sheZhi;
 };

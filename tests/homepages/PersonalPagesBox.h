@@ -75,7 +75,7 @@ struct PersonalPagesBox : testing_support::CatalogService, testing_support::Test
     // Every entry of the store that is not a cached reply or picture (their keys are
     // digits only), to show that reading the viewing records changed none.
     std::string recordsContent() {
-        return box.store.query("SELECT key,value FROM data WHERE key GLOB '*[^0-9]*' ORDER BY key;");
+        return store.query("SELECT key,value FROM data WHERE key GLOB '*[^0-9]*' ORDER BY key;");
     }
 
     ::classify& list = geRen.classify;
@@ -84,10 +84,10 @@ struct PersonalPagesBox : testing_support::CatalogService, testing_support::Test
 private:
     PersonalPagesBox(std::vector<catalog::Fault> faults, const std::optional<std::string>& serviceUrl)
         : CatalogService(std::move(faults)), TestBox(Display::Headless, serviceUrl.value_or(server->baseUrl())),
-          HomePagesModules(box) {
-        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+          HomePagesModules(static_cast<TestBox&>(*this)) {
+        bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         openStorage();
-        box.userDefault.open(dataDir() + "/" + platform::UserDefault::kFileName);
+        userDefault.open(dataDir() + "/" + platform::UserDefault::kFileName);
         request.load();
     }
 };

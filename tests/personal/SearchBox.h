@@ -29,7 +29,7 @@ struct SearchBox : testing_support::CatalogService, testing_support::TestBox {
     SearchBox(std::vector<catalog::Fault> faults, const std::string& serviceUrl)
         : CatalogService(std::move(faults)),
           TestBox(Display::Headless, serviceUrl.empty() ? server->baseUrl() : serviceUrl) {
-        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+        bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
     }
 
     // The search scene running, as the home scene's search tile opens it.
@@ -75,7 +75,7 @@ struct SearchBox : testing_support::CatalogService, testing_support::TestBox {
     // Types `text` and presses the magnifier; the reply is in when it returns.
     void searchFor(const std::string& text) {
         askFor(text);
-        box.http.drainAll();
+        http.drainAll();
         settle();
     }
 
@@ -99,11 +99,11 @@ struct SearchBox : testing_support::CatalogService, testing_support::TestBox {
     std::string categoryText() const { return classify.Content->string(); }
     const std::vector<testing_support::RecordingScenes::Road>& roads() const { return scenes.roads; }
 
-    VlcPlugin vlcPlugin{TestBox::box};
-    Request request{TestBox::box, vlcPlugin};
+    VlcPlugin vlcPlugin{engine.log, bridgeSlot, userDefault, 0};
+    Request request{engine, http, store, paths, vlcPlugin, serviceUrl};
     testing_support::RecordingScenes scenes;
-    HomeScene_ChaZhao scene{TestBox::box, request, scenes, keypad, classify};
-    search keypad{TestBox::box, scene, importAlter, classify};
+    HomeScene_ChaZhao scene{engine, request, scenes, keypad, classify};
+    search keypad{engine, scene, importAlter, classify};
     ImportAlter importAlter{keypad};
-    classify_find classify{TestBox::box, scene};
+    classify_find classify{engine, scene};
 };

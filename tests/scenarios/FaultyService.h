@@ -89,13 +89,13 @@ struct FaultyService : CatalogPortal {
     static constexpr long kDeadlineMs = 2000;
 
     FaultyService() {
-        auto recording = std::make_unique<testing_support::RecordingBridge>(portal->box.engine.log);
+        auto recording = std::make_unique<testing_support::RecordingBridge>(portal->engine().log);
         bridge = recording.get();
-        portal->box.bridge = std::move(recording);
-        platform::HttpClient::Timeouts t = portal->box.http.timeouts();
+        portal->setBridge(std::move(recording));
+        platform::HttpClient::Timeouts t = portal->http().timeouts();
         t.connectMs = kDeadlineMs;
         t.totalMs = kDeadlineMs;
-        portal->box.http.setTimeouts(t);
+        portal->http().setTimeouts(t);
     }
 
     void apply(const FaultKind& kind, const std::vector<std::string>& patterns) {
@@ -138,7 +138,7 @@ struct FaultyService : CatalogPortal {
             if (text.find("星期") != std::string::npos) continue; // the clock
             s["labels"].push_back(text);
         }
-        const std::string down = portal->box.DownPath;
+        const std::string down = portal->paths().DownPath;
         for (const auto& sp : d["sprites"]) {
             std::string image = sp["image"];
             if (image.rfind("loading/", 0) == 0) continue;
@@ -198,7 +198,7 @@ struct FaultyService : CatalogPortal {
     std::vector<std::string> storeKeysStartingWith(const std::string& prefix) const {
         std::vector<std::string> keys;
         const auto reply = platform::parseJson(
-            portal->box.store.query("SELECT key, value FROM data WHERE substr(key, 1, " + std::to_string(prefix.size()) +
+            portal->store().query("SELECT key, value FROM data WHERE substr(key, 1, " + std::to_string(prefix.size()) +
                                     ") = '" + prefix + "'"));
         if (reply)
             for (const auto& row : (*reply)["data"]) keys.push_back(row["key"]);
@@ -208,7 +208,7 @@ struct FaultyService : CatalogPortal {
     std::set<std::string> downloadedFiles() const {
         std::set<std::string> names;
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(portal->box.DownPath, ec))
+        for (const auto& e : std::filesystem::directory_iterator(portal->paths().DownPath, ec))
             names.insert(e.path().filename().string());
         return names;
     }
@@ -218,7 +218,7 @@ struct FaultyService : CatalogPortal {
     // a file that is no picture. Empty when all holds.
     std::string whatIsKeptWrongly() const {
         std::string wrong;
-        const auto rows = platform::parseJson(portal->box.store.query("SELECT key, value FROM data"));
+        const auto rows = platform::parseJson(portal->store().query("SELECT key, value FROM data"));
         if (!rows) return "the store cannot be read";
         for (const auto& row : (*rows)["data"]) {
             const std::string key = row["key"];
@@ -235,7 +235,7 @@ struct FaultyService : CatalogPortal {
         }
         for (const auto& name : downloadedFiles())
             if (name.find(".part") != std::string::npos) wrong += "unfinished download " + name + " left; ";
-        const std::string down = portal->box.DownPath;
+        const std::string down = portal->paths().DownPath;
         const nlohmann::json shown = dump();
         for (const auto& sp : shown["sprites"]) {
             const std::string image = sp["image"];

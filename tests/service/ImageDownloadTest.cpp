@@ -38,9 +38,9 @@ protected:
                                           DownloadTarget target = {}) {
         return box.request.getResPath(address, cmd, index, std::move(target));
     }
-    std::string downPath(const std::string& name) const { return box.box.DownPath + name; }
+    std::string downPath(const std::string& name) const { return box.paths.DownPath + name; }
     std::optional<std::string> mapped(const std::string& address) {
-        return box.box.store.get(platform::hashText(address));
+        return box.store.get(platform::hashText(address));
     }
     // A plain picture with its placeholder logo, as the detail scenes make it.
     std::shared_ptr<engine::Sprite> placeholderPicture() {
@@ -69,7 +69,7 @@ TEST_F(ImageDownloadTest, LocalAndUnfetchableAddressesComeBackWithoutADownload) 
     for (const auto& c : cases) EXPECT_EQ(getResPath(c.address, 12, "3"), c.result) << c.address;
     box.settle();
     EXPECT_TRUE(server.seen().empty());
-    EXPECT_TRUE(std::filesystem::is_empty(box.box.DownPath));
+    EXPECT_TRUE(std::filesystem::is_empty(box.paths.DownPath));
 }
 
 TEST_F(ImageDownloadTest, ControlGetsTheFileAndTheNextLookupIsLocal) {
@@ -140,7 +140,7 @@ TEST_F(ImageDownloadTest, FailedDownloadsLeaveNoFileNoEntryAndThePlaceholder) {
         EXPECT_EQ(getResPath(address, 2, "11", picture), std::nullopt);
         box.settle();
         EXPECT_FALSE(std::filesystem::exists(downPath("DianYingBG_11.jpg"))) << path;
-        EXPECT_TRUE(std::filesystem::is_empty(box.box.DownPath)) << "no temporary left behind: " << path;
+        EXPECT_TRUE(std::filesystem::is_empty(box.paths.DownPath)) << "no temporary left behind: " << path;
         EXPECT_FALSE(mapped(address).has_value()) << path;
         EXPECT_TRUE(picture->childByTag(SP_LOGO)->isVisible()) << path;
         EXPECT_EQ(picture->imageName(), "Common/ImgReady.png") << path;
@@ -165,7 +165,7 @@ TEST_F(ImageDownloadTest, ADownloadThatIsNoPictureIsNotKept) {
         EXPECT_EQ(getResPath(address, 12, "5", control), std::nullopt);
         box.settle();
         EXPECT_TRUE(control->pictures.empty()) << path;
-        EXPECT_TRUE(std::filesystem::is_empty(box.box.DownPath)) << path;
+        EXPECT_TRUE(std::filesystem::is_empty(box.paths.DownPath)) << path;
         EXPECT_FALSE(mapped(address).has_value()) << path;
         EXPECT_TRUE(box.logged("HTTPDownload failed: " + address + ": not a PNG or JPEG picture")) << path;
         getResPath(address, 12, "5");
@@ -233,7 +233,7 @@ TEST_F(ImageDownloadTest, IndexThatIsNotDigitsMinusOrUnderscoreNeverBecomesAFile
         EXPECT_TRUE(control->pictures.empty()) << index;
     }
     EXPECT_EQ(server.hits("/img/poster.jpg"), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(box.box.DownPath));
+    EXPECT_TRUE(std::filesystem::is_empty(box.paths.DownPath));
 
     // Topic tiles and missing indexes are fine.
     for (const std::string index : {"4_17", "-1"}) {

@@ -56,7 +56,7 @@ protected:
             {}, useCache);
     }
     std::optional<std::string> stored(const std::string& address) {
-        return box.box.store.get(platform::hashText(address));
+        return box.store.get(platform::hashText(address));
     }
 
     CannedServer server;
@@ -102,7 +102,7 @@ TEST_F(RequestTest, EntryStoredAheadOfTheClockIsFetchedAgainAndRestamped) {
     server.reply("/api/android/recommend/index", "{\"v\":2}");
     const std::string address = server.url("/api/android/recommend/index");
     const auto now = box.engine.clock.epochSeconds();
-    box.box.store.set(platform::hashText(address), service::cacheValue(now + 86400, "{\"v\":1}"));
+    box.store.set(platform::hashText(address), service::cacheValue(now + 86400, "{\"v\":1}"));
 
     Outcome out;
     send(address, out);
@@ -159,7 +159,7 @@ TEST_F(RequestTest, AReplyTheScreenCannotUseIsDroppedFromTheCache) {
     box.request.dropReply();
     EXPECT_TRUE(stored(other)) << "outside a callback nothing goes";
 
-    box.box.store.set(platform::hashText(shape), service::cacheValue(box.engine.clock.epochSeconds(), R"({"data":1})"));
+    box.store.set(platform::hashText(shape), service::cacheValue(box.engine.clock.epochSeconds(), R"({"data":1})"));
     Outcome nested;
     box.request.RequestHttpFreeUrl(12, shape, [&](const Request::Reply&) {
         ++calls;
@@ -285,9 +285,9 @@ TEST_F(RequestTest, TransportFailuresGiveStatusOne) {
         gate->wait();
         res.set_content("{}", "application/json");
     });
-    auto timeouts = box.box.http.timeouts();
+    auto timeouts = box.http.timeouts();
     timeouts.totalMs = 300;
-    box.box.http.setTimeouts(timeouts);
+    box.http.setTimeouts(timeouts);
 
     for (const std::string& address : {server.url("/cut"), server.url("/hang"), std::string("http://127.0.0.1:1/api")}) {
         Outcome out;
@@ -326,19 +326,19 @@ TEST_F(RequestTest, ScreenRequestsShowOneIndicatorThatTheFirstCompletionRemoves)
     EXPECT_EQ(indicators, 1);
 
     for (int i = 0; i < 5000 && arrived.empty(); ++i) {
-        box.box.http.poll();
+        box.http.poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(arrived, std::vector<int>{1});
     EXPECT_FALSE(request.loadingIndicator());
     EXPECT_EQ(request.loadingIndicator(), nullptr);
-    EXPECT_EQ(box.box.http.inFlight(), 1u) << "the slow request is still under way";
+    EXPECT_EQ(box.http.inFlight(), 1u) << "the slow request is still under way";
     EXPECT_EQ(firstIndicator->parent(), nullptr);
 
     gate->open();
     box.settle();
     EXPECT_EQ(arrived, (std::vector<int>{1, 2}));
-    EXPECT_EQ(box.box.http.inFlight(), 0u);
+    EXPECT_EQ(box.http.inFlight(), 0u);
 }
 
 TEST_F(RequestTest, IndicatorGoesOntoTheSceneThatIsAboutToShow) {
@@ -371,7 +371,7 @@ TEST_F(RequestTest, StaleEntryIsNotUsedWhenTheNetworkFails) {
     // An entry for an address whose service has gone away, stored ten minutes ago.
     const std::string address = "http://127.0.0.1:1/api/android/info/movie?id=9";
     const auto now = box.engine.clock.epochSeconds();
-    box.box.store.set(platform::hashText(address), service::cacheValue(now - 600, "{\"stale\":true}"));
+    box.store.set(platform::hashText(address), service::cacheValue(now - 600, "{\"stale\":true}"));
 
     int calls = 0;
     box.request.RequestHttpFreeUrl(2, address, [&](const Request::Reply&) { ++calls; });

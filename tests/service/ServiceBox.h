@@ -25,11 +25,10 @@ public:
 // `serviceUrl`, with a recording bridge.
 struct ServiceBox : testing_support::TestBox {
     explicit ServiceBox(const std::string& serviceUrl, int platform = 0)
-        : TestBox(Display::Headless, serviceUrl) {
-        box.PLATFORM = platform;
+        : TestBox(Display::Headless, serviceUrl), PLATFORM(platform) {
         auto recording = std::make_unique<testing_support::RecordingBridge>(engine.log);
         bridge = recording.get();
-        box.bridge = std::move(recording);
+        bridgeSlot = std::move(recording);
     }
 
     // The storage and a bare running scene, as start-up leaves them, without start-up's
@@ -44,7 +43,8 @@ struct ServiceBox : testing_support::TestBox {
     }
 
     testing_support::RecordingBridge* bridge = nullptr;
-    VlcPlugin vlcPlugin{box};
-    Request request{box, vlcPlugin};
-    ::play play{box};
+    const int PLATFORM;
+    VlcPlugin vlcPlugin{engine.log, bridgeSlot, userDefault, PLATFORM};
+    Request request{engine, http, store, paths, vlcPlugin, serviceUrl};
+    ::play play{engine.log, engine.clock, store};
 };

@@ -45,7 +45,7 @@ TEST(UpdateDownload, APatchIsCheckedAndSwappedIntoThePatchFolderAndStartUpGoesOn
     ASSERT_TRUE(files.count("Common/Logo.png"));
     EXPECT_EQ(box.engine.files.fullPathForFilename("Common/Logo.png"), box.patchFolder + "Common/Logo.png");
     EXPECT_EQ(box.update.localVersion(), "1.0.3");
-    for (const auto& e : fs::directory_iterator(box.box.WritablePath))
+    for (const auto& e : fs::directory_iterator(box.paths.WritablePath))
         EXPECT_EQ(e.path().filename().string().find("staging"), std::string::npos) << e.path();
 }
 
@@ -232,7 +232,7 @@ TEST(EndlessDownload, IsStoppedBeforeItFillsTheDiskAndStartUpGoesOn) {
                                    {"signature", key.signHex(patch)}}
                         .dump());
         UpdateBox box(files.base(), key.publicKeyHex());
-        if (::mount("tmpfs", box.box.DownPath.c_str(), "tmpfs", 0, "size=96m") != 0)
+        if (::mount("tmpfs", box.paths.DownPath.c_str(), "tmpfs", 0, "size=96m") != 0)
             return std::string("skip: cannot mount a tmpfs here: ") + std::strerror(errno);
         box.check();
         box.press(Key::Enter);
@@ -245,11 +245,11 @@ TEST(EndlessDownload, IsStoppedBeforeItFillsTheDiskAndStartUpGoesOn) {
         if (!stopped) wrong += "not stopped; ";
         if (!box.showsText(Request::kNetworkNotice)) wrong += "no notice; ";
         if (box.finished != 1) wrong += "start-up did not go on; ";
-        for (const auto& e : fs::directory_iterator(box.box.DownPath))
+        for (const auto& e : fs::directory_iterator(box.paths.DownPath))
             wrong += e.path().filename().string() + " is left; ";
-        const auto space = fs::space(box.box.DownPath);
+        const auto space = fs::space(box.paths.DownPath);
         if (space.available + (1 << 20) < space.capacity) wrong += "the download folder is not empty again; ";
-        ::umount(box.box.DownPath.c_str());
+        ::umount(box.paths.DownPath.c_str());
         return wrong;
     });
     if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report.substr(6);
