@@ -69,7 +69,7 @@ void BM_RequestFromFreshCacheEntry(benchmark::State& state) {
     box.store.set(platform::hashText(address), service::cacheValue(box.engine.clock.epochSeconds(), body));
     std::size_t items = 0;
     for (auto _ : state) {
-        bench.request.HTTPRequest(12, address, [&items](int status, int, const Request::Reply& data, const std::any&) {
+        bench.request.HTTPRequest(Command::DianYing, address, [&items](int status, Command, const Request::Reply& data) {
             if (status == Request::kReplyAvailable && data) items += (*data)["data"].size();
         });
     }

@@ -174,13 +174,11 @@ void LoadingScene::tidyDownloadFolder() {
 
 void LoadingScene::requestRecommendation(bool useCache) {
     TimeIDRetry.cancel();
-    request_.RequestHttp(
-        CMD[0].ID,
-        [this](const std::optional<nlohmann::json>& data) {
-            RequestEnd(data);
-            if (!DataTab) retryLater();
-        },
-        useCache, [this] { retryLater(); });
+    request_.request(Command::TuiJian, Request::Query{{}, useCache, [this] { retryLater(); }},
+                     [this](const Request::Reply& data) {
+                         RequestEnd(data);
+                         if (!DataTab) retryLater();
+                     });
 }
 
 void LoadingScene::retryLater() {

@@ -4,7 +4,7 @@
 #include "shell/Box.h"
 
 Modules::Modules(Box& box, Scenes& scenes, const Options& options)
-    : box(box), scenes(scenes), engine(box.engine),
+    : scenes(scenes), engine(box.engine),
       vlcPlugin(engine.log, box.bridge, box.userDefault, options.platform),
       request(engine, box.http, box.store, box.paths, vlcPlugin, options.serviceUrl),
       play(engine.log, engine.clock, box.store),

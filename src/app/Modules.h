@@ -30,7 +30,7 @@ class Scenes;
 
 // The system's modules, one object each, built in the order they depend on each other.
 // Each is handed what it uses of the box, the roads between scenes and the modules it
-// calls; the box itself stays here.
+// calls; no module is handed the box itself.
 // Adding a page or a scene is its module, one member here and one entry in the portal
 // (the page table, or the road that creates the scene).
 struct Modules {
@@ -38,7 +38,6 @@ struct Modules {
     Modules(const Modules&) = delete;
     Modules& operator=(const Modules&) = delete;
 
-    Box& box;
     Scenes& scenes;
 
     engine::Engine& engine;

@@ -14,7 +14,7 @@ void Portal::goHome(const PagePosition& page) {
     // The scene that asks may be replaced before the reply comes (a second back, another
     // road taken meanwhile): then the reply changes nothing.
     std::weak_ptr<engine::Scene> asking = engine().director.nextScene();
-    modules_->request.RequestHttp(1, [this, asking, page](const Request::Reply& reply) {
+    modules_->request.RequestHttp(Command::TuiJian, [this, asking, page](const Request::Reply& reply) {
         auto scene = asking.lock();
         if (!scene || scene != engine().director.nextScene()) return;
         engine().director.replaceScene(createHome(reply ? &*reply : nullptr, page));

@@ -22,7 +22,7 @@ TVMainFramePtr BuiltScene::addMainFrame(const char* backImage) {
     return frame;
 }
 
-void BuiltScene::ask(int cmd, const std::string& address, Request::ScreenCallback callback, bool useCache) {
+void BuiltScene::ask(Command cmd, const std::string& address, service::ReplyCallback callback, bool useCache) {
     auto scene = scene_.lock();
     if (!scene) return;
     std::weak_ptr<engine::Scene> asking = scene;

@@ -30,7 +30,7 @@ public:
     // Asks the content service at `address` (command `cmd`) for the latest scene. A scene
     // that asks while it is being built, before it replaces the running one, still shows
     // the loading indicator itself.
-    void ask(int cmd, const std::string& address, Request::ScreenCallback callback, bool useCache = true);
+    void ask(Command cmd, const std::string& address, service::ReplyCallback callback, bool useCache = true);
 
     // The arrows, enter and back go to the main frame; menu is only logged.
     void passKey(const TVMainFramePtr& frame, engine::Key key);

@@ -90,7 +90,7 @@ protected:
     // What tells the two scenes apart beyond their virtual operations.
     struct Kind {
         const char* name;
-        int command; // of the details request; its picture prefix names the poster file
+        Command command; // of the details request; its picture prefix names the poster file
         const char* detailsPath; // after "/api/android/info/"
         bool logsAddress; // "list-Url" + the details address
         int actorType; // handed to the actor list

@@ -17,7 +17,7 @@ constexpr int kPickerDepth = 100;
 
 DianShiJuScene::DianShiJuScene(engine::Engine& engine, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes,
                                Episode& episode)
-    : DetailScene(engine, request, records, vlcPlugin, scenes, Kind{"DianShiJuScene", 4, "teleplay?id=", false, 1}),
+    : DetailScene(engine, request, records, vlcPlugin, scenes, Kind{"DianShiJuScene", Command::DianShiJuBG, "teleplay?id=", false, 1}),
       episode_(episode) {}
 
 bool DianShiJuScene::serves(int contentClass) const {

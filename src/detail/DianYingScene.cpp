@@ -9,7 +9,7 @@
 
 DianYingScene::DianYingScene(engine::Engine& engine, Request& request, play& records, VlcPlugin& vlcPlugin,
                              Scenes& scenes, const LiveList& liveList)
-    : DetailScene(engine, request, records, vlcPlugin, scenes, Kind{"DianYingScene", 2, "movie?id=", true, 2}),
+    : DetailScene(engine, request, records, vlcPlugin, scenes, Kind{"DianYingScene", Command::DianYingBG, "movie?id=", true, 2}),
       plays_(engine, request), liveList_(liveList) {}
 
 bool DianYingScene::serves(int contentClass) const {

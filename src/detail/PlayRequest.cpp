@@ -21,8 +21,8 @@ bool PlayRequests::send(PlayRequest play) {
     auto done = [underWay, address] {
         if (auto set = underWay.lock()) set->erase(address);
     };
-    request_.RequestHttpFreeUrl(
-        kPlayCommand, address,
+    request_.request(
+        kPlayCommand, Request::Query{address, true, done},
         [&engine = engine_, &request = request_, play, done](const Request::Reply& reply) {
             done();
             if (play.wanted && !play.wanted()) return;
@@ -43,7 +43,6 @@ bool PlayRequests::send(PlayRequest play) {
             if (play.record) play.record();
             engine.log.write("json:" + text);
             if (play.start) play.start(text);
-        },
-        true, done);
+        });
     return true;
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kItemCommand = 3;
-constexpr int kBackgroundCommand = 8;
 constexpr int kLogoDepth = 10;
 
 } // namespace
@@ -48,7 +46,7 @@ engine::ScenePtr SubJect::create(const PagePosition& page, int topicId) {
     m_Frame = AddTileRow(e, *m_MainFrame, kItemFrame, 1, {85, 60}, {1750, 530}, {350, 500}, "",
                          [this](int k, int f, int c) { OnCommand(k, f, c); });
 
-    scene_.ask(kItemCommand, request_.REQUEST_HEAD() + "/api/android/info/subject?id=" + std::to_string(topicId),
+    scene_.ask(Command::SubJect, request_.REQUEST_HEAD() + "/api/android/info/subject?id=" + std::to_string(topicId),
                [this](const Request::Reply& reply) { OnRequest(reply); });
     return scene;
 }
@@ -62,7 +60,7 @@ void SubJect::OnRequest(const Request::Reply& reply) {
     const SubJectReply& topic = *read;
     // A reply that names no topic still keeps the pictures of different topics apart.
     const int id = topic.SubJectID.value_or(m_nSubJectID);
-    if (auto path = request_.getResPath(topic.SubJectImg, kBackgroundCommand, id, pImgBack))
+    if (auto path = request_.getResPath(topic.SubJectImg, Command::SubJectBG, id, pImgBack))
         pImgBack->setTexture(*path);
     for (const SubJectTile& item : topic.VideoItem) {
         auto ctl = CreateTVCtlBase(engine_);
@@ -77,7 +75,7 @@ void SubJect::OnRequest(const Request::Reply& reply) {
         if (!m_Frame->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
         ctl->UpdateCtl();
         const std::string index = std::to_string(id) + "_" + std::to_string(item.VideoID);
-        if (auto path = request_.getResPath(item.VideoImg, kItemCommand, index, ctl)) ctl->SetPicture(*path);
+        if (auto path = request_.getResPath(item.VideoImg, Command::SubJect, index, ctl)) ctl->SetPicture(*path);
     }
 }
 

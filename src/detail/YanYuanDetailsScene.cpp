@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr int kStarCommand = 6;
-constexpr int kLikeCommand = 2;
-constexpr int kWorkCommand = 14;
-constexpr int kPhotoCommand = 15;
 constexpr const char* kFont = "TrebuchetMS";
 constexpr const char* kPlaceholder = "Common/ImgReady.png";
 constexpr int kTextDepth = 10;
@@ -97,7 +93,7 @@ engine::ScenePtr YanYuanDetailsScene::create(int type, const PagePosition& page,
 
     const bool liked = m_LikedSinceFetched.erase(player.playerID) > 0;
     scene_.ask(
-        kStarCommand, request_.REQUEST_HEAD() + "/api/android/info/star?id=" + std::to_string(player.playerID),
+        Command::XiangXi, request_.REQUEST_HEAD() + "/api/android/info/star?id=" + std::to_string(player.playerID),
         [this](const Request::Reply& reply) { RequestEnd(reply); }, !liked);
     return scene;
 }
@@ -122,10 +118,10 @@ void YanYuanDetailsScene::RequestEnd(const Request::Reply& reply) {
         ctl->SetCtlClass(work.ctlClass);
         if (!frameCenter->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
         ctl->UpdateCtl();
-        if (auto path = request_.getResPath(work.img, kWorkCommand, work.id, ctl)) ctl->SetPicture(*path);
+        if (auto path = request_.getResPath(work.img, Command::XiangGuan, work.id, ctl)) ctl->SetPicture(*path);
     }
     // A reply that names no actor still keeps photos of different actors apart.
-    if (auto path = request_.getResPath(star.img, kPhotoCommand, star.id.value_or(playerTab.playerID), pShowImg))
+    if (auto path = request_.getResPath(star.img, Command::XiangGuanBG, star.id.value_or(playerTab.playerID), pShowImg))
         pShowImg->setTexture(*path);
 }
 
@@ -187,7 +183,7 @@ void YanYuanDetailsScene::GoBack() {
 void YanYuanDetailsScene::Like() {
     // Every press must reach the service: the cache is bypassed.
     scene_.ask(
-        kLikeCommand, request_.REQUEST_HEAD() + "/api/android/star/like?id=" + std::to_string(playerTab.playerID),
+        Command::DianYingBG, request_.REQUEST_HEAD() + "/api/android/star/like?id=" + std::to_string(playerTab.playerID),
         [this](const Request::Reply& reply) {
             if (!reply) return;
             auto count = readLikeCount(*reply);

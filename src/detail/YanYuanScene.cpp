@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kActorListCommand = 5;
 constexpr const char* kFont = "TrebuchetMS";
 constexpr int kTextDepth = 10;
 
@@ -64,7 +63,7 @@ engine::ScenePtr YanYuanScene::create(int type, const PagePosition& page, const 
     frameCenter = AddTileRow(e, *tvFrame, kActorFrame, 2, {160, 60}, {1600, 700}, {400, 700},
                              std::string(SubJectInfo.SubJectName), command);
 
-    scene_.ask(kActorListCommand, request_.REQUEST_HEAD() + "/api/android/info/starList?id=" + std::to_string(video.videoID),
+    scene_.ask(Command::YanYuan, request_.REQUEST_HEAD() + "/api/android/info/starList?id=" + std::to_string(video.videoID),
                [this](const Request::Reply& reply) { RequestEnd(reply); });
     return scene;
 }
@@ -82,7 +81,7 @@ void YanYuanScene::RequestEnd(const Request::Reply& reply) {
         ctl->SetCtlRemark("");
         if (!frameCenter->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
         ctl->UpdateCtl();
-        if (auto path = request_.getResPath(actor.img, kActorListCommand, actor.id, ctl)) ctl->SetPicture(*path);
+        if (auto path = request_.getResPath(actor.img, Command::YanYuan, actor.id, ctl)) ctl->SetPicture(*path);
     }
 }
 

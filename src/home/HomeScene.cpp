@@ -85,7 +85,7 @@ engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePositi
 
     frame_title = BuildTitleFrame(
         e, *tvFrame, [this](int k, int f, int c) { OnCommand(k, f, c); },
-        [this](const std::string& address, int command, int index) {
+        [this](const std::string& address, Command command, int index) {
             return request_.getResPath(address, command, index).value_or("");
         });
 
@@ -203,7 +203,7 @@ void HomeScene::nextPage(int pageId) {
     }
     if (pageId == TUI_JIAN_ID) {
         std::weak_ptr<engine::Scene> scene = scene_;
-        request_.RequestHttp(1, [this, scene](const Request::Reply& reply) {
+        request_.RequestHttp(Command::TuiJian, [this, scene](const Request::Reply& reply) {
             // A reply for a home scene that has since been replaced changes nothing. A newer
             // home scene takes over this module's state as soon as it is built, before it
             // runs, so the reply must also belong to the latest one.

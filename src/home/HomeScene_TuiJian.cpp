@@ -57,7 +57,7 @@ void HomeScene_TuiJian::Create(const FrameRecord& row, const nlohmann::json* rep
         // A tile the frame leaves out (on no row of the grid, or one too many) costs no
         // download either.
         if (!m_pCenterFrame->AddCtl(ctl)) continue;
-        if (auto path = request_.getResPath(jsonText(tile, "img"), 1, position, ctl)) ctl->SetPicture(*path);
+        if (auto path = request_.getResPath(jsonText(tile, "img"), Command::TuiJian, position, ctl)) ctl->SetPicture(*path);
     }
 }
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kFindCommand = 16;
 constexpr engine::Vec2 kKeyPadAt{0, 45};
 constexpr engine::Vec2 kClassifyAt{50, 65};
 constexpr int kWidgetDepth = 10;
@@ -187,7 +186,7 @@ std::string HomeScene_ChaZhao::SearchAddress(int index) const {
 void HomeScene_ChaZhao::RequestFilms(int index) {
     std::weak_ptr<engine::Scene> asked = scene_;
     const unsigned serial = m_nSearch;
-    request_.RequestHttpFreeUrl(kFindCommand, SearchAddress(index),
+    request_.RequestHttpFreeUrl(Command::Find, SearchAddress(index),
                                 [this, asked, serial, index](const Request::Reply& reply) {
                                     // Only the latest search of the scene on screen, and only a
                                     // slice that continues the grid as it stands: a key pressed
@@ -225,7 +224,7 @@ void HomeScene_ChaZhao::FilmShow(const Request::Reply& reply) {
         ctl->SetCtlClass(hit.ctlClass);
         frameCenter->AddCtl(ctl);
         ctl->UpdateCtl();
-        if (auto path = request_.getResPath(hit.VideoImg, kFindCommand, hit.VideoID, ctl)) ctl->SetPicture(*path);
+        if (auto path = request_.getResPath(hit.VideoImg, Command::Find, hit.VideoID, ctl)) ctl->SetPicture(*path);
     }
     m_NothingFound.Update();
     // A remembered tile steps into the first new row, so that the next down key from the

@@ -68,7 +68,7 @@ void HomeScene_GeRen::create() {
     updateCenter(play::kHistory, 0, kBatch, 1);
 
     std::weak_ptr<ProfilePicture> picture = m_pImgUser;
-    request_.RequestHttpFreeUrl(19, request_.REQUEST_HEAD() + "/api/android/user/profile",
+    request_.RequestHttpFreeUrl(Command::GeRenBG, request_.REQUEST_HEAD() + "/api/android/user/profile",
                                 [this, picture](const Request::Reply& reply) {
                                     if (isShowing(picture)) RequestEnd(reply ? &*reply : nullptr);
                                 });

@@ -42,7 +42,7 @@ std::size_t HomeScene_GeRen::addBatch(const std::string& type, std::int64_t begi
         tile->SetCtlClass(classNumber - 1);
         m_pCenterFrame->AddCtl(tile);
         tile->UpdateCtl();
-        if (auto path = request_.getResPath(textMember(record, "img"), 18, *id, tile)) tile->SetPicture(*path);
+        if (auto path = request_.getResPath(textMember(record, "img"), Command::GeRenTotal, *id, tile)) tile->SetPicture(*path);
     }
     return rows.size();
 }

@@ -40,7 +40,7 @@ void HomeScene_GeRen::RequestEnd(const nlohmann::json* reply) {
     if (reply && data == &kEmpty) request_.dropReply();
     if (m_pName) m_pName->setString(textMember(*data, "name"));
     if (!m_pImgUser) return;
-    auto path = request_.getResPath(textMember(*data, "img"), 19, pictureIndex(*data), m_pImgUser);
+    auto path = request_.getResPath(textMember(*data, "img"), Command::GeRenBG, pictureIndex(*data), m_pImgUser);
     if (!path) return; // the placeholder stays until a download, if one started, brings the picture
     if (auto logo = m_pImgUser->childByTag(SP_LOGO)) logo->setVisible(false);
     m_pImgUser->setTexture(*path);
@@ -70,7 +70,7 @@ void HomeScene_GeRen::checkEpisodeTotal(const DingYue& title) {
     std::weak_ptr<ProfilePicture> picture = m_pImgUser;
     const std::string address = request_.REQUEST_HEAD() + "/api/android/info/total?id=" + std::to_string(title.ID);
     request_.RequestHttpFreeUrl(
-        18, address,
+        Command::GeRenTotal, address,
         [this, picture, title](const Request::Reply& reply) {
             // Only the page that asked may be marked; one built since has asked again.
             if (!isShowing(picture) || !m_pNew || !reply || !reply->is_object()) return;

@@ -308,16 +308,15 @@ void BuiltInPlayer::switchChannel(int step) {
         player->engine_.log.write("player: cannot switch channels");
         player->layer_->addChild(MyMessageBox(player->engine_, kCannotSwitch), kNoticeZOrder);
     };
-    request_.RequestHttpFreeUrl(
-        kPlayCommand, address,
+    request_.request(
+        kPlayCommand, Request::Query{address, true, cannot},
         [current, cannot, channel](const Request::Reply& reply) {
             BuiltInPlayer* player = current();
             if (!player) return;
             PlayItem next = reply ? readPlayText(platform::toJsonText(*reply)) : PlayItem{};
             if (next.address.empty()) return cannot();
             player->switchTo(channel, std::move(next));
-        },
-        true, cannot);
+        });
 }
 
 void BuiltInPlayer::switchTo(const Channel& channel, PlayItem item) {

@@ -62,7 +62,7 @@ std::pair<bool, std::string> Request::cache(const std::optional<std::string>& st
     return {true, std::move(*body)};
 }
 
-void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler handler, std::any user, bool useCache) {
+void Request::HTTPRequest(Command cmd, const std::string& address, RequestHandler handler, bool useCache) {
     load();
     const std::string key = service::cacheKey(address);
     engine::Trace& trace = engine_.trace;
@@ -73,7 +73,7 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
             if (trace.enabled())
                 trace.async("request", "network", start, engine::Trace::now(),
                             {{"url", address}, {"status", "cache"}, {"bytes", body.size()}});
-            deliver(handler, key, cmd, decode(body), user);
+            deliver(handler, key, cmd, decode(body));
             return;
         }
     }
@@ -83,21 +83,21 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
     request.url = std::move(wire);
     // The ids are known only once get() returns; no callback runs before the next poll.
     auto id = std::make_shared<platform::RequestId>(0);
-    request.onComplete = [this, id, cmd, key, handler, user, address, start](long status, const std::string& body) {
+    request.onComplete = [this, id, cmd, key, handler, address, start](long status, const std::string& body) {
         if (auto& trace = engine_.trace; trace.enabled())
             trace.async("request", "network", start, engine::Trace::now(),
                         {{"url", address}, {"status", status}, {"bytes", body.size()}});
         requests_.erase(*id);
         if (status != 200) {
             failure_ = address + ": status " + std::to_string(status);
-            if (handler) handler(kBadStatus, cmd, std::nullopt, {});
+            if (handler) handler(kBadStatus, cmd, std::nullopt);
             return;
         }
         Reply data = decode(body);
         // Only a body that decodes is kept: a broken reply must not stand in for the
         // service for the next ten minutes.
         if (data) store_.set(key, service::cacheValue(engine_.clock.epochSeconds(), body));
-        deliver(handler, key, cmd, data, user);
+        deliver(handler, key, cmd, data);
     };
     request.onFailure = [this, id, cmd, handler, address, start](const std::string& reason) {
         if (auto& trace = engine_.trace; trace.enabled())
@@ -105,19 +105,18 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
                         {{"url", address}, {"status", "failed"}, {"reason", reason}});
         requests_.erase(*id);
         failure_ = address + ": " + reason;
-        if (handler) handler(kRequestFailed, cmd, std::nullopt, {});
+        if (handler) handler(kRequestFailed, cmd, std::nullopt);
     };
     *id = http_.get(std::move(request));
     requests_.insert(*id);
 }
 
-void Request::deliver(const RequestHandler& handler, const std::string& key, int cmd, const Reply& data,
-                      const std::any& user) {
+void Request::deliver(const RequestHandler& handler, const std::string& key, Command cmd, const Reply& data) {
     if (!handler) return;
     // A handler may ask for more, answered from the cache before it returns: each knows
     // its own reply.
     std::string outer = std::exchange(delivering_, key);
-    handler(kReplyAvailable, cmd, data, user);
+    handler(kReplyAvailable, cmd, data);
     delivering_ = std::move(outer);
 }
 
@@ -126,28 +125,22 @@ void Request::dropReply() {
     store_.remove(delivering_);
 }
 
-void Request::RequestHttp(int cmd, ScreenCallback callback, bool useCache, FailureCallback failed) {
-    const CmdRow* row = cmdRow(cmd);
-    if (!row) {
-        engine_.log.write("Request: no command " + std::to_string(cmd));
-        return;
-    }
-    RequestHttpFreeUrl(row->ID, cmdIni(*row, m_szRequestHead), std::move(callback), useCache, std::move(failed));
-}
-
-void Request::RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache,
-                                 FailureCallback failed) {
+void Request::request(Command cmd, Query query, ScreenCallback callback) {
+    // Only the recommendation has an address of its own; an empty one for any other command
+    // fails as any address the network cannot reach does.
+    const std::string address = query.address.empty() ? cmdIni(cmdRow(cmd), m_szRequestHead) : query.address;
     loading();
     HTTPRequest(
         cmd, address,
-        [this, failed = std::move(failed)](int status, int command, const Reply& data, const std::any& user) {
-            RequestHttpBack(status, command, data, user);
+        [this, callback = std::move(callback), failed = std::move(query.failed)](int status, Command command,
+                                                                                 const Reply& data) {
+            RequestHttpBack(status, command, data, callback);
             if (status != kReplyAvailable && failed) failed();
         },
-        std::any(std::move(callback)), useCache);
+        query.useCache);
 }
 
-void Request::RequestHttpBack(int status, int /*cmd*/, const Reply& data, const std::any& user) {
+void Request::RequestHttpBack(int status, Command /*cmd*/, const Reply& data, const ScreenCallback& callback) {
     removeLoading();
     if (status != kReplyAvailable) {
         engine_.log.write("HTTPRequest failed !!!");
@@ -157,7 +150,7 @@ void Request::RequestHttpBack(int status, int /*cmd*/, const Reply& data, const 
         ShowMessageBox(engine_, kNetworkNotice);
         return;
     }
-    if (const auto* callback = std::any_cast<ScreenCallback>(&user); callback && *callback) (*callback)(data);
+    if (callback) callback(data);
 }
 
 std::vector<engine::AnimationFrame> Request::loadingFrames() {
@@ -190,13 +183,11 @@ void Request::removeLoading() {
     m_pLoading.reset();
 }
 
-std::optional<std::string> Request::imagePath(int cmd, const std::string& index) const {
-    const CmdRow* row = cmdRow(cmd);
-    if (!row) return std::nullopt;
-    return service::imageFilePath(paths_.DownPath, row->DB, index);
+std::optional<std::string> Request::imagePath(Command cmd, const std::string& index) const {
+    return service::imageFilePath(paths_.DownPath, cmdRow(cmd).DB, index);
 }
 
-std::optional<std::string> Request::getResPath(const std::string& address, int cmd, const std::string& index,
+std::optional<std::string> Request::getResPath(const std::string& address, Command cmd, const std::string& index,
                                                DownloadTarget target) {
     if (address.empty()) return std::nullopt;
     if (!service::isRemoteImageAddress(address)) return address;
@@ -211,19 +202,19 @@ std::optional<std::string> Request::getResPath(const std::string& address, int c
     if (!imagePath(cmd, index)) return std::nullopt;
     HTTPDownload(
         cmd, index, address,
-        [this](int status, int command, const std::string& idx, const DownloadTarget& to, const std::string& from) {
+        [this](int status, Command command, const std::string& idx, const DownloadTarget& to, const std::string& from) {
             httpDownloadCallBack(status, command, idx, to, from);
         },
         std::move(target));
     return std::nullopt;
 }
 
-void Request::HTTPDownload(int cmd, const std::string& index, const std::string& address, DownloadHandler handler,
-                           DownloadTarget target) {
+void Request::download(Command cmd, const std::string& index, const std::string& address, DownloadHandler handler,
+                       DownloadTarget target) {
     auto path = imagePath(cmd, index);
     if (!path || address.empty()) {
-        engine_.log.write("Request: picture for command " + std::to_string(cmd) + " index \"" + index +
-                                 "\" refused");
+        engine_.log.write("Request: picture for command " + std::to_string(commandNumber(cmd)) + " index \"" + index +
+                          "\" refused");
         if (handler) handler(kRequestFailed, cmd, index, {}, {});
         return;
     }
@@ -330,7 +321,7 @@ void Request::forgetOtherPictures(const std::string& address, const std::string&
     }
 }
 
-void Request::httpDownloadCallBack(int status, int cmd, const std::string& index, const DownloadTarget& target,
+void Request::httpDownloadCallBack(int status, Command cmd, const std::string& index, const DownloadTarget& target,
                                    const std::string& address) {
     auto path = imagePath(cmd, index);
     if (status != kReplyAvailable) {
@@ -347,15 +338,16 @@ void Request::httpDownloadCallBack(int status, int cmd, const std::string& index
     engine_.textures.forget(*path);
 
     if (target.empty()) return;
-    const CmdRow* row = cmdRow(cmd);
-    if (row->CTL) {
+    if (cmdRow(cmd).CTL) {
         if (!target.isControl())
-            engine_.log.write("Request: command " + std::to_string(cmd) + " delivers to a control, not a picture");
+            engine_.log.write("Request: command " + std::to_string(commandNumber(cmd)) +
+                              " delivers to a control, not a picture");
         target.deliverToControl(*path);
         return;
     }
     if (!target.isPicture()) {
-        engine_.log.write("Request: command " + std::to_string(cmd) + " delivers to a picture, not a control");
+        engine_.log.write("Request: command " + std::to_string(commandNumber(cmd)) +
+                          " delivers to a picture, not a control");
         return;
     }
     auto picture = target.picture();

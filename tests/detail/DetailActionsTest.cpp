@@ -111,7 +111,7 @@ TEST(DetailActions, PlayRecordsFirstThenStartsThePlayer) {
         EXPECT_TRUE(h.bridge->watched[0]) << "the history record is written before the player starts";
         // The same reply again, from the response cache: what the player was given.
         std::optional<json> reply;
-        h.request.RequestHttpFreeUrl(17, address, [&](const Request::Reply& r) { reply = r; });
+        h.request.RequestHttpFreeUrl(Command::BoFang, address, [&](const Request::Reply& r) { reply = r; });
         ASSERT_TRUE(reply);
         const std::string text = platform::toJsonText(*reply);
         EXPECT_TRUE(h.logged("json:" + text));

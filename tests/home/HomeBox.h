@@ -40,7 +40,7 @@ struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
         openStorage();
         request.load();
         std::optional<nlohmann::json> reply;
-        request.RequestHttp(1, [&](const Request::Reply& r) { reply = r; });
+        request.RequestHttp(Command::TuiJian, [&](const Request::Reply& r) { reply = r; });
         settle();
         ASSERT_TRUE(reply) << "no recommendation from the catalogue";
         engine.director.runWithScene(homeScene.create(&*reply, HomeScene::Page(TUI_JIAN_ID, 1, 1)));

@@ -46,7 +46,7 @@ struct PersonalPagesBox : testing_support::CatalogService, testing_support::Test
     // The home scene on the recommend page, from the catalogue's recommendation.
     void showRecommend() {
         std::optional<nlohmann::json> reply;
-        request.RequestHttp(1, [&](const Request::Reply& r) { reply = r; });
+        request.RequestHttp(Command::TuiJian, [&](const Request::Reply& r) { reply = r; });
         settle();
         ASSERT_TRUE(reply) << "no recommendation";
         engine.director.runWithScene(homeScene.create(&*reply, HomeScene::Page(TUI_JIAN_ID, 1, 1)));

@@ -35,7 +35,7 @@ private:
 struct Outcome {
     int calls = 0;
     int status = -99;
-    int cmd = -99;
+    std::optional<Command> cmd;
     std::optional<nlohmann::json> data;
 };
 
@@ -44,16 +44,16 @@ protected:
     void SetUp() override { box.prepareStorage(); }
 
     // HTTPRequest with a handler that records what it was given.
-    void send(const std::string& address, Outcome& out, bool useCache = true, int cmd = 12) {
+    void send(const std::string& address, Outcome& out, bool useCache = true, Command cmd = Command::DianYing) {
         box.request.HTTPRequest(
             cmd, address,
-            [&out](int status, int command, const Request::Reply& data, const std::any&) {
+            [&out](int status, Command command, const Request::Reply& data) {
                 ++out.calls;
                 out.status = status;
                 out.cmd = command;
                 out.data = data;
             },
-            {}, useCache);
+            useCache);
     }
     std::optional<std::string> stored(const std::string& address) {
         return box.store.get(platform::hashText(address));
@@ -76,7 +76,7 @@ TEST_F(RequestTest, FreshEntryAnswersAtOnceUntil600Seconds) {
     box.settle();
     ASSERT_EQ(first.calls, 1);
     EXPECT_EQ(first.status, Request::kReplyAvailable);
-    EXPECT_EQ(first.cmd, 12);
+    EXPECT_EQ(first.cmd, Command::DianYing);
     EXPECT_EQ((*first.data)["v"], 1);
 
     box.advance(599);
@@ -148,7 +148,7 @@ TEST_F(RequestTest, AReplyTheScreenCannotUseIsDroppedFromTheCache) {
         ++calls;
         box.request.dropReply();
     };
-    box.request.RequestHttpFreeUrl(12, shape, unusable);
+    box.request.RequestHttpFreeUrl(Command::DianYing, shape, unusable);
     box.settle();
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(stored(shape)) << "a reply from the network";
@@ -161,7 +161,7 @@ TEST_F(RequestTest, AReplyTheScreenCannotUseIsDroppedFromTheCache) {
 
     box.store.set(platform::hashText(shape), service::cacheValue(box.engine.clock.epochSeconds(), R"({"data":1})"));
     Outcome nested;
-    box.request.RequestHttpFreeUrl(12, shape, [&](const Request::Reply&) {
+    box.request.RequestHttpFreeUrl(Command::DianYing, shape, [&](const Request::Reply&) {
         ++calls;
         send(other, nested); // answered from the cache within this callback
         box.request.dropReply();
@@ -171,7 +171,7 @@ TEST_F(RequestTest, AReplyTheScreenCannotUseIsDroppedFromTheCache) {
     EXPECT_FALSE(stored(shape)) << "a reply from the cache";
     EXPECT_TRUE(stored(other)) << "the request made inside the callback";
 
-    box.request.RequestHttpFreeUrl(12, shape, [&](const Request::Reply&) { ++calls; });
+    box.request.RequestHttpFreeUrl(Command::DianYing, shape, [&](const Request::Reply&) { ++calls; });
     box.settle();
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(server.hits("/api/shape"), 2) << "asked of the service again";
@@ -210,7 +210,7 @@ TEST_F(RequestTest, NonAsciiAddressIsEncodedOnTheWireOnly) {
     server.reply("/api/android/search/name", "{\"data\":[]}");
     const std::string address = server.url("/api/android/search/name?key=电影 1&class=0");
     Outcome out;
-    send(address, out, true, 16);
+    send(address, out, true, Command::Find);
     box.settle();
     ASSERT_EQ(out.status, Request::kReplyAvailable);
     EXPECT_EQ(server.seen().back().param("key"), "电影 1");
@@ -312,9 +312,9 @@ TEST_F(RequestTest, ScreenRequestsShowOneIndicatorThatTheFirstCompletionRemoves)
     auto scene = box.engine.director.runningScene();
 
     std::vector<int> arrived;
-    request.RequestHttpFreeUrl(12, server.url("/slow"), [&](const Request::Reply& d) { arrived.push_back((*d)["n"]); });
+    request.RequestHttpFreeUrl(Command::DianYing, server.url("/slow"), [&](const Request::Reply& d) { arrived.push_back((*d)["n"]); });
     auto firstIndicator = request.loadingIndicator();
-    request.RequestHttpFreeUrl(12, server.url("/fast"), [&](const Request::Reply& d) { arrived.push_back((*d)["n"]); });
+    request.RequestHttpFreeUrl(Command::DianYing, server.url("/fast"), [&](const Request::Reply& d) { arrived.push_back((*d)["n"]); });
     ASSERT_TRUE(request.loadingIndicator());
     EXPECT_EQ(firstIndicator->parent(), nullptr) << "the second request replaced the first indicator";
     int indicators = 0;
@@ -353,12 +353,12 @@ TEST_F(RequestTest, IndicatorGoesOntoTheSceneThatIsAboutToShow) {
 TEST_F(RequestTest, CachedScreenRequestShowsAndRemovesTheIndicatorInOneCall) {
     server.reply("/api/android/recommend/index", "{\"data\":[1]}");
     int calls = 0;
-    box.request.RequestHttp(1, [&](const Request::Reply&) { ++calls; });
+    box.request.RequestHttp(Command::TuiJian, [&](const Request::Reply&) { ++calls; });
     box.settle();
     ASSERT_EQ(calls, 1);
 
     box.advance(30);
-    box.request.RequestHttp(1, [&](const Request::Reply& data) {
+    box.request.RequestHttp(Command::TuiJian, [&](const Request::Reply& data) {
         ++calls;
         EXPECT_EQ((*data)["data"][0], 1);
     });
@@ -374,7 +374,7 @@ TEST_F(RequestTest, StaleEntryIsNotUsedWhenTheNetworkFails) {
     box.store.set(platform::hashText(address), service::cacheValue(now - 600, "{\"stale\":true}"));
 
     int calls = 0;
-    box.request.RequestHttpFreeUrl(2, address, [&](const Request::Reply&) { ++calls; });
+    box.request.RequestHttpFreeUrl(Command::DianYingBG, address, [&](const Request::Reply&) { ++calls; });
     box.settle();
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(box.logged("HTTPRequest failed !!!"));
@@ -385,7 +385,7 @@ TEST_F(RequestTest, StaleEntryIsNotUsedWhenTheNetworkFails) {
 TEST_F(RequestTest, BadStatusShowsTheNoticeAndSkipsTheCallback) {
     server.on("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 503; });
     int calls = 0;
-    box.request.RequestHttpFreeUrl(12, server.url("/gone"), [&](const Request::Reply&) { ++calls; });
+    box.request.RequestHttpFreeUrl(Command::DianYing, server.url("/gone"), [&](const Request::Reply&) { ++calls; });
     box.settle();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 1);
@@ -396,9 +396,9 @@ TEST_F(RequestTest, BadStatusShowsTheNoticeAndSkipsTheCallback) {
 // can tell a status from a dead service; the device id stays out of it.
 TEST_F(RequestTest, AFailureIsLoggedWithItsAddressAndReason) {
     server.on("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-    box.request.RequestHttpFreeUrl(12, server.url("/gone?id=3"), nullptr);
+    box.request.RequestHttpFreeUrl(Command::DianYing, server.url("/gone?id=3"), nullptr);
     box.settle();
-    box.request.RequestHttpFreeUrl(12, "http://127.0.0.1:1/api/android/lists/movie", nullptr);
+    box.request.RequestHttpFreeUrl(Command::DianYing, "http://127.0.0.1:1/api/android/lists/movie", nullptr);
     box.settle();
     const auto& log = box.log();
     std::vector<std::string> reasons;
