@@ -95,7 +95,7 @@ struct BenchPortal {
         return frame && frame->GetCtlID() == FRAME_TUI_JIAN_ID && ctl && ctl->GetCtlID() == tile_;
     }
     void forgetDetails() {
-        const std::string address = portal->modules().request.REQUEST_HEAD() + "/api/android/info/movie?id=" + std::to_string(tile_);
+        const std::string address = portal->options.serviceUrl + "/api/android/info/movie?id=" + std::to_string(tile_);
         portal->store().set(service::cacheKey(address), "");
     }
     bool detailsShown() const { return portal->modules().dianYingScene.history.has_value(); }

@@ -14,11 +14,12 @@
 
 #include "HeadlessEngine.h"
 #include "HomePagesModules.h"
+#include "TestBox.h"
 #include "catalog/CatalogServer.h"
 #include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "service/QueryTemplates.h"
-#include "shell/Box.h"
+#include "service/play.h"
 #include "shell/Definitions.h"
 
 namespace {
@@ -60,26 +61,19 @@ void writeRecords(const std::string& file) {
 // home scene with the recommend, personal and settings pages on the recommend page.
 struct BusyBox {
     BusyBox() {
-        std::string error;
-        if (!server.start(&error)) throw std::runtime_error(error);
-        graphics = testing_support::attachHeadlessDisplay(box.engine);
         box.engine.log.clearCapture();
         box.engine.log.startCapture();
-        dataDir = testing_support::temporaryDir("personal-bench");
-        box.engine.files.setWritablePath(dataDir);
-        box.paths.WritablePath = dataDir + "/";
+        box.paths.WritablePath = box.dataDir() + "/";
         box.paths.DownPath = box.paths.WritablePath + "Ovra_Download/";
         engine::FileUtils::createDirectory(box.paths.DownPath);
         writeRecords(box.paths.WritablePath + "Ovra.db");
         box.store.open(box.paths.WritablePath + "Ovra.db");
-        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
-        pages = std::make_unique<HomePagesModules>(box.engine, box.http, box.store, box.userDefault, box.bridge,
-                                                   box.paths, server.baseUrl());
-        pages->request.load();
+        box.bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
+        pages = std::make_unique<HomePagesModules>(box);
+        pages->services.load();
         box.engine.director.runWithScene(pages->homeScene.create(nullptr, HomeScene::Page(TUI_JIAN_ID, 1, 1)));
         settle();
     }
-    ~BusyBox() { testing_support::detachDisplay(box.engine); }
 
     // Every reply and picture in, the log emptied, a frame drawn.
     void settle() {
@@ -95,11 +89,13 @@ struct BusyBox {
         options.threads = 256;
         return options;
     }
+    static std::string started(catalog::CatalogServer& server) {
+        std::string error;
+        if (!server.start(&error)) throw std::runtime_error(error);
+        return server.baseUrl();
+    }
     catalog::CatalogServer server{serverOptions()};
-    engine::ManualClock clock;
-    Box box{clock};
-    std::unique_ptr<engine::sdl::SdlGraphics> graphics;
-    std::string dataDir;
+    testing_support::TestBox box{testing_support::TestBox::Display::Headless, started(server)};
     std::unique_ptr<HomePagesModules> pages;
 };
 

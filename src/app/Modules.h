@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "app/LoadingScene.h"
 #include "detail/DianShiJuScene.h"
 #include "detail/DianYingScene.h"
@@ -11,14 +13,13 @@
 #include "home/HomeScene.h"
 #include "home/HomeScene_Channel.h"
 #include "home/HomeScene_TuiJian.h"
+#include "home/HomeScene_ZB.h"
 #include "personal/HomeScene_ChaZhao.h"
+#include "personal/HomeScene_GeRen.h"
+#include "personal/HomeScene_SheZhi.h"
 #include "personal/ImportAlter.h"
 #include "personal/classify_find.h"
 #include "personal/search.h"
-#include "personal/HomeScene_GeRen.h"
-#include "personal/HomeScene_SheZhi.h"
-#include "home/HomeScene_ZB.h"
-#include "service/Request.h"
 #include "service/VlcPlugin.h"
 #include "service/play.h"
 #include "update/update.h"
@@ -26,6 +27,7 @@
 
 class Box;
 struct Options;
+class Request;
 class Scenes;
 
 // The system's modules, one object each, built in the order they depend on each other.
@@ -35,6 +37,7 @@ class Scenes;
 // (the page table, or the road that creates the scene).
 struct Modules {
     Modules(Box& box, Scenes& scenes, const Options& options);
+    ~Modules();
     Modules(const Modules&) = delete;
     Modules& operator=(const Modules&) = delete;
 
@@ -43,7 +46,14 @@ struct Modules {
     engine::Engine& engine;
 
     VlcPlugin vlcPlugin;
-    Request request;
+
+private:
+    // Held apart so that what includes this list does not depend on the request client's
+    // header: every screen module only names it.
+    std::unique_ptr<Request> requestHeld_;
+
+public:
+    Request& request;
     ::play play;
     ::updateLayer updateLayer{engine};
     ::update update;

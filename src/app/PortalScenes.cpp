@@ -5,6 +5,7 @@
 
 #include "app/Modules.h"
 #include "engine/Engine.h"
+#include "service/Request.h"
 
 Scenes::ScenePtr Portal::createHome(const nlohmann::json* reply, const PagePosition& page) {
     return modules_->homeScene.create(reply, page);

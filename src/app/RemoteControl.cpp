@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Modules.h"
-#include "engine/Engine.h"
 #include "app/Portal.h"
 #include "app/StartUp.h"
+#include "engine/Engine.h"
 #include "engine/sdl/PngEncoder.h"
 
 namespace {
@@ -83,7 +83,7 @@ ControlReply RemoteControl::device() const {
     const auto& scene = portal_.engine().director.runningScene();
     return jsonReply({{"version", version()},
                       {"deviceId", portal_.modules().vlcPlugin.deviceId()},
-                      {"service", portal_.modules().request.REQUEST_HEAD()},
+                      {"service", portal_.options.serviceUrl},
                       {"scene", scene ? scene->name() : ""},
                       {"uptime", portal_.uptime()}});
 }

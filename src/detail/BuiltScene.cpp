@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "service/Request.h"
 #include "shell/ScreenParts.h"
 #include "toolkit/MainFrameKeys.h"
 

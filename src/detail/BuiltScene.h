@@ -6,8 +6,10 @@
 
 #include "engine/Forward.h"
 #include "engine/Keys.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "toolkit/TVMainFrame.h"
+
+class Request;
 
 // What a scene module of this library does with the scene it built last: builds it with
 // its key layer, asks the content service for it, hands it the remote's keys, and leaves

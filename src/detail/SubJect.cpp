@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "service/Request.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"

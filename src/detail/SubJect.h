@@ -5,11 +5,12 @@
 #include "detail/BuiltScene.h"
 #include "engine/Forward.h"
 #include "engine/Keys.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "shell/SceneRecords.h"
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
+class Request;
 class FittedSprite;
 class Scenes;
 
@@ -26,7 +27,7 @@ public:
     // what it opens lead back to.
     engine::ScenePtr create(const PagePosition& page, int topicId);
 
-    void OnRequest(const Request::Reply& reply);
+    void OnRequest(const service::Reply& reply);
     void OnKeyPad(engine::Key key);
     void OnCommand(int keyType, int frameId, int ctlId);
 

@@ -7,11 +7,12 @@
 #include "detail/BuiltScene.h"
 #include "engine/Forward.h"
 #include "engine/Keys.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "shell/SceneRecords.h"
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
+class Request;
 class FittedSprite;
 class Scenes;
 
@@ -33,7 +34,7 @@ public:
     engine::ScenePtr create(int type, const PagePosition& page, const LocalData& localData, const VideoRecord& video,
                             const PlayerRecord& player);
 
-    void RequestEnd(const Request::Reply& reply);
+    void RequestEnd(const service::Reply& reply);
     void OnKeyPad(engine::Key key);
     void OnCommand(int keyType, int frameId, int ctlId);
 

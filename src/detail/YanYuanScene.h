@@ -5,11 +5,12 @@
 #include "detail/BuiltScene.h"
 #include "engine/Forward.h"
 #include "engine/Keys.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "shell/SceneRecords.h"
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
+class Request;
 class Scenes;
 
 // The 演员 tab of a title's details: the title's name and release text, the tab row with
@@ -32,7 +33,7 @@ public:
     // asks for the title's actors.
     engine::ScenePtr create(int type, const PagePosition& page, const LocalData& localData, const VideoRecord& video);
 
-    void RequestEnd(const Request::Reply& reply);
+    void RequestEnd(const service::Reply& reply);
     void OnKeyPad(engine::Key key);
     void OnCommand(int keyType, int frameId, int ctlId);
 

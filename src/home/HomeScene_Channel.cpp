@@ -11,6 +11,7 @@
 #include "home/FilterView.h"
 #include "home/HomeScene.h"
 #include "home/JsonFields.h"
+#include "service/Request.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "toolkit/LayoutBuild.h"

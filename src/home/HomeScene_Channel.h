@@ -5,10 +5,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "home/ChannelFamily.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "toolkit/PageHost.h"
 #include "toolkit/TVFrame.h"
 
+class Request;
 namespace engine {
 class Engine;
 }
@@ -40,7 +41,7 @@ public:
     void OnBack(int frameId, int ctlId);
     void OnEndCommand();
     void LoadVideoItem();
-    void RequestEnd(const Request::Reply& reply);
+    void RequestEnd(const service::Reply& reply);
     void OnFilterSelect(const std::string& type, const std::string& area, const std::string& year,
                         const std::string& sort);
     void CloseFilteer();

@@ -8,6 +8,7 @@
 #include "personal/SearchReply.h"
 #include "personal/classify_find.h"
 #include "personal/search.h"
+#include "service/Request.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"

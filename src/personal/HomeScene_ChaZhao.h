@@ -7,11 +7,12 @@
 #include "engine/Forward.h"
 #include "engine/Keys.h"
 #include "engine/Timer.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "toolkit/EmptyNote.h"
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
+class Request;
 class Scenes;
 class classify_find;
 class search;
@@ -44,7 +45,7 @@ public:
     // Asks for the results of the search shown from `index` on; the reply goes to FilmShow
     // only while it still belongs to that search and to the grid as it stands.
     void RequestFilms(int index);
-    void FilmShow(const Request::Reply& reply);
+    void FilmShow(const service::Reply& reply);
     // The category box reports a chosen row, 1 to 6.
     void OnClassify(int row);
     void GoClass();

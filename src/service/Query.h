@@ -24,6 +24,9 @@ struct Query {
     std::function<void()> failed;
 };
 
+// The notice a screen shows when the service cannot be reached.
+inline constexpr const char* kNetworkNotice = "无法连接到网络，请确认网络连接是否正常";
+
 // Gets the decoded reply of a request that succeeded; never called after a failure.
 using ReplyCallback = std::function<void(const Reply& reply)>;
 

@@ -41,7 +41,7 @@ public:
     static constexpr int kRequestFailed = 1; // no connection, time-out, transport error
     static constexpr int kBadStatus = 2; // the service answered with a status other than 200
     static constexpr const char* kMissingIndex = "-1";
-    static constexpr const char* kNetworkNotice = "无法连接到网络，请确认网络连接是否正常";
+    static constexpr const char* kNetworkNotice = service::kNetworkNotice;
 
     // (status, command, decoded reply or nothing); a handler keeps what it needs itself.
     using RequestHandler = std::function<void(int status, Command cmd, const Reply& data)>;
@@ -66,7 +66,6 @@ public:
 
     // Every address of the content service starts with this.
     const std::string& REQUEST_HEAD() const { return m_szRequestHead; }
-    void SetREQUEST_HEAD(std::string head) { m_szRequestHead = std::move(head); }
     // The name of the page that asked last: each page that loads lists writes its name
     // here when it is created, and its list replies are dropped once another page has.
     const std::string& REQUEST_LAYERID() const { return m_szRequestLayerId; }
@@ -159,7 +158,7 @@ private:
     platform::KeyValueStore& store_;
     const Paths& paths_;
     VlcPlugin& vlcPlugin_;
-    std::string m_szRequestHead;
+    const std::string m_szRequestHead;
     std::string m_szRequestLayerId;
     bool loaded_ = false;
     std::string m_szMac;

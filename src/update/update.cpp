@@ -10,7 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Json.h"
 #include "platform/Signature.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "engine/Engine.h"
 #include "shell/Paths.h"
 #include "shell/MyMessageBox.h"
@@ -278,7 +278,7 @@ void update::watchInstaller() {
 
 void update::failed(const std::string& reason) {
     engine_.log.write("update: " + reason);
-    ShowMessageBox(engine_, Request::kNetworkNotice);
+    ShowMessageBox(engine_, service::kNetworkNotice);
     dialog_.setProgress(100);
     engine::FileUtils::removeFile(downloadFile_);
     if (!mayBeDeclined()) {

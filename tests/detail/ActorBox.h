@@ -9,13 +9,12 @@
 #include "CatalogService.h"
 #include "DumpQueries.h"
 #include "RecordingScenes.h"
+#include "ServiceModules.h"
 #include "TestBox.h"
 #include "detail/SubJect.h"
 #include "detail/YanYuanDetailsScene.h"
 #include "detail/YanYuanScene.h"
 #include "engine/FileUtils.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
 #include "shell/Definitions.h"
 #include "toolkit/UiDump.h"
 
@@ -30,7 +29,7 @@ struct ActorBox : testing_support::CatalogService, testing_support::TestBox {
           TestBox(Display::Headless, serviceUrl.empty() ? server->baseUrl() : serviceUrl) {
         bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         openStorage();
-        request.load();
+        services.load();
     }
 
     // Runs `scene` as the one a road would put in place, and lets its replies and
@@ -82,8 +81,8 @@ struct ActorBox : testing_support::CatalogService, testing_support::TestBox {
         return names;
     }
 
-    VlcPlugin vlcPlugin{engine.log, bridgeSlot, userDefault, 0};
-    Request request{engine, http, store, paths, vlcPlugin, serviceUrl};
+    testing_support::ServiceModules services{*this};
+    Request& request = services.request;
     testing_support::RecordingScenes scenes;
     YanYuanScene actorList{engine, request, scenes};
     YanYuanDetailsScene actorDetails{engine, request, scenes};

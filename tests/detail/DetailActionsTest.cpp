@@ -1,6 +1,8 @@
 #include "DetailBox.h"
 
 #include "catalog/FaultPlan.h"
+#include "service/Request.h"
+#include "service/play.h"
 
 using engine::Key;
 using nlohmann::json;

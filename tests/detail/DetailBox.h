@@ -16,14 +16,12 @@
 #include "RecordingBridge.h"
 #include "FixedLiveList.h"
 #include "RecordingScenes.h"
+#include "ServiceModules.h"
 #include "TestBox.h"
 #include "detail/DianShiJuScene.h"
 #include "detail/DianYingScene.h"
 #include "detail/Episode.h"
 #include "platform/Json.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
-#include "service/play.h"
 #include "shell/Definitions.h"
 #include "toolkit/UiDump.h"
 
@@ -61,7 +59,7 @@ struct DetailBox : testing_support::TestBox {
         bridgeSlot = std::move(watching);
         bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         openStorage();
-        request.load();
+        services.load();
         runBareScene("HomeScene");
     }
 
@@ -112,9 +110,10 @@ struct DetailBox : testing_support::TestBox {
     }
 
     WatchingBridge* bridge = nullptr;
-    VlcPlugin vlcPlugin{engine.log, bridgeSlot, userDefault, 0};
-    Request request{engine, http, store, paths, vlcPlugin, serviceUrl};
-    ::play play{engine.log, engine.clock, store};
+    testing_support::ServiceModules services{*this};
+    VlcPlugin& vlcPlugin = services.vlcPlugin;
+    Request& request = services.request;
+    ::play& play = services.play;
     // The live page's list, as a test sets it.
     testing_support::FixedLiveList liveList;
     testing_support::RecordingScenes scenes;

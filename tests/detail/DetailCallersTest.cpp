@@ -64,7 +64,7 @@ TEST(DetailCallers, EveryOpenerGetsItsSceneAndItsPositionBack) {
         h.settle();
         h.runUntilIdle();
         // The reply is in the response cache under the address that was asked.
-        const std::string address = h.request.REQUEST_HEAD() + "/api/android/info/" + (c.detailsPath ? c.detailsPath : "movie") +
+        const std::string address = h.serviceUrl + "/api/android/info/" + (c.detailsPath ? c.detailsPath : "movie") +
                                     "?id=" + std::to_string(title.id);
         EXPECT_EQ(h.store.get(service::cacheKey(address)).has_value(), c.detailsPath != nullptr);
         const DetailScene& shown = scene->name() == "DianYingScene" ? static_cast<DetailScene&>(h.movie) : h.series;

@@ -56,7 +56,7 @@ inline std::string countLabel(const HomeBox& h) {
 inline void showPage(HomeBox& h, int pageId) {
     if (!h.store.isOpen()) {
         h.openStorage();
-        h.request.load();
+        h.services.load();
     }
     showHome(h, recommendRow({enCtlClass_DY}), HomeScene::Page(pageId, FRAME_TITLE_ID, pageId));
     h.runUntilIdle();
@@ -73,7 +73,7 @@ inline void focusGrid(HomeBox& h) {
 inline std::vector<std::string> loggedRequests(const HomeBox& h, const std::string& listPath) {
     std::vector<std::string> lines;
     for (const auto& line : h.log())
-        if (line.rfind(h.request.REQUEST_HEAD() + listPath, 0) == 0) lines.push_back(line.substr(h.request.REQUEST_HEAD().size()));
+        if (line.rfind(h.serviceUrl + listPath, 0) == 0) lines.push_back(line.substr(h.serviceUrl.size()));
     return lines;
 }
 

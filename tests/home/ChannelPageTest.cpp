@@ -1,4 +1,5 @@
 #include "ChannelFixture.h"
+#include "service/Request.h"
 
 #include <filesystem>
 #include <set>
@@ -80,7 +81,7 @@ TEST(ChannelPages, EachPageShowsItsMenuFirstSliceAndCount) {
         EXPECT_EQ(countLabel(h), "全部  共" + std::to_string(all.size()) + "部");
         EXPECT_TRUE(h.showsText(countLabel(h)));
 
-        const std::string address = h.request.REQUEST_HEAD() + std::string(f.listPath) + "?classify=全部&index=0";
+        const std::string address = h.serviceUrl + std::string(f.listPath) + "?classify=全部&index=0";
         const auto reply = cachedReply(h, address);
         ASSERT_TRUE(reply.is_object()) << "no reply for " << address;
         const auto& first = grid["controls"][0];
@@ -159,7 +160,7 @@ TEST(ChannelPages, TheGridStopsAtRow32AndKeepsAskingThere) {
     h.runUntilIdle();
     EXPECT_EQ(idsOf(h.frame(FRAME_DIANYING_VIEW)), firstOf(all, 160));
     EXPECT_EQ(h.homeScene_DY.GetViewFrame()->GetCurCIndex(), 32);
-    const std::string next = h.request.REQUEST_HEAD() + "/api/android/lists/movie?classify=全部&index=160";
+    const std::string next = h.serviceUrl + "/api/android/lists/movie?classify=全部&index=160";
     EXPECT_TRUE(cachedReply(h, next).is_null()) << "nothing asked beyond the grid before the last row";
 
     h.press(Key::Down);
@@ -421,7 +422,7 @@ TEST(ChannelPages, TheLivePageIsReachedOnlyFromTheLeftEdgeOfAnimation) {
 TEST(ChannelPages, TheChannelListHoldsTheLastLiveSlice) {
     HomeBox h;
     showPage(h, ZHI_BO_ID);
-    const std::string head = h.request.REQUEST_HEAD() + "/api/android/lists/live?classify=";
+    const std::string head = h.serviceUrl + "/api/android/lists/live?classify=";
     EXPECT_EQ(nlohmann::json::parse(h.homeScene_ZB.TVList()), cachedReply(h, head + "全部&index=0"));
     focusGrid(h);
     for (int i = 0; i < 8; ++i) h.press(Key::Down);

@@ -10,22 +10,24 @@
 #include "CatalogService.h"
 #include "DumpQueries.h"
 #include "RecordingScenes.h"
+#include "ServiceModules.h"
 #include "TestBox.h"
 #include "home/ChannelFamily.h"
 #include "home/HomeScene.h"
 #include "home/HomeScene_Channel.h"
 #include "home/HomeScene_TuiJian.h"
 #include "home/HomeScene_ZB.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
 #include "shell/Definitions.h"
 #include "toolkit/UiDump.h"
 
 // The home scene and its pages on a headless test box, against the demo catalogue, with
 // the roads to other scenes recorded.
 struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
-    explicit HomeBox(std::vector<catalog::Fault> faults = {})
-        : CatalogService(std::move(faults)), TestBox(Display::Headless, server->baseUrl()) {
+    explicit HomeBox(std::vector<catalog::Fault> faults = {}) : HomeBox(std::move(faults), std::string()) {}
+    // Against another service at `serviceUrl`; the demo catalogue still runs beside it.
+    HomeBox(std::vector<catalog::Fault> faults, const std::string& serviceUrl)
+        : CatalogService(std::move(faults)),
+          TestBox(Display::Headless, serviceUrl.empty() ? server->baseUrl() : serviceUrl) {
         bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         scenes.home = [this](const nlohmann::json* reply, const PagePosition& page) {
             return homeScene.create(reply, page);
@@ -38,10 +40,8 @@ struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
     // the loading scene hands over to it, with every picture downloaded.
     void startToHome() {
         openStorage();
-        request.load();
-        std::optional<nlohmann::json> reply;
-        request.RequestHttp(Command::TuiJian, [&](const Request::Reply& r) { reply = r; });
-        settle();
+        services.load();
+        const std::optional<nlohmann::json> reply = services.recommendation();
         ASSERT_TRUE(reply) << "no recommendation from the catalogue";
         engine.director.runWithScene(homeScene.create(&*reply, HomeScene::Page(TUI_JIAN_ID, 1, 1)));
         run(0.05);
@@ -61,8 +61,8 @@ struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
     int focusedFrame() const { return testing_support::focusedFrameOf(dump()); }
     int focusedControl(int frameId) const { return testing_support::focusedControlOf(dump(), frameId); }
 
-    VlcPlugin vlcPlugin{engine.log, bridgeSlot, userDefault, 0};
-    Request request{engine, http, store, paths, vlcPlugin, serviceUrl};
+    testing_support::ServiceModules services{*this};
+    Request& request = services.request;
     testing_support::RecordingScenes scenes;
     HomeScene homeScene{engine, request, scenes};
     HomeScene_TuiJian homeScene_TuiJian{engine, request, homeScene, scenes};

@@ -1,6 +1,7 @@
 #include "PersonalPagesBox.h"
 
 #include "CannedServer.h"
+#include "service/Query.h"
 
 using engine::Key;
 
@@ -132,7 +133,7 @@ TEST(GeRenTitles, TheProfileShowsTheNameAndThePictureOrKeepsThePlaceholder) {
     b.engine.director.runWithScene(b.homeScene.create(nullptr, HomeScene::Page(GE_REN_ID, 1, GE_REN_ID)));
     b.run(0.1); // the notice is still up
     EXPECT_TRUE(b.logged("HTTPRequest failed !!!"));
-    EXPECT_TRUE(b.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(b.showsText(service::kNetworkNotice));
     EXPECT_EQ(b.geRen.m_pName->string(), "");
 }
 

@@ -1,4 +1,5 @@
 #include "PersonalPagesBox.h"
+#include "service/Request.h"
 
 using engine::Key;
 

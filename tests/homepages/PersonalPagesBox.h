@@ -14,6 +14,7 @@
 #include "TestBox.h"
 #include "engine/Sprite.h"
 #include "personal/ProfilePicture.h"
+#include "service/play.h"
 #include "shell/Definitions.h"
 #include "toolkit/UiDump.h"
 
@@ -45,9 +46,7 @@ struct PersonalPagesBox : testing_support::CatalogService, testing_support::Test
     }
     // The home scene on the recommend page, from the catalogue's recommendation.
     void showRecommend() {
-        std::optional<nlohmann::json> reply;
-        request.RequestHttp(Command::TuiJian, [&](const Request::Reply& r) { reply = r; });
-        settle();
+        const std::optional<nlohmann::json> reply = services.recommendation();
         ASSERT_TRUE(reply) << "no recommendation";
         engine.director.runWithScene(homeScene.create(&*reply, HomeScene::Page(TUI_JIAN_ID, 1, 1)));
         run(0.05);
@@ -88,6 +87,6 @@ private:
         bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         openStorage();
         userDefault.open(dataDir() + "/" + platform::UserDefault::kFileName);
-        request.load();
+        services.load();
     }
 };

@@ -9,6 +9,7 @@
 #include "CatalogService.h"
 #include "DumpQueries.h"
 #include "RecordingScenes.h"
+#include "ServiceModules.h"
 #include "TestBox.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -16,8 +17,6 @@
 #include "personal/ImportAlter.h"
 #include "personal/classify_find.h"
 #include "personal/search.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
 #include "toolkit/UiDump.h"
 
 // The search scene with its keypad and category box on a headless test box, against the
@@ -35,7 +34,7 @@ struct SearchBox : testing_support::CatalogService, testing_support::TestBox {
     // The search scene running, as the home scene's search tile opens it.
     void open() {
         openStorage();
-        request.load();
+        services.load();
         engine.director.runWithScene(scene.create());
         settle();
     }
@@ -99,8 +98,8 @@ struct SearchBox : testing_support::CatalogService, testing_support::TestBox {
     std::string categoryText() const { return classify.Content->string(); }
     const std::vector<testing_support::RecordingScenes::Road>& roads() const { return scenes.roads; }
 
-    VlcPlugin vlcPlugin{engine.log, bridgeSlot, userDefault, 0};
-    Request request{engine, http, store, paths, vlcPlugin, serviceUrl};
+    testing_support::ServiceModules services{*this};
+    Request& request = services.request;
     testing_support::RecordingScenes scenes;
     HomeScene_ChaZhao scene{engine, request, scenes, keypad, classify};
     search keypad{engine, scene, importAlter, classify};

@@ -4,6 +4,7 @@
 
 #include "CannedServer.h"
 #include "catalog/ListQuery.h"
+#include "service/Query.h"
 #include "shell/Definitions.h"
 
 using engine::Key;
@@ -148,7 +149,7 @@ TEST(SearchReplies, BrokenRepliesChangeNothing) {
     h.press(Key::Enter);
     h.searchFor("X");
     EXPECT_TRUE(h.logged("HTTPRequest failed !!!"));
-    EXPECT_TRUE(h.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(h.showsText(service::kNetworkNotice));
     EXPECT_EQ(h.categoryText(), counts);
 }
 

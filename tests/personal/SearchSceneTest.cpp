@@ -1,6 +1,7 @@
 #include "SearchBox.h"
 
 #include "catalog/ListQuery.h"
+#include "service/Request.h"
 #include "shell/Definitions.h"
 
 using engine::Key;

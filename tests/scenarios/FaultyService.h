@@ -18,7 +18,7 @@
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "service/ImageFiles.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "shell/Definitions.h"
 
 // What a screen must show once a request of its has met a fault.
@@ -130,7 +130,7 @@ struct FaultyService : CatalogPortal {
         std::vector<std::array<float, 2>> notices;
         for (const auto& l : d["labels"]) {
             const std::string text = l["text"];
-            if (text == Request::kNetworkNotice) {
+            if (text == service::kNetworkNotice) {
                 notices.push_back({l["rect"][0].get<float>() + l["rect"][2].get<float>() / 2,
                                    l["rect"][1].get<float>() + l["rect"][3].get<float>() / 2});
                 continue;
@@ -193,7 +193,7 @@ struct FaultyService : CatalogPortal {
         return std::to_string(bytes.size()) + "-" + std::to_string(std::hash<std::string>{}(bytes));
     }
 
-    bool showsNotice() const { return testing_support::showsTextIn(dump(), Request::kNetworkNotice); }
+    bool showsNotice() const { return testing_support::showsTextIn(dump(), service::kNetworkNotice); }
 
     std::vector<std::string> storeKeysStartingWith(const std::string& prefix) const {
         std::vector<std::string> keys;

@@ -14,6 +14,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/StringHash.h"
 #include "service/Backoff.h"
+#include "service/Request.h"
 #include "service/ResponseCache.h"
 
 namespace {
@@ -161,7 +162,7 @@ TEST_F(StartUpTest, AFailedRequestIsAskedAgainAfterGrowingRandomWaitsUntilTheSer
     start();
     const double first = box.portal.engine().clock.seconds();
     EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 1);
-    EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(box.showsText(service::kNetworkNotice));
     EXPECT_FALSE(box.portal.modules().request.loadingIndicator());
 
     // Seven more failures, each asked for when its wait is over and not before.

@@ -2,6 +2,8 @@
 
 #include "CannedServer.h"
 #include "ServiceBox.h"
+#include "service/Request.h"
+#include "service/VlcPlugin.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "ServiceBox.h"
 #include "service/PlayerPreferences.h"
+#include "service/VlcPlugin.h"
 
 namespace {
 

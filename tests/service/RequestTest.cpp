@@ -7,6 +7,7 @@
 #include "CannedServer.h"
 #include "ServiceBox.h"
 #include "platform/StringHash.h"
+#include "service/Request.h"
 #include "service/ResponseCache.h"
 
 namespace {

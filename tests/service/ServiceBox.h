@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "RecordingBridge.h"
+#include "ServiceModules.h"
 #include "TestBox.h"
 #include "service/ImageTarget.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
-#include "service/play.h"
 
 // A control that keeps the pictures it was given.
 class RecordingControl : public ImageTarget {
@@ -44,7 +42,8 @@ struct ServiceBox : testing_support::TestBox {
 
     testing_support::RecordingBridge* bridge = nullptr;
     const int PLATFORM;
-    VlcPlugin vlcPlugin{engine.log, bridgeSlot, userDefault, PLATFORM};
-    Request request{engine, http, store, paths, vlcPlugin, serviceUrl};
-    ::play play{engine.log, engine.clock, store};
+    testing_support::ServiceModules services{*this, PLATFORM};
+    VlcPlugin& vlcPlugin = services.vlcPlugin;
+    Request& request = services.request;
+    ::play& play = services.play;
 };

@@ -2,6 +2,7 @@
 
 #include "ServiceBox.h"
 #include "service/QueryTemplates.h"
+#include "service/play.h"
 
 namespace {
 

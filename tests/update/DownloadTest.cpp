@@ -11,7 +11,7 @@
 #include "CannedServer.h"
 #include "catalog/SigningKey.h"
 #include "catalog/UpdatePackage.h"
-#include "service/Request.h"
+#include "service/Query.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(UpdateDownload, AZipPatchIsUnpackedToo) {
 // A download whose file cannot be used: the network notice, the file gone, the patch
 // folder as it was and, for an update that may be declined, start-up going on.
 void expectRefused(UpdateBox& box, const std::map<std::string, std::string>& before, const std::string& logStart) {
-    EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(box.showsText(service::kNetworkNotice));
     EXPECT_FALSE(box.downloadFileLeft());
     EXPECT_EQ(box.patchFiles(), before);
     EXPECT_EQ(box.finished, 1);
@@ -136,7 +136,7 @@ TEST(UpdateDownload, AFailedDownloadThatMayBeDeclinedGoesOnAndAForcedOneOffersOK
     box.check();
     box.press(Key::Enter);
     EXPECT_TRUE(box.logged("update: download failed: status 503"));
-    EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(box.showsText(service::kNetworkNotice));
     EXPECT_FALSE(box.downloadFileLeft());
     EXPECT_EQ(box.finished, 0);
     EXPECT_EQ(box.sprites(), (std::set<std::string>{"Common/Box.png", "Common/Update/BG.png",
@@ -205,7 +205,7 @@ TEST_F(OddDownloads, ADownloadLargerThanTheFreeSpaceIsRefused) {
     for (const auto& line : box.log())
         refused = refused || line.rfind("update: download refused: 1125899906842624 bytes", 0) == 0;
     EXPECT_TRUE(refused);
-    EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(box.showsText(service::kNetworkNotice));
     EXPECT_FALSE(box.downloadFileLeft());
     EXPECT_EQ(box.finished, 1);
 }
@@ -243,7 +243,7 @@ TEST(EndlessDownload, IsStoppedBeforeItFillsTheDiskAndStartUpGoesOn) {
             if (line.find("cannot write") != std::string::npos) wrong += "the disk filled up: " + line + "; ";
         }
         if (!stopped) wrong += "not stopped; ";
-        if (!box.showsText(Request::kNetworkNotice)) wrong += "no notice; ";
+        if (!box.showsText(service::kNetworkNotice)) wrong += "no notice; ";
         if (box.finished != 1) wrong += "start-up did not go on; ";
         for (const auto& e : fs::directory_iterator(box.paths.DownPath))
             wrong += e.path().filename().string() + " is left; ";
