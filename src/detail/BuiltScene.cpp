@@ -7,7 +7,6 @@
 #include "engine/Sprite.h"
 #include "service/Request.h"
 #include "shell/ScreenParts.h"
-#include "toolkit/MainFrameKeys.h"
 
 engine::ScenePtr BuiltScene::build(std::function<void(engine::Key)> keys) {
     auto scene = engine::Scene::create(name_);
@@ -45,8 +44,8 @@ void BuiltScene::ask(Command cmd, const std::string& address, service::ReplyCall
 }
 
 void BuiltScene::passKey(const TVMainFramePtr& frame, engine::Key key) {
-    if (!PassKeyToMainFrame(frame, key) && key == engine::Key::Menu)
-        log(std::string("OnKeyPad KeyType ") + engine::keyName(key));
+    if (key == engine::Key::Menu) return log(std::string("OnKeyPad KeyType ") + engine::keyName(key));
+    if (frame) frame->OnKey(key);
 }
 
 void BuiltScene::leaveFor(const engine::ScenePtr& next, const std::string& what) {

@@ -97,6 +97,7 @@ void DetailScene::buildScreen(const engine::LayerPtr& layer) {
     tvFrame = CreateTVMainFrame(e);
     tvFrame->SetBackImage("Common/MainFrameBK.png");
     tvFrame->SetClickedCallBack([this](int k, int f, int c) { OnFrameCommand(k, f, c); });
+    tvFrame->SetEdgeCallBack([this](engine::Key edge) { OnFrameEdge(edge); });
     layer->addChild(tvFrame->GetLayer());
     engine::Layer& screen = *tvFrame->GetLayer();
 

@@ -52,6 +52,8 @@ public:
     void OnEnter(int frameId, int ctlId);
     void OnBack(int frameId, int ctlId);
     void OnFrameCommand(int keyType, int frameId, int ctlId);
+    // The main frame's edges.
+    void OnFrameEdge(engine::Key edge);
     // Nothing of these scenes is taken away from the main frame before an arrow.
     bool judgeScriptKeyPad(const std::string& keyName) const;
 

@@ -9,22 +9,13 @@
 
 void DetailScene::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
-    auto frame = tvFrame; // a key may leave the scene, or build the next one in this module
-    using Move = bool (TVMainFrame::*)();
-    Move arrow = nullptr;
-    switch (key) {
-    case engine::Key::Back: frame->OnEventBlack(); return;
-    case engine::Key::Enter: frame->OnEventEnter(); return;
-    case engine::Key::Menu:
+    if (key == engine::Key::Menu) {
         engine_.log.write(std::string(kind_.name) + ":OnKeyPad KeyType " + engine::keyName(key));
         return;
-    case engine::Key::Up: arrow = &TVMainFrame::OnEventArrowUp; break;
-    case engine::Key::Down: arrow = &TVMainFrame::OnEventArrowDown; break;
-    case engine::Key::Left: arrow = &TVMainFrame::OnEventArrowLeft; break;
-    case engine::Key::Right: arrow = &TVMainFrame::OnEventArrowRight; break;
     }
-    judgeScriptKeyPad(engine::keyName(key));
-    ((*frame).*arrow)();
+    auto frame = tvFrame; // a key may leave the scene, or build the next one in this module
+    if (key != engine::Key::Back && key != engine::Key::Enter) judgeScriptKeyPad(engine::keyName(key));
+    frame->OnKey(key);
 }
 
 bool DetailScene::judgeScriptKeyPad(const std::string&) const { return false; }
@@ -48,14 +39,16 @@ void DetailScene::keepChosenLook(int frameId, int ctlId) {
     }
 }
 
-void DetailScene::OnFrameCommand(int keyType, int frameId, int) {
+void DetailScene::OnFrameCommand(int keyType, int, int) {
     if (ScriptKeyPad || !frameBottom) return;
-    if (keyType == kKeyUp) {
-        frameBottom->SetCheckCtl(0);
-    } else if (keyType == kKeyDown && frameId == -1) {
-        auto focused = frameBottom->GetSelCtl();
-        frameBottom->SetCheckCtl(focused ? focused->GetCtlID() : 1);
-    }
+    if (keyType == kKeyUp) frameBottom->SetCheckCtl(0);
+}
+
+void DetailScene::OnFrameEdge(engine::Key edge) {
+    // Down below the action row: the focus stays on its button, which keeps the chosen look.
+    if (ScriptKeyPad || !frameBottom || edge != engine::Key::Down) return;
+    auto focused = frameBottom->GetSelCtl();
+    frameBottom->SetCheckCtl(focused ? focused->GetCtlID() : 1);
 }
 
 bool DetailScene::refuseMissing(const char* handler, int frameId, int ctlId) const {

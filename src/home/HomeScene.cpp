@@ -15,7 +15,6 @@
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"
 #include "toolkit/LayoutBuild.h"
-#include "toolkit/MainFrameKeys.h"
 #include "toolkit/TVCallBacks.h"
 
 namespace {
@@ -80,7 +79,10 @@ engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePositi
 
     tvFrame = CreateTVMainFrame(e);
     tvFrame->SetBackImage("Common/MainFrameBK.png");
-    tvFrame->SetClickedCallBack([this](int k, int f, int c) { OnCommandForMainFrame(k, f, c); });
+    // A frame that has nothing to show (a list whose titles have not come) does not take
+    // the focus out of sight; the left and right edges of a page lead to its neighbours.
+    tvFrame->SetKeepFocusOnATile(true);
+    tvFrame->SetEdgeCallBack([this](engine::Key edge) { OnCommandForMainFrame(edge); });
     Layer->addChild(tvFrame->GetLayer());
 
     frame_title = BuildTitleFrame(
@@ -285,30 +287,19 @@ void HomeScene::OnBack(int frameId, int ctlId) {
 
 void HomeScene::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
-    auto frame = tvFrame; // a key may rebuild the scene around it
-    auto before = frame->GetSelFrame();
-    if (!PassKeyToMainFrame(frame, key) && key == engine::Key::Menu)
+    if (key == engine::Key::Menu) {
         engine_.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key));
-    if (frame == tvFrame) keepFocusOnATile(before);
+        return;
+    }
+    auto frame = tvFrame; // a key may rebuild the scene around it
+    frame->OnKey(key);
 }
 
-void HomeScene::keepFocusOnATile(const TVFramePtr& before) {
-    // A frame with nothing to focus (a list that has no titles, or whose first slice has
-    // not come) would take the focus out of sight: the arrow that moved it there leaves it
-    // where it was.
-    auto now = tvFrame->GetSelFrame();
-    if (!now || !before || now == before || !tvFrame->GetFrame(before->GetCtlID())) return;
-    if (now->GetCtlType() == enFrameType_Script) return; // a widget answers every key itself
-    for (const auto& ctl : now->GetChildList())
-        if (isFocusableCtlType(ctl->GetCtlType())) return;
-    tvFrame->SetSelectFrame(before->GetCtlID());
-}
-
-void HomeScene::OnCommandForMainFrame(int keyType, int frameId, int) {
-    if (frameId != -1 || (keyType != kKeyLeft && keyType != kKeyRight)) return;
-    for (const auto& edge : kPageEdges) {
-        if (clientName != edge.clientName) continue;
-        int target = keyType == kKeyLeft ? edge.left : edge.right;
+void HomeScene::OnCommandForMainFrame(engine::Key edge) {
+    if (edge != engine::Key::Left && edge != engine::Key::Right) return;
+    for (const auto& page : kPageEdges) {
+        if (clientName != page.clientName) continue;
+        int target = edge == engine::Key::Left ? page.left : page.right;
         if (target == 0) return;
         tvFrame->SetSelectFrame(FRAME_TITLE_ID);
         nextPage(target);

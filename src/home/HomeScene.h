@@ -42,7 +42,8 @@ public:
     void OnEnter(int frameId, int ctlId);
     void OnBack(int frameId, int ctlId);
     void OnKeyPad(engine::Key key);
-    void OnCommandForMainFrame(int keyType, int frameId, int ctlId);
+    // The page edges: the main frame reports that the focus can go no further that way.
+    void OnCommandForMainFrame(engine::Key edge);
     void ShowNextPage(bool flag);
     TVFramePtr createScriptFrame(int frameId) override;
     void addChaZhao();
@@ -77,7 +78,6 @@ private:
     // Drops an open filter overlay with its placeholder frame, so that no page switch
     // leaves it on screen.
     void dropFilterView();
-    void keepFocusOnATile(const TVFramePtr& before);
     // Logs "HomeScene:<handler> error!!!" for an event without a frame or a control.
     bool refuseMissing(const char* handler, int frameId, int ctlId);
     // In widget mode the widget gets the key; false when no widget has the keys.

@@ -12,7 +12,6 @@
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"
-#include "toolkit/MainFrameKeys.h"
 #include "shell/T2S.h"
 #include "toolkit/LayoutBuild.h"
 #include "toolkit/TVCallBacks.h"
@@ -99,9 +98,12 @@ bool HomeScene_ChaZhao::showing(const engine::ScenePtr& scene) const {
 
 void HomeScene_ChaZhao::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
-    // The frame is held by the call: a key may leave the scene.
-    if (!PassKeyToMainFrame(tvFrame, key) && key == engine::Key::Menu)
+    if (key == engine::Key::Menu) {
         engine_.log.write(std::string("HomeScene_ChaZhao:OnKeyPad KeyType ") + engine::keyName(key));
+        return;
+    }
+    auto frame = tvFrame; // held for the call: a key may leave the scene
+    frame->OnKey(key);
 }
 
 void HomeScene_ChaZhao::judgeScriptKeyPad(int, int frameId, int) {

@@ -177,13 +177,16 @@ struct FaultyService : CatalogPortal {
         return d;
     }
     // Whether the scene holds anything the focus could move to besides the home scene's
-    // title bar: a screen whose reply brought no tiles has nowhere to go.
+    // title bar: a screen whose reply brought no tiles, or only pictures, has nowhere to go.
     bool hasPlacesToMove() const {
         const nlohmann::json d = dump();
         std::size_t controls = 0;
         for (const auto& main : d["mainFrames"])
             for (const auto& f : main["frames"])
-                if (!(d["scene"] == "HomeScene" && f["id"] == FRAME_TITLE_ID)) controls += f["controls"].size();
+                if (!(d["scene"] == "HomeScene" && f["id"] == FRAME_TITLE_ID))
+                    controls += std::count_if(f["controls"].begin(), f["controls"].end(), [](const nlohmann::json& c) {
+                        return isFocusableCtlType(c["type"].get<int>());
+                    });
         return controls > 1;
     }
 
