@@ -58,7 +58,14 @@ public:
         Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
         unsigned count = 0;
         Window found = 0;
-        if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
+        // A window may go between the listing and the questions about it (mpv's SDL makes
+        // and drops windows while it starts): its BadWindow means "not this one", where
+        // Xlib's own handler would end the test's process.
+        auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        if (!XQueryTree(display_, root, &root, &parent, &children, &count)) {
+            XSetErrorHandler(previous);
+            return 0;
+        }
         for (unsigned i = 0; i < count && !found; ++i) {
             XClassHint hint{};
             char* name = nullptr;
@@ -78,6 +85,8 @@ public:
                 found = children[i];
         }
         if (children) XFree(children);
+        XSync(display_, False); // every error of those questions arrives under this handler
+        XSetErrorHandler(previous);
         return found;
     }
 
