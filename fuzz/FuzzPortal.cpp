@@ -15,6 +15,7 @@
 #include "engine/Layer.h"
 #include "platform/FolderLock.h"
 #include "platform/Json.h"
+#include "service/Request.h"
 
 namespace fuzzing {
 
