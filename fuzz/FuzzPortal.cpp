@@ -15,6 +15,7 @@
 #include "engine/Layer.h"
 #include "platform/FolderLock.h"
 #include "platform/Json.h"
+#include "service/Request.h"
 
 namespace fuzzing {
 
@@ -99,12 +100,12 @@ void FuzzPortal::build() {
     portal_ = std::make_unique<Portal>(o);
     // The built-in player would open every fuzzed address with libmpv in real time; what it
     // reads of the replies is fuzzed apart (player/PlayText.h), and plays are only logged.
-    portal_->box.bridge->setInProcessPlayer(nullptr);
-    portal_->box.engine.log.setStderr(std::getenv("PORTAL_FUZZ_LOG") != nullptr);
+    portal_->bridge().setInProcessPlayer(nullptr);
+    portal_->engine().log.setStderr(std::getenv("PORTAL_FUZZ_LOG") != nullptr);
     portal_->start();
     portal_->runFor(3.05);
     portal_->runUntilIdle();
-    auto running = portal_->box.engine.director.runningScene();
+    auto running = portal_->engine().director.runningScene();
     if (!running || running->name() != "HomeScene")
         giveUp("the portal did not reach the home scene: is the fuzz service reachable through the proxy?");
 }
@@ -113,23 +114,24 @@ void FuzzPortal::reset() {
     service_->clear();
     if (portal_->ended()) build();
     show(engine::Scene::create("FuzzScene"));
-    Box& b = box();
+    platform::KeyValueStore& store = portal_->store();
     // Everything the last input left in the store: cached replies, picture map entries,
     // viewing records.
-    if (auto rows = platform::parseJson(b.store.query("SELECT key FROM data"))) {
+    if (auto rows = platform::parseJson(store.query("SELECT key FROM data"))) {
         for (const auto& row : (*rows)["data"])
-            if (row.contains("key") && row["key"].is_string()) b.store.remove(row["key"].get<std::string>());
+            if (row.contains("key") && row["key"].is_string()) store.remove(row["key"].get<std::string>());
     }
+    platform::UserDefault& defaults = portal_->userDefault();
     std::error_code ignored;
-    std::filesystem::remove(b.userDefault.path(), ignored);
-    b.userDefault.open(b.userDefault.path());
-    b.REQUEST_LAYERID.clear();
-    b.TVList.clear();
+    std::filesystem::remove(defaults.path(), ignored);
+    defaults.open(defaults.path());
+    modules().request.SetREQUEST_LAYERID("");
+    modules().homeScene_ZB.SetTVList("");
 }
 
 void FuzzPortal::show(const std::shared_ptr<engine::Scene>& scene) {
     if (!scene) return;
-    portal_->box.engine.director.replaceScene(scene);
+    portal_->engine().director.replaceScene(scene);
     settle();
 }
 
@@ -155,7 +157,7 @@ void FuzzPortal::press(const std::string& keys) {
 void FuzzPortal::finish() {
     if (!portal_->ended()) {
         portal_->runFor(0.2);
-        portal_->box.engine.director.drawFrame();
+        portal_->engine().director.drawFrame();
         portal_->dumpTo("/dev/null");
         checkFocus();
     }

@@ -37,7 +37,6 @@ public:
 
     Portal& portal() { return *portal_; }
     Modules& modules();
-    Box& box() { return portal_->box; }
     FuzzService& service() { return *service_; }
     const std::string& dataDir() const { return dataDir_; }
 

@@ -119,7 +119,7 @@ std::vector<ReplyScenario> replyScenarios(const catalog::Catalogue& catalogue) {
           {"a live channel", "de", playSeed + id(at.live) + "&index=1",
            [live = at.live](FuzzPortal& p) {
                // What the live page leaves for the player: its last list reply.
-               p.box().TVList = p.catalogueReply("/api/android/lists/live?index=0");
+               p.modules().homeScene_ZB.SetTVList(p.catalogueReply("/api/android/lists/live?index=0"));
                p.show(p.portal().createDetail(fromTile(live, enCtlClass_ZB), VideoRecord{live}));
            }},
           {"an episode of a series", "deerre", playSeed + id(at.series) + "&index=1",

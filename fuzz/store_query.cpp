@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream lines(input.body);
     for (std::string line; std::getline(lines, line);) {
         const auto tab = line.find('\t');
-        p.box().store.set(line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1));
+        p.portal().store().set(line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1));
     }
     p.show(p.portal().createHome(nullptr, HomeScene::Page(GE_REN_ID, FRAME_TITLE_ID, GE_REN_ID)));
     p.press(input.keysGiven ? input.keys : "ddrdrrdlleuurdd");

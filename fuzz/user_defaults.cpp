@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzzing::FuzzInput input = fuzzing::splitInput(data, size);
     fuzzing::FuzzPortal& p = fuzzing::FuzzPortal::get();
     p.reset();
-    platform::UserDefault& defaults = p.box().userDefault;
+    platform::UserDefault& defaults = p.portal().userDefault();
     std::ofstream(defaults.path(), std::ios::binary | std::ios::trunc) << input.body;
     defaults.open(defaults.path());
     if (input.variant % 2 == 0) {

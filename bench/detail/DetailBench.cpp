@@ -45,7 +45,7 @@ struct BenchPortal {
         o.resourceDir = PORTAL_BENCH_RES_DIR;
         o.deviceId = "aa:bb:cc:dd:ee:ff";
         portal = std::make_unique<Portal>(o);
-        portal->box.engine.log.setStderr(false);
+        portal->engine().log.setStderr(false);
         portal->start();
         stepUntil([&] { return sceneName() == "HomeScene" && portal->isIdle(); });
         for (const auto& tile : portal->modules().homeScene_TuiJian.TuiJianTab["data"])
@@ -58,7 +58,7 @@ struct BenchPortal {
     }
 
     std::string sceneName() const {
-        auto scene = portal->box.engine.director.runningScene();
+        auto scene = portal->engine().director.runningScene();
         return scene ? scene->name() : "";
     }
     template <class Done>
@@ -83,7 +83,7 @@ struct BenchPortal {
     // The home scene with the focus on the tile, settled.
     void homeOnTile() {
         const nlohmann::json reply = portal->modules().homeScene_TuiJian.TuiJianTab;
-        portal->box.engine.director.replaceScene(
+        portal->engine().director.replaceScene(
             portal->createHome(&reply, HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, tile_)));
         stepUntil([&] { return sceneName() == "HomeScene" && portal->isIdle(); });
         portal->step();
@@ -95,8 +95,8 @@ struct BenchPortal {
         return frame && frame->GetCtlID() == FRAME_TUI_JIAN_ID && ctl && ctl->GetCtlID() == tile_;
     }
     void forgetDetails() {
-        const std::string address = portal->box.REQUEST_HEAD + "/api/android/info/movie?id=" + std::to_string(tile_);
-        portal->box.store.set(service::cacheKey(address), "");
+        const std::string address = portal->options.serviceUrl + "/api/android/info/movie?id=" + std::to_string(tile_);
+        portal->store().set(service::cacheKey(address), "");
     }
     bool detailsShown() const { return portal->modules().dianYingScene.history.has_value(); }
 
@@ -115,14 +115,14 @@ void enterToDetail(benchmark::State& state, bool warm) {
     auto& b = bench();
     // Once untimed, so that the details are in the cache when it is warm.
     b.homeOnTile();
-    b.portal->box.engine.director.dispatchKey(engine::Key::Enter);
+    b.portal->engine().director.dispatchKey(engine::Key::Enter);
     b.stepUntil([&] { return b.detailsShown() && b.portal->isIdle(); });
     double detailsSeconds = 0;
     for (auto _ : state) {
         b.homeOnTile();
         if (!warm) b.forgetDetails();
         const auto start = Clock::now();
-        b.portal->box.engine.director.dispatchKey(engine::Key::Enter);
+        b.portal->engine().director.dispatchKey(engine::Key::Enter);
         state.SetIterationTime(b.frameWhen(start, [&] { return b.sceneName() == "DianYingScene"; }));
         if (!warm) detailsSeconds += b.frameWhen(start, [&] { return b.detailsShown(); });
         if (warm && !b.detailsShown()) state.SkipWithError("the details were not in the cache");
@@ -138,11 +138,11 @@ void BM_BackToHomeFrameWithTheTileFocused(benchmark::State& state) {
     auto& b = bench();
     for (auto _ : state) {
         b.homeOnTile();
-        b.portal->box.engine.director.dispatchKey(engine::Key::Enter);
+        b.portal->engine().director.dispatchKey(engine::Key::Enter);
         b.stepUntil([&] { return b.sceneName() == "DianYingScene" && b.detailsShown() && b.portal->isIdle(); });
         b.portal->step();
         const auto start = Clock::now();
-        b.portal->box.engine.director.dispatchKey(engine::Key::Back);
+        b.portal->engine().director.dispatchKey(engine::Key::Back);
         state.SetIterationTime(b.frameWhen(start, [&] { return b.sceneName() == "HomeScene"; }));
         if (!b.tileFocused()) state.SkipWithError("the tile is not focused");
     }

@@ -14,10 +14,12 @@
 
 #include "HeadlessEngine.h"
 #include "HomePagesModules.h"
+#include "TestBox.h"
 #include "catalog/CatalogServer.h"
 #include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "service/QueryTemplates.h"
+#include "service/play.h"
 #include "shell/Definitions.h"
 
 namespace {
@@ -59,25 +61,19 @@ void writeRecords(const std::string& file) {
 // home scene with the recommend, personal and settings pages on the recommend page.
 struct BusyBox {
     BusyBox() {
-        std::string error;
-        if (!server.start(&error)) throw std::runtime_error(error);
-        graphics = testing_support::attachHeadlessDisplay(box.engine);
         box.engine.log.clearCapture();
         box.engine.log.startCapture();
-        dataDir = testing_support::temporaryDir("personal-bench");
-        box.engine.files.setWritablePath(dataDir);
-        box.REQUEST_HEAD = server.baseUrl();
-        box.WritablePath = dataDir + "/";
-        box.DownPath = box.WritablePath + "Ovra_Download/";
-        engine::FileUtils::createDirectory(box.DownPath);
-        writeRecords(box.WritablePath + "Ovra.db");
-        box.store.open(box.WritablePath + "Ovra.db");
-        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
-        pages.request.load();
-        box.engine.director.runWithScene(pages.homeScene.create(nullptr, HomeScene::Page(TUI_JIAN_ID, 1, 1)));
+        box.paths.WritablePath = box.dataDir() + "/";
+        box.paths.DownPath = box.paths.WritablePath + "Ovra_Download/";
+        engine::FileUtils::createDirectory(box.paths.DownPath);
+        writeRecords(box.paths.WritablePath + "Ovra.db");
+        box.store.open(box.paths.WritablePath + "Ovra.db");
+        box.bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
+        pages = std::make_unique<HomePagesModules>(box);
+        pages->services.load();
+        box.engine.director.runWithScene(pages->homeScene.create(nullptr, HomeScene::Page(TUI_JIAN_ID, 1, 1)));
         settle();
     }
-    ~BusyBox() { testing_support::detachDisplay(box.engine); }
 
     // Every reply and picture in, the log emptied, a frame drawn.
     void settle() {
@@ -93,12 +89,14 @@ struct BusyBox {
         options.threads = 256;
         return options;
     }
+    static std::string started(catalog::CatalogServer& server) {
+        std::string error;
+        if (!server.start(&error)) throw std::runtime_error(error);
+        return server.baseUrl();
+    }
     catalog::CatalogServer server{serverOptions()};
-    engine::ManualClock clock;
-    Box box{clock};
-    std::unique_ptr<engine::sdl::SdlGraphics> graphics;
-    std::string dataDir;
-    HomePagesModules pages{box};
+    testing_support::TestBox box{testing_support::TestBox::Display::Headless, started(server)};
+    std::unique_ptr<HomePagesModules> pages;
 };
 
 void BM_FocusReachesPersonalToFirstBatchShown(benchmark::State& state) {
@@ -106,15 +104,15 @@ void BM_FocusReachesPersonalToFirstBatchShown(benchmark::State& state) {
     auto& director = bench.box.engine.director;
     for (auto _ : state) {
         state.PauseTiming();
-        bench.pages.homeScene.addClientFrame(nullptr, TUI_JIAN_ID); // back on 推荐, its tile focused
+        bench.pages->homeScene.addClientFrame(nullptr, TUI_JIAN_ID); // back on 推荐, its tile focused
         bench.settle();
         state.ResumeTiming();
         director.dispatchKey(engine::Key::Left);
         director.drawFrame();
     }
-    if (bench.pages.homeScene.clientName != "GeRen" || bench.pages.geRen.GetCenterFrame()->GetCtlCount() != 10)
+    if (bench.pages->homeScene.clientName != "GeRen" || bench.pages->geRen.GetCenterFrame()->GetCtlCount() != 10)
         state.SkipWithError("the personal page did not show its first batch");
-    state.counters["checked_titles"] = static_cast<double>(bench.pages.geRen.DJU_TAB.size());
+    state.counters["checked_titles"] = static_cast<double>(bench.pages->geRen.DJU_TAB.size());
 }
 BENCHMARK(BM_FocusReachesPersonalToFirstBatchShown)->Unit(benchmark::kMillisecond);
 
@@ -122,7 +120,7 @@ void BM_CountQuery(benchmark::State& state) {
     BusyBox bench;
     std::size_t rows = 0;
     for (auto _ : state) {
-        auto reply = bench.pages.play.getarray(COUNT_QUERY, play::kHistory);
+        auto reply = bench.pages->play.getarray(COUNT_QUERY, play::kHistory);
         rows += reply ? (*reply)["data"].size() : 0;
     }
     if (rows == 0) state.SkipWithError("the count query found nothing");
@@ -133,7 +131,7 @@ BENCHMARK(BM_CountQuery)->Unit(benchmark::kMillisecond);
 void BM_PageQuery(benchmark::State& state) {
     BusyBox bench;
     std::size_t rows = 0;
-    for (auto _ : state) rows += bench.pages.play.getrows(PAGE_QUERY, play::kHistory, 0, 10).size();
+    for (auto _ : state) rows += bench.pages->play.getrows(PAGE_QUERY, play::kHistory, 0, 10).size();
     if (rows == 0) state.SkipWithError("the page query found nothing");
 }
 BENCHMARK(BM_PageQuery)->Unit(benchmark::kMillisecond);

@@ -34,20 +34,19 @@ std::string tempDataDir() {
 struct BenchBox {
     BenchBox() : dataDir(tempDataDir()) {
         box.engine.log.setStderr(false);
-        box.REQUEST_HEAD = "http://127.0.0.1:1";
         box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
-        box.WritablePath = dataDir + "/";
-        engine::FileUtils::createDirectory(box.WritablePath);
-        box.store.open(box.WritablePath + "Ovra.db");
+        box.paths.WritablePath = dataDir + "/";
+        engine::FileUtils::createDirectory(box.paths.WritablePath);
+        box.store.open(box.paths.WritablePath + "Ovra.db");
     }
     ~BenchBox() { std::filesystem::remove_all(dataDir); }
 
     std::string dataDir;
     engine::ManualClock clock;
     Box box{clock};
-    VlcPlugin vlcPlugin{box};
-    Request request{box, vlcPlugin};
-    ::play play{box};
+    VlcPlugin vlcPlugin{box.engine.log, box.bridge, box.userDefault, 0};
+    Request request{box.engine, box.http, box.store, box.paths, vlcPlugin, "http://127.0.0.1:1"};
+    ::play play{box.engine.log, box.engine.clock, box.store};
 };
 
 // A list reply of about 30 KB, shaped like the channel pages' replies.
@@ -65,12 +64,12 @@ std::string listReply() {
 void BM_RequestFromFreshCacheEntry(benchmark::State& state) {
     BenchBox bench;
     auto& box = bench.box;
-    const std::string address = box.REQUEST_HEAD + "/api/android/lists/movie?id=3&index=0";
+    const std::string address = bench.request.REQUEST_HEAD() + "/api/android/lists/movie?id=3&index=0";
     const std::string body = listReply();
     box.store.set(platform::hashText(address), service::cacheValue(box.engine.clock.epochSeconds(), body));
     std::size_t items = 0;
     for (auto _ : state) {
-        bench.request.HTTPRequest(12, address, [&items](int status, int, const Request::Reply& data, const std::any&) {
+        bench.request.HTTPRequest(Command::DianYing, address, [&items](int status, Command, const Request::Reply& data) {
             if (status == Request::kReplyAvailable && data) items += (*data)["data"].size();
         });
     }

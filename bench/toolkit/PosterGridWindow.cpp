@@ -67,14 +67,8 @@ int main(int argc, char** argv) {
             lastKey = input.readAt;
         }
         for (auto key : input.keys) {
-            switch (key) {
-            case engine::Key::Up: frame->OnEventArrowUp(); break;
-            case engine::Key::Down: frame->OnEventArrowDown(); break;
-            case engine::Key::Left: frame->OnEventArrowLeft(); break;
-            case engine::Key::Right: frame->OnEventArrowRight(); break;
-            case engine::Key::Back: quit = true; break;
-            default: break;
-            }
+            if (key == engine::Key::Back) quit = true;
+            else if (key != engine::Key::Enter) frame->OnKey(key);
         }
         e.director.tick();
         graphics.pump();

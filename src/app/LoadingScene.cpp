@@ -11,10 +11,13 @@
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "platform/AtomicFile.h"
+#include "platform/UserDefault.h"
 #include "service/DownloadFolder.h"
 #include "service/Request.h"
 #include "service/StoreFile.h"
-#include "shell/Box.h"
+#include "engine/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "shell/Paths.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"
@@ -40,36 +43,37 @@ std::string unwritableBecause(const std::string& folder) {
 
 } // namespace
 
-LoadingScene::LoadingScene(Box& box, Request& request, Scenes& scenes, update& update)
-    : box_(box), request_(request), scenes_(scenes), update_(update), packageVersionText_(engine::packageVersionText()),
+LoadingScene::LoadingScene(engine::Engine& engine, platform::KeyValueStore& store, platform::UserDefault& userDefault,
+                           Paths& paths, Request& request, Scenes& scenes, update& update)
+    : engine_(engine), store_(store), userDefault_(userDefault), paths_(paths), request_(request), scenes_(scenes), update_(update), packageVersionText_(engine::packageVersionText()),
       retry_(kRetryBase, kRetryCap, std::random_device{}()) {}
 
 void LoadingScene::load() {
     // The platform's writable folder ends in a separator: the store file is joined to it
     // directly, the other folders with a "/" of their own.
-    std::string writable = box_.engine.files.writablePath();
+    std::string writable = engine_.files.writablePath();
     if (writable.empty() || writable.back() != '/') writable += '/';
-    box_.WritablePath = writable;
-    box_.DownPath = box_.WritablePath + kDownloadFolder;
+    paths_.WritablePath = writable;
+    paths_.DownPath = paths_.WritablePath + kDownloadFolder;
 }
 
 bool LoadingScene::takeDataFolder() {
-    if (const std::string why = unwritableBecause(box_.WritablePath); !why.empty())
-        box_.engine.log.write("data folder " + box_.WritablePath + " cannot be written (" + why +
+    if (const std::string why = unwritableBecause(paths_.WritablePath); !why.empty())
+        engine_.log.write("data folder " + paths_.WritablePath + " cannot be written (" + why +
                               "): viewing records, favourites and settings will not be kept, nor pictures downloaded");
-    switch (dataLock_.take(box_.WritablePath)) {
+    switch (dataLock_.take(paths_.WritablePath)) {
     case platform::FolderLock::Outcome::Taken:
         removeUnfinishedUpdate();
         return true;
     case platform::FolderLock::Outcome::InUse:
-        box_.engine.log.write("data folder " + box_.WritablePath + " is in use by another portal" +
+        engine_.log.write("data folder " + paths_.WritablePath + " is in use by another portal" +
                               (dataLock_.holder().empty() ? "" : " (process " + dataLock_.holder() + ")") +
                               ": this one stops");
         return false;
     case platform::FolderLock::Outcome::Unavailable:
         // A folder that cannot hold a lock file cannot take writes either: the store is
         // then served read-only.
-        box_.engine.log.write("data folder " + box_.WritablePath + " cannot be locked (" + dataLock_.error() +
+        engine_.log.write("data folder " + paths_.WritablePath + " cannot be locked (" + dataLock_.error() +
                               "): going on without the lock");
         return true;
     }
@@ -77,8 +81,8 @@ bool LoadingScene::takeDataFolder() {
 }
 
 void LoadingScene::removeUnfinishedUpdate() {
-    const UpdateLeftovers left = removeUpdateLeftovers(box_.WritablePath, box_.DownPath + update::kDownloadName);
-    auto& log = box_.engine.log;
+    const UpdateLeftovers left = removeUpdateLeftovers(paths_.WritablePath, paths_.DownPath + update::kDownloadName);
+    auto& log = engine_.log;
     for (const std::string& folder : left.restored)
         log.write("start-up: put back the patch folder " + folder + " that an unfinished update had moved aside");
     if (left.removed.empty()) return;
@@ -105,22 +109,22 @@ std::string LoadingScene::getMainVer(std::string_view text) {
     return "0";
 }
 
-std::string LoadingScene::versionedFolder() const { return box_.WritablePath + "/" + getMainVer() + "/"; }
+std::string LoadingScene::versionedFolder() const { return paths_.WritablePath + "/" + getMainVer() + "/"; }
 
 engine::ScenePtr LoadingScene::create() {
     auto scene = engine::Scene::create("LoadingScene");
     Layer = addKeyLayer(*scene, [this](engine::Key key) { OnKeyPad(key); });
 
-    auto logo = engine::Sprite::create(box_.engine.textures, "Common/logo_window.png");
-    engine::Size win = box_.engine.director.winSize();
+    auto logo = engine::Sprite::create(engine_.textures, "Common/logo_window.png");
+    engine::Size win = engine_.director.winSize();
     logo->setPosition(win.width / 2, win.height / 2);
     Layer->addChild(logo);
 
     DataTab.reset();
     TimeIDRetry.cancel();
     retry_.reset();
-    TimeIDHttp = box_.engine.schedule([this] { OnTimerHttp(); }, 0);
-    TimeID = box_.engine.schedule([this] { OnTimer(); }, kHandOverInterval);
+    TimeIDHttp = engine_.schedule([this] { OnTimerHttp(); }, 0);
+    TimeID = engine_.schedule([this] { OnTimer(); }, kHandOverInterval);
     return scene;
 }
 
@@ -128,8 +132,8 @@ void LoadingScene::OnTimerHttp() {
     TimeIDHttp.cancel();
     const std::string folder = versionedFolder();
     engine::FileUtils::createDirectory(folder);
-    box_.engine.files.addSearchPath(folder, true);
-    box_.engine.files.addSearchPath(folder + "/Scripts/", true);
+    engine_.files.addSearchPath(folder, true);
+    engine_.files.addSearchPath(folder + "/Scripts/", true);
     if (checkUpdate_)
         update_.CheckUpdate({Layer, folder, [this] { FinishUpdate(); }});
     else
@@ -137,16 +141,16 @@ void LoadingScene::OnTimerHttp() {
 }
 
 void LoadingScene::FinishUpdate() {
-    engine::FileUtils::createDirectory(box_.WritablePath);
-    service::openStoreFile(box_.store, box_.WritablePath + kStoreFileName, box_.engine.log,
-                           box_.engine.clock.epochSeconds());
+    engine::FileUtils::createDirectory(paths_.WritablePath);
+    service::openStoreFile(store_, paths_.WritablePath + kStoreFileName, engine_.log,
+                           engine_.clock.epochSeconds());
     // The data folder is this portal's alone now: a temporary file of the user defaults is
     // what a run killed in the middle of writing them left.
-    const std::string defaults = box_.WritablePath + platform::UserDefault::kFileName;
+    const std::string defaults = paths_.WritablePath + platform::UserDefault::kFileName;
     if (const int left = platform::removeLeftoverTemporaries(defaults); left > 0)
-        box_.engine.log.write("start-up: removed " + std::to_string(left) + " unfinished writes of " + defaults);
-    box_.userDefault.open(defaults);
-    engine::FileUtils::createDirectory(box_.DownPath);
+        engine_.log.write("start-up: removed " + std::to_string(left) + " unfinished writes of " + defaults);
+    userDefault_.open(defaults);
+    engine::FileUtils::createDirectory(paths_.DownPath);
     tidyDownloadFolder();
 
     request_.load();
@@ -161,22 +165,20 @@ void LoadingScene::tidyDownloadFolder() {
     const auto untouchedSince = dataLock_.held()
                                     ? std::filesystem::file_time_type::max()
                                     : std::filesystem::file_time_type::clock::now() - service::kUnfinishedAfter;
-    const auto tidied = service::tidyDownloads(box_.store, box_.DownPath, untouchedSince);
+    const auto tidied = service::tidyDownloads(store_, paths_.DownPath, untouchedSince);
     if (tidied.unfinishedFiles > 0 || tidied.forgottenPictures > 0)
-        box_.engine.log.write("start-up: removed " + std::to_string(tidied.unfinishedFiles) +
+        engine_.log.write("start-up: removed " + std::to_string(tidied.unfinishedFiles) +
                               " unfinished downloads, forgot " + std::to_string(tidied.forgottenPictures) +
                               " pictures no longer on disk");
 }
 
 void LoadingScene::requestRecommendation(bool useCache) {
     TimeIDRetry.cancel();
-    request_.RequestHttp(
-        CMD[0].ID,
-        [this](const std::optional<nlohmann::json>& data) {
-            RequestEnd(data);
-            if (!DataTab) retryLater();
-        },
-        useCache, [this] { retryLater(); });
+    request_.request(Command::TuiJian, Request::Query{{}, useCache, [this] { retryLater(); }},
+                     [this](const Request::Reply& data) {
+                         RequestEnd(data);
+                         if (!DataTab) retryLater();
+                     });
 }
 
 void LoadingScene::retryLater() {
@@ -186,7 +188,7 @@ void LoadingScene::retryLater() {
     if (DataTab || TimeIDRetry.active()) return;
     // A retry asks the service itself: a reply it could not use may be in the cache for
     // ten minutes, and would keep the box on its logo that long after the service mended.
-    TimeIDRetry = box_.engine.schedule(
+    TimeIDRetry = engine_.schedule(
         [this] {
             TimeIDRetry.cancel();
             requestRecommendation(false);
@@ -206,9 +208,9 @@ void LoadingScene::OnTimer() {
     TimeID.cancel();
     auto home = scenes_.createHome(&*DataTab, PagePosition{TUI_JIAN_ID, 1, 1, 0});
     if (!home) return;
-    box_.engine.director.replaceScene(home);
+    engine_.director.replaceScene(home);
     // The splash picture is as large as the screen: it goes with its scene.
     Layer = nullptr;
 }
 
-void LoadingScene::OnKeyPad(engine::Key key) { box_.engine.log.write(engine::keyName(key)); }
+void LoadingScene::OnKeyPad(engine::Key key) { engine_.log.write(engine::keyName(key)); }

@@ -12,7 +12,14 @@
 #include "platform/FolderLock.h"
 #include "service/Backoff.h"
 
-class Box;
+namespace engine {
+class Engine;
+}
+namespace platform {
+class KeyValueStore;
+class UserDefault;
+} // namespace platform
+struct Paths;
 class Request;
 class Scenes;
 class update;
@@ -22,7 +29,9 @@ class update;
 // the first 3-second tick after that data has arrived.
 class LoadingScene {
 public:
-    LoadingScene(Box& box, Request& request, Scenes& scenes, update& update);
+    // Fixes `paths` and opens `store` and `userDefault` in the data folder.
+    LoadingScene(engine::Engine& engine, platform::KeyValueStore& store, platform::UserDefault& userDefault,
+                 Paths& paths, Request& request, Scenes& scenes, update& update);
 
     // Loading the module: fixes WritablePath and DownPath.
     void load();
@@ -73,7 +82,10 @@ private:
     // file. Only while this portal holds the data folder.
     void removeUnfinishedUpdate();
 
-    Box& box_;
+    engine::Engine& engine_;
+    platform::KeyValueStore& store_;
+    platform::UserDefault& userDefault_;
+    Paths& paths_;
     Request& request_;
     Scenes& scenes_;
     update& update_;

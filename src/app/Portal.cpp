@@ -12,6 +12,7 @@
 #include "app/RemoteControl.h"
 #include "app/StartUp.h"
 #include "app/UiInbox.h"
+#include "shell/Box.h"
 #include "engine/VirtualTime.h"
 #include "engine/sdl/SdlGraphics.h"
 #include "engine/sdl/SdlInput.h"
@@ -43,7 +44,8 @@ double steadySeconds() {
 
 Portal::Portal(Options opts)
     : options(std::move(opts)), clock_(makeClock(options.virtualTime)),
-      manualClock_(dynamic_cast<engine::ManualClock*>(clock_.get())), box(*clock_), pacer_(kFrame) {
+      manualClock_(dynamic_cast<engine::ManualClock*>(clock_.get())),
+      boxHeld_(std::make_unique<Box>(*clock_)), box(*boxHeld_), pacer_(kFrame) {
     auto& engine = box.engine;
     if (!options.logFile.empty() && !engine.log.openFile(options.logFile))
         engine.log.write("cannot open log file " + options.logFile);
@@ -64,15 +66,12 @@ Portal::Portal(Options opts)
     // With a window the main loop sleeps in SDL's event queue, not on the inbox.
     if (!graphics_->headless()) inbox_->setWake(engine::sdl::wakeInputWait);
 
-    box.REQUEST_HEAD = options.serviceUrl;
-    box.DEBUG = options.debug;
-    box.PLATFORM = options.platform;
     engine.files.setWritablePath(options.dataDir);
     if (!options.resourceDir.empty()) engine.files.addSearchPath(options.resourceDir);
     box.bridge->setPlayerCommand(options.playerCommand);
     if (!options.deviceId.empty()) box.bridge->setDeviceId(options.deviceId);
 
-    modules_ = std::make_unique<Modules>(box, *this);
+    modules_ = std::make_unique<Modules>(box, *this, options);
     modules_->update.configure({options.updateKey, options.installerCommand});
     modules_->loadingScene.setCheckUpdate(options.checkUpdate);
     // The page table: one entry per page the home scene can show.
@@ -81,7 +80,7 @@ Portal::Portal(Options opts)
                           m.homeScene_ZB.pageEntry(), m.homeScene_DM.pageEntry(), m.homeScene_ZY.pageEntry(),
                           m.homeScene_GeRen.pageEntry(), m.homeScene_SheZhi.pageEntry()});
 
-    player_ = std::make_unique<player::BuiltInPlayer>(box, m.request, m.play,
+    player_ = std::make_unique<player::BuiltInPlayer>(box.engine, box.http, box.store, box.userDefault, m.request, m.play,
                                                       [inbox = inbox_.get()](std::function<void()> job) {
                                                           inbox->post(std::move(job));
                                                       });
@@ -115,7 +114,7 @@ Portal::~Portal() {
 }
 
 bool Portal::start() {
-    if (!runStartUp(box, modules_->loadingScene)) return false;
+    if (!runStartUp(box.engine, options.debug, modules_->loadingScene)) return false;
     startControl();
     return true;
 }
@@ -150,6 +149,16 @@ void Portal::startControl() {
     else if (!token.value.empty()) listening += ", requests carry the token given";
     log.write(listening);
 }
+
+bool Portal::step() { return box.step(); }
+
+engine::Engine& Portal::engine() const { return box.engine; }
+platform::HttpClient& Portal::http() const { return box.http; }
+platform::KeyValueStore& Portal::store() const { return box.store; }
+platform::UserDefault& Portal::userDefault() const { return box.userDefault; }
+platform::AndroidJNI& Portal::bridge() const { return *box.bridge; }
+void Portal::setBridge(std::unique_ptr<platform::AndroidJNI> bridge) { box.bridge = std::move(bridge); }
+const Paths& Portal::paths() const { return box.paths; }
 
 bool Portal::ended() const { return box.engine.director.isEnded() || stopReason_.load() != nullptr; }
 

@@ -9,15 +9,21 @@
 
 #include "app/Options.h"
 #include "app/Script.h"
+#include "engine/Engine.h"
 #include "engine/FramePacer.h"
+#include "platform/AndroidJNI.h"
+#include "platform/HttpClient.h"
+#include "platform/KeyValueStore.h"
 #include "platform/ServiceNotifier.h"
-#include "shell/Box.h"
+#include "platform/UserDefault.h"
+#include "shell/Paths.h"
 #include "shell/Scenes.h"
 
 namespace engine::sdl {
 class SdlGraphics;
 struct FrameCopy;
-}
+} // namespace engine::sdl
+class Box;
 struct Modules;
 namespace player {
 class BuiltInPlayer;
@@ -41,7 +47,7 @@ public:
     // portal stopped at once instead, another portal holding its data folder.
     bool start();
     // One main-loop iteration: network completions, timers, actions, a frame if needed.
-    bool step() { return box.step(); }
+    bool step();
     // Runs the real-time main loop until the program ends; returns the exit status.
     int runMainLoop();
     // Any thread (a stop signal): the main loop, or the script, ends at its next turn, and
@@ -86,14 +92,23 @@ public:
 
     const Options options;
 
+    // The services of the box the portal runs on, for the rest of the program and for
+    // tests that look inside; the box itself is handed to nobody but the modules' builder.
+    engine::Engine& engine() const;
+    platform::HttpClient& http() const;
+    platform::KeyValueStore& store() const;
+    platform::UserDefault& userDefault() const;
+    platform::AndroidJNI& bridge() const;
+    // Replaces the bridge to the native side (a test's, which records what is asked).
+    void setBridge(std::unique_ptr<platform::AndroidJNI> bridge);
+    const Paths& paths() const;
+
 private:
     std::unique_ptr<engine::Clock> clock_;
     engine::ManualClock* manualClock_ = nullptr;
+    std::unique_ptr<Box> boxHeld_;
+    Box& box;
 
-public:
-    Box box;
-
-private:
     std::unique_ptr<engine::sdl::SdlGraphics> graphics_;
 
     std::unique_ptr<Modules> modules_;

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Modules.h"
+#include "engine/Engine.h"
+#include "service/Request.h"
 
 Scenes::ScenePtr Portal::createHome(const nlohmann::json* reply, const PagePosition& page) {
     return modules_->homeScene.create(reply, page);
@@ -12,11 +14,11 @@ Scenes::ScenePtr Portal::createHome(const nlohmann::json* reply, const PagePosit
 void Portal::goHome(const PagePosition& page) {
     // The scene that asks may be replaced before the reply comes (a second back, another
     // road taken meanwhile): then the reply changes nothing.
-    std::weak_ptr<engine::Scene> asking = box.engine.director.nextScene();
-    modules_->request.RequestHttp(1, [this, asking, page](const Request::Reply& reply) {
+    std::weak_ptr<engine::Scene> asking = engine().director.nextScene();
+    modules_->request.RequestHttp(Command::TuiJian, [this, asking, page](const Request::Reply& reply) {
         auto scene = asking.lock();
-        if (!scene || scene != box.engine.director.nextScene()) return;
-        box.engine.director.replaceScene(createHome(reply ? &*reply : nullptr, page));
+        if (!scene || scene != engine().director.nextScene()) return;
+        engine().director.replaceScene(createHome(reply ? &*reply : nullptr, page));
     });
 }
 

@@ -7,6 +7,7 @@
 #include "app/Modules.h"
 #include "app/Portal.h"
 #include "app/StartUp.h"
+#include "engine/Engine.h"
 #include "engine/sdl/PngEncoder.h"
 
 namespace {
@@ -25,10 +26,10 @@ ControlReply jsonReply(const nlohmann::json& value) {
 } // namespace
 
 RemoteControl::RemoteControl(Portal& portal)
-    : portal_(portal), held_(portal.box.engine, [this](engine::Key key) {
+    : portal_(portal), held_(portal.engine(), [this](engine::Key key) {
           // Inside a main-loop step already, which draws the frame after the timers.
           portal_.keyReadAt(std::chrono::steady_clock::now());
-          portal_.box.engine.director.dispatchKey(key);
+          portal_.engine().director.dispatchKey(key);
       }) {}
 
 void RemoteControl::press(engine::Key key, TimePoint arrived) {
@@ -71,7 +72,7 @@ ControlReply RemoteControl::run(const ControlCommand& command, TimePoint arrived
 }
 
 ControlReply RemoteControl::keyReply(engine::Key key) const {
-    const auto& scene = portal_.box.engine.director.runningScene();
+    const auto& scene = portal_.engine().director.runningScene();
     const auto held = held_.held();
     return jsonReply({{"key", engine::keyName(key)},
                       {"held", held ? nlohmann::json(engine::keyName(*held)) : nlohmann::json(nullptr)},
@@ -79,10 +80,10 @@ ControlReply RemoteControl::keyReply(engine::Key key) const {
 }
 
 ControlReply RemoteControl::device() const {
-    const auto& scene = portal_.box.engine.director.runningScene();
+    const auto& scene = portal_.engine().director.runningScene();
     return jsonReply({{"version", version()},
                       {"deviceId", portal_.modules().vlcPlugin.deviceId()},
-                      {"service", portal_.box.REQUEST_HEAD},
+                      {"service", portal_.options.serviceUrl},
                       {"scene", scene ? scene->name() : ""},
                       {"uptime", portal_.uptime()}});
 }

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "app/LoadingScene.h"
-#include "shell/Box.h"
+#include "engine/Engine.h"
 
 void errorTrace(engine::Log& log, const std::string& message, const std::string& traceback) {
     const std::string rule(40, '-');
@@ -13,8 +13,7 @@ void errorTrace(engine::Log& log, const std::string& message, const std::string&
     log.write(rule);
 }
 
-bool runStartUp(Box& box, LoadingScene& loadingScene) {
-    auto& engine = box.engine;
+bool runStartUp(engine::Engine& engine, int DEBUG, LoadingScene& loadingScene) {
     engine.director.setDisplayStats(false);
     engine.director.setDesignResolution(engine::Director::kDesignSize);
 
@@ -23,7 +22,7 @@ bool runStartUp(Box& box, LoadingScene& loadingScene) {
     const char* step = "start-up";
     try {
         step = "remote debugger";
-        if (box.DEBUG == 1)
+        if (DEBUG == 1)
             engine.log.write("remote debugging asked for: attach from outside, for example with gdbserver");
         step = "loading the loading scene";
         loadingScene.load();

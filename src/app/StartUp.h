@@ -2,8 +2,10 @@
 
 #include <string>
 
-namespace engine { class Log; }
-class Box;
+namespace engine {
+class Engine;
+class Log;
+} // namespace engine
 class LoadingScene;
 
 // The portal's own version text, which the version check reports to the content service.
@@ -16,4 +18,5 @@ void errorTrace(engine::Log& log, const std::string& message, const std::string&
 // The start-up routine: fixes the display, then loads and runs the loading scene, with
 // every error of those steps written out by the error-trace hook. False when another
 // portal holds the data folder: the program is then ended before anything is written.
-bool runStartUp(Box& box, LoadingScene& loadingScene);
+// `DEBUG` is the host's debug level.
+bool runStartUp(engine::Engine& engine, int DEBUG, LoadingScene& loadingScene);

@@ -5,8 +5,8 @@
 #include "engine/Engine.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "service/Request.h"
 #include "shell/ScreenParts.h"
-#include "toolkit/MainFrameKeys.h"
 
 engine::ScenePtr BuiltScene::build(std::function<void(engine::Key)> keys) {
     auto scene = engine::Scene::create(name_);
@@ -22,7 +22,7 @@ TVMainFramePtr BuiltScene::addMainFrame(const char* backImage) {
     return frame;
 }
 
-void BuiltScene::ask(int cmd, const std::string& address, Request::ScreenCallback callback, bool useCache) {
+void BuiltScene::ask(Command cmd, const std::string& address, service::ReplyCallback callback, bool useCache) {
     auto scene = scene_.lock();
     if (!scene) return;
     std::weak_ptr<engine::Scene> asking = scene;
@@ -44,8 +44,8 @@ void BuiltScene::ask(int cmd, const std::string& address, Request::ScreenCallbac
 }
 
 void BuiltScene::passKey(const TVMainFramePtr& frame, engine::Key key) {
-    if (!PassKeyToMainFrame(frame, key) && key == engine::Key::Menu)
-        log(std::string("OnKeyPad KeyType ") + engine::keyName(key));
+    if (key == engine::Key::Menu) return log(std::string("OnKeyPad KeyType ") + engine::keyName(key));
+    if (frame) frame->OnKey(key);
 }
 
 void BuiltScene::leaveFor(const engine::ScenePtr& next, const std::string& what) {

@@ -6,8 +6,10 @@
 
 #include "engine/Forward.h"
 #include "engine/Keys.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "toolkit/TVMainFrame.h"
+
+class Request;
 
 // What a scene module of this library does with the scene it built last: builds it with
 // its key layer, asks the content service for it, hands it the remote's keys, and leaves
@@ -30,7 +32,7 @@ public:
     // Asks the content service at `address` (command `cmd`) for the latest scene. A scene
     // that asks while it is being built, before it replaces the running one, still shows
     // the loading indicator itself.
-    void ask(int cmd, const std::string& address, Request::ScreenCallback callback, bool useCache = true);
+    void ask(Command cmd, const std::string& address, service::ReplyCallback callback, bool useCache = true);
 
     // The arrows, enter and back go to the main frame; menu is only logged.
     void passKey(const TVMainFramePtr& frame, engine::Key key);

@@ -10,7 +10,6 @@
 #include "engine/Sprite.h"
 #include "service/Request.h"
 #include "service/play.h"
-#include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/ScreenParts.h"
 #include "toolkit/LayoutBuild.h"
@@ -46,8 +45,8 @@ void show(const engine::LabelPtr& label, const std::string& text, std::size_t mo
 
 } // namespace
 
-DetailScene::DetailScene(Box& box, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes, Kind kind)
-    : box_(box), request_(request), play_(records), vlcPlugin_(vlcPlugin), scenes_(scenes), kind_(kind) {}
+DetailScene::DetailScene(engine::Engine& engine, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes, Kind kind)
+    : engine_(engine), request_(request), play_(records), vlcPlugin_(vlcPlugin), scenes_(scenes), kind_(kind) {}
 
 engine::ScenePtr DetailScene::create(const PagePosition& page, const VideoRecord& video) {
     ParPageTab = page;
@@ -77,8 +76,8 @@ engine::ScenePtr DetailScene::create(const PagePosition& page, const VideoRecord
         return scene;
     }
     const std::string address =
-        box_.REQUEST_HEAD + "/api/android/info/" + kind_.detailsPath + std::to_string(videoTab.videoID);
-    if (kind_.logsAddress) box_.engine.log.write("list-Url" + address);
+        request_.REQUEST_HEAD() + "/api/android/info/" + kind_.detailsPath + std::to_string(videoTab.videoID);
+    if (kind_.logsAddress) engine_.log.write("list-Url" + address);
     std::weak_ptr<engine::Scene> asked = scene;
     request_.RequestHttpFreeUrl(kind_.command, address, [this, asked](const Request::Reply& reply) {
         if (stillShowing(asked)) RequestEnd(reply);
@@ -94,10 +93,11 @@ engine::ScenePtr DetailScene::create(const PagePosition& page, const VideoRecord
 }
 
 void DetailScene::buildScreen(const engine::LayerPtr& layer) {
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     tvFrame = CreateTVMainFrame(e);
     tvFrame->SetBackImage("Common/MainFrameBK.png");
     tvFrame->SetClickedCallBack([this](int k, int f, int c) { OnFrameCommand(k, f, c); });
+    tvFrame->SetEdgeCallBack([this](engine::Key edge) { OnFrameEdge(edge); });
     layer->addChild(tvFrame->GetLayer());
     engine::Layer& screen = *tvFrame->GetLayer();
 
@@ -158,7 +158,7 @@ bool DetailScene::stillShowing(const std::weak_ptr<engine::Scene>& asked) const 
     return scene && scene == scene_.lock();
 }
 
-void DetailScene::note(const std::string& what) const { box_.engine.log.write(std::string(kind_.name) + ": " + what); }
+void DetailScene::note(const std::string& what) const { engine_.log.write(std::string(kind_.name) + ": " + what); }
 
 void DetailScene::RequestEnd(const std::optional<nlohmann::json>& reply) {
     if (!reply || !reply->is_object() || !reply->contains("data") || !(*reply)["data"].is_object()) {

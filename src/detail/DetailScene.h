@@ -14,7 +14,6 @@
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
-class Box;
 class Request;
 class Scenes;
 class VlcPlugin;
@@ -53,6 +52,8 @@ public:
     void OnEnter(int frameId, int ctlId);
     void OnBack(int frameId, int ctlId);
     void OnFrameCommand(int keyType, int frameId, int ctlId);
+    // The main frame's edges.
+    void OnFrameEdge(engine::Key edge);
     // Nothing of these scenes is taken away from the main frame before an arrow.
     bool judgeScriptKeyPad(const std::string& keyName) const;
 
@@ -91,13 +92,13 @@ protected:
     // What tells the two scenes apart beyond their virtual operations.
     struct Kind {
         const char* name;
-        int command; // of the details request; its picture prefix names the poster file
+        Command command; // of the details request; its picture prefix names the poster file
         const char* detailsPath; // after "/api/android/info/"
         bool logsAddress; // "list-Url" + the details address
         int actorType; // handed to the actor list
     };
 
-    DetailScene(Box& box, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes, Kind kind);
+    DetailScene(engine::Engine& engine, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes, Kind kind);
 
     // The content classes whose details this scene can ask for.
     virtual bool serves(int contentClass) const = 0;
@@ -119,7 +120,7 @@ protected:
     // Puts the chosen look on the focused button of the row an event names.
     void keepChosenLook(int frameId, int ctlId);
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     play& play_;
     VlcPlugin& vlcPlugin_;

@@ -4,28 +4,18 @@
 
 #include "engine/Engine.h"
 #include "service/play.h"
-#include "shell/Box.h"
 #include "shell/Scenes.h"
 #include "toolkit/TVCallBacks.h"
 
 void DetailScene::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
-    auto frame = tvFrame; // a key may leave the scene, or build the next one in this module
-    using Move = bool (TVMainFrame::*)();
-    Move arrow = nullptr;
-    switch (key) {
-    case engine::Key::Back: frame->OnEventBlack(); return;
-    case engine::Key::Enter: frame->OnEventEnter(); return;
-    case engine::Key::Menu:
-        box_.engine.log.write(std::string(kind_.name) + ":OnKeyPad KeyType " + engine::keyName(key));
+    if (key == engine::Key::Menu) {
+        engine_.log.write(std::string(kind_.name) + ":OnKeyPad KeyType " + engine::keyName(key));
         return;
-    case engine::Key::Up: arrow = &TVMainFrame::OnEventArrowUp; break;
-    case engine::Key::Down: arrow = &TVMainFrame::OnEventArrowDown; break;
-    case engine::Key::Left: arrow = &TVMainFrame::OnEventArrowLeft; break;
-    case engine::Key::Right: arrow = &TVMainFrame::OnEventArrowRight; break;
     }
-    judgeScriptKeyPad(engine::keyName(key));
-    ((*frame).*arrow)();
+    auto frame = tvFrame; // a key may leave the scene, or build the next one in this module
+    if (key != engine::Key::Back && key != engine::Key::Enter) judgeScriptKeyPad(engine::keyName(key));
+    frame->OnKey(key);
 }
 
 bool DetailScene::judgeScriptKeyPad(const std::string&) const { return false; }
@@ -49,19 +39,21 @@ void DetailScene::keepChosenLook(int frameId, int ctlId) {
     }
 }
 
-void DetailScene::OnFrameCommand(int keyType, int frameId, int) {
+void DetailScene::OnFrameCommand(int keyType, int, int) {
     if (ScriptKeyPad || !frameBottom) return;
-    if (keyType == kKeyUp) {
-        frameBottom->SetCheckCtl(0);
-    } else if (keyType == kKeyDown && frameId == -1) {
-        auto focused = frameBottom->GetSelCtl();
-        frameBottom->SetCheckCtl(focused ? focused->GetCtlID() : 1);
-    }
+    if (keyType == kKeyUp) frameBottom->SetCheckCtl(0);
+}
+
+void DetailScene::OnFrameEdge(engine::Key edge) {
+    // Down below the action row: the focus stays on its button, which keeps the chosen look.
+    if (ScriptKeyPad || !frameBottom || edge != engine::Key::Down) return;
+    auto focused = frameBottom->GetSelCtl();
+    frameBottom->SetCheckCtl(focused ? focused->GetCtlID() : 1);
 }
 
 bool DetailScene::refuseMissing(const char* handler, int frameId, int ctlId) const {
     if (frameId != -1 && ctlId != -1) return false;
-    box_.engine.log.write(std::string(kind_.name) + ":" + handler + " error!!!");
+    engine_.log.write(std::string(kind_.name) + ":" + handler + " error!!!");
     return true;
 }
 
@@ -86,7 +78,7 @@ void DetailScene::openActors() {
         note("there is no actor list in this portal");
         return;
     }
-    box_.engine.director.replaceScene(actors);
+    engine_.director.replaceScene(actors);
 }
 
 void DetailScene::OnEnter(int frameId, int ctlId) {

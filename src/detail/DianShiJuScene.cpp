@@ -6,7 +6,7 @@
 #include "detail/DetailFields.h"
 #include "engine/Layer.h"
 #include "service/play.h"
-#include "shell/Box.h"
+#include "engine/Engine.h"
 #include "shell/Definitions.h"
 #include "toolkit/LayoutBuild.h"
 
@@ -15,9 +15,9 @@ namespace {
 constexpr int kPickerDepth = 100;
 } // namespace
 
-DianShiJuScene::DianShiJuScene(Box& box, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes,
+DianShiJuScene::DianShiJuScene(engine::Engine& engine, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes,
                                Episode& episode)
-    : DetailScene(box, request, records, vlcPlugin, scenes, Kind{"DianShiJuScene", 4, "teleplay?id=", false, 1}),
+    : DetailScene(engine, request, records, vlcPlugin, scenes, Kind{"DianShiJuScene", Command::DianShiJuBG, "teleplay?id=", false, 1}),
       episode_(episode) {}
 
 bool DianShiJuScene::serves(int contentClass) const {
@@ -55,7 +55,7 @@ void DianShiJuScene::OnPlay() {
     screen.addChild(pEpisode, kPickerDepth);
 
     auto frame = CreateScriptFrame(
-        box_.engine, kPickerFrame, [this](int k, int f, int c) { OnCommand(k, f, c); }, 6, 1, 1, 1);
+        engine_, kPickerFrame, [this](int k, int f, int c) { OnCommand(k, f, c); }, 6, 1, 1, 1);
     tvFrame->AddFrame(frame);
     tvFrame->SetSelectFrame(kPickerFrame);
     ScriptKeyPad = true;

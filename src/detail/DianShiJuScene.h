@@ -12,7 +12,7 @@ class DianShiJuScene : public DetailScene, public EpisodeHost {
 public:
     static constexpr int kPickerFrame = 3;
 
-    DianShiJuScene(Box& box, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes,
+    DianShiJuScene(engine::Engine& engine, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes,
                    Episode& episode);
 
     // EpisodeHost

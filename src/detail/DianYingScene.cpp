@@ -2,14 +2,15 @@
 
 #include "detail/PlayRequest.h"
 #include "engine/Engine.h"
+#include "service/LiveList.h"
 #include "service/VlcPlugin.h"
 #include "service/play.h"
-#include "shell/Box.h"
 #include "shell/Definitions.h"
 
-DianYingScene::DianYingScene(Box& box, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes)
-    : DetailScene(box, request, records, vlcPlugin, scenes, Kind{"DianYingScene", 2, "movie?id=", true, 2}),
-      plays_(box, request) {}
+DianYingScene::DianYingScene(engine::Engine& engine, Request& request, play& records, VlcPlugin& vlcPlugin,
+                             Scenes& scenes, const LiveList& liveList)
+    : DetailScene(engine, request, records, vlcPlugin, scenes, Kind{"DianYingScene", Command::DianYingBG, "movie?id=", true, 2}),
+      plays_(engine, request), liveList_(liveList) {}
 
 bool DianYingScene::serves(int contentClass) const {
     return contentClass == enCtlClass_DY || contentClass == enCtlClass_ZB;
@@ -30,8 +31,9 @@ void DianYingScene::OnPlay() {
             vlcPlugin_.playVod(text);
             return;
         }
-        box_.engine.log.write("TVList:" + box_.TVList);
-        vlcPlugin_.playLive(text, box_.TVList);
+        const std::string& list = liveList_.TVList();
+        engine_.log.write("TVList:" + list);
+        vlcPlugin_.playLive(text, list);
     };
     plays_.send(std::move(ask));
 }

@@ -3,11 +3,15 @@
 #include "detail/DetailScene.h"
 #include "detail/PlayRequest.h"
 
+class LiveList;
+
 // The detail scene of a movie or a live channel: 播放 asks for the play reply at once and
 // hands it to the player, a live channel together with the live page's last list.
 class DianYingScene : public DetailScene {
 public:
-    DianYingScene(Box& box, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes);
+    // A live channel plays with `liveList`'s channels.
+    DianYingScene(engine::Engine& engine, Request& request, play& records, VlcPlugin& vlcPlugin, Scenes& scenes,
+                  const LiveList& liveList);
 
 protected:
     bool serves(int contentClass) const override;
@@ -16,4 +20,5 @@ protected:
 
 private:
     PlayRequests plays_;
+    const LiveList& liveList_;
 };

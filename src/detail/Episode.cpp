@@ -9,7 +9,6 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "service/VlcPlugin.h"
-#include "shell/Box.h"
 #include "toolkit/TVCallBacks.h"
 
 namespace {
@@ -27,8 +26,8 @@ constexpr float kManyRowsFirstRow = 840;
 
 } // namespace
 
-Episode::Episode(Box& box, Request& request, VlcPlugin& vlcPlugin)
-    : box_(box), vlcPlugin_(vlcPlugin), plays_(box, request) {}
+Episode::Episode(engine::Engine& engine, Request& request, VlcPlugin& vlcPlugin)
+    : engine_(engine), vlcPlugin_(vlcPlugin), plays_(engine, request) {}
 
 float Episode::firstRowHeight(int total) {
     for (const auto& rows : kFirstRow)
@@ -42,7 +41,7 @@ engine::Vec2 Episode::buttonPoint(int n, int total) {
 }
 
 Episode::Layers Episode::create(int total, const VideoRecord& video, EpisodeHost& host) {
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     host_ = &host;
     videoTab = video;
     Total = std::clamp(total, 0, kMostEpisodes);
@@ -139,12 +138,12 @@ void Episode::playChosen() {
         if (!layer || layer != Layer) return false;
         const engine::Node* root = layer.get();
         while (root->parent()) root = root->parent();
-        return root == box_.engine.director.nextScene().get();
+        return root == engine_.director.nextScene().get();
     };
     ask.record = [this] { playRecord(); };
     ask.start = [this](const std::string& text) { vlcPlugin_.playVod(text); };
     if (plays_.send(std::move(ask)))
-        box_.engine.log.write("第 " + std::to_string(n) + " 集");
+        engine_.log.write("第 " + std::to_string(n) + " 集");
 }
 
 void Episode::playRecord() {

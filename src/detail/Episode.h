@@ -7,7 +7,6 @@
 #include "engine/Geometry.h"
 #include "shell/SceneRecords.h"
 
-class Box;
 class Request;
 class VlcPlugin;
 
@@ -33,7 +32,7 @@ public:
     // A title cannot have more buttons than this, whatever its total says.
     static constexpr int kMostEpisodes = 999;
 
-    Episode(Box& box, Request& request, VlcPlugin& vlcPlugin);
+    Episode(engine::Engine& engine, Request& request, VlcPlugin& vlcPlugin);
 
     struct Layers {
         engine::LayerPtr background;
@@ -63,7 +62,7 @@ private:
     void scroll(float dy);
     void playChosen();
 
-    Box& box_;
+    engine::Engine& engine_;
     VlcPlugin& vlcPlugin_;
     EpisodeHost* host_ = nullptr;
     PlayRequests plays_;

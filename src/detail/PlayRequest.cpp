@@ -6,45 +6,43 @@
 #include "platform/PlayerLauncher.h"
 #include "service/PlayAddress.h"
 #include "service/Request.h"
-#include "shell/Box.h"
+#include "engine/Engine.h"
 #include "shell/T2S.h"
 
 bool PlayRequests::send(PlayRequest play) {
-    const std::string address = playAddress(box_.REQUEST_HEAD, play.videoId, play.index);
+    const std::string address = playAddress(request_.REQUEST_HEAD(), play.videoId, play.index);
     if (underWay_->count(address)) {
-        box_.engine.log.write(play.owner + ": the play request is still under way");
+        engine_.log.write(play.owner + ": the play request is still under way");
         return false;
     }
-    box_.engine.log.write("Url:" + address);
+    engine_.log.write("Url:" + address);
     underWay_->insert(address);
     std::weak_ptr<std::set<std::string>> underWay = underWay_;
     auto done = [underWay, address] {
         if (auto set = underWay.lock()) set->erase(address);
     };
-    Box& box = box_;
-    request_.RequestHttpFreeUrl(
-        kPlayCommand, address,
-        [&box, &request = request_, play, done](const Request::Reply& reply) {
+    request_.request(
+        kPlayCommand, Request::Query{address, true, done},
+        [&engine = engine_, &request = request_, play, done](const Request::Reply& reply) {
             done();
             if (play.wanted && !play.wanted()) return;
             if (!reply) {
                 // Nothing that decodes is nothing a player could be given.
-                box.engine.log.write(play.owner + ": the play reply did not decode");
+                engine.log.write(play.owner + ": the play reply did not decode");
                 return;
             }
-            box.engine.log.write(T2S(*reply).value_or(""));
+            engine.log.write(T2S(*reply).value_or(""));
             const std::string text = platform::toJsonText(*reply);
             // The player plays the first web address of the reply. A reply without one
             // (another shape, an error the service sent with a 200) would start a player
             // with nothing to play and put a title that never played into the history.
             if (platform::PlayerLauncher::firstWebAddress(text).empty()) {
-                box.engine.log.write(play.owner + ": the play reply names nothing to play");
+                engine.log.write(play.owner + ": the play reply names nothing to play");
                 return request.dropReply(); // the next press asks the service again
             }
             if (play.record) play.record();
-            box.engine.log.write("json:" + text);
+            engine.log.write("json:" + text);
             if (play.start) play.start(text);
-        },
-        true, done);
+        });
     return true;
 }

@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
-class Box;
+namespace engine {
+class Engine;
+}
 class Request;
 
 // Asking for the play reply of one episode of a title and handing it to the player: the
@@ -26,14 +28,14 @@ struct PlayRequest {
 // refused, so that one accepted press starts one player.
 class PlayRequests {
 public:
-    PlayRequests(Box& box, Request& request) : box_(box), request_(request) {}
+    PlayRequests(engine::Engine& engine, Request& request) : engine_(engine), request_(request) {}
 
     // Sends the request, logging "Url:" and the address; false when it was refused. A failed
     // request shows the request client's notice and records and starts nothing.
     bool send(PlayRequest play);
 
 private:
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     // Shared with the completions, which may come after this object has gone.
     std::shared_ptr<std::set<std::string>> underWay_ = std::make_shared<std::set<std::string>>();

@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "detail/FittedSprite.h"
 #include "detail/SubJectReply.h"
 #include "detail/TileRows.h"
 #include "engine/Engine.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
-#include "shell/Box.h"
+#include "service/Request.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"
@@ -17,20 +19,18 @@
 
 namespace {
 
-constexpr int kItemCommand = 3;
-constexpr int kBackgroundCommand = 8;
 constexpr int kLogoDepth = 10;
 
 } // namespace
 
-SubJect::SubJect(Box& box, Request& request, Scenes& scenes)
-    : box_(box), request_(request), scenes_(scenes), scene_(box.engine, request, "SubJect") {}
+SubJect::SubJect(engine::Engine& engine, Request& request, Scenes& scenes)
+    : engine_(engine), request_(request), scenes_(scenes), scene_(engine, request, "SubJect") {}
 
 engine::ScenePtr SubJect::create(const PagePosition& page, int topicId) {
     ParPageTab = page;
     m_nSubJectID = topicId;
 
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     const engine::Size win = e.director.winSize();
     auto scene = scene_.build([this](engine::Key key) { OnKeyPad(key); });
     m_Layer = scene_.layer();
@@ -47,7 +47,7 @@ engine::ScenePtr SubJect::create(const PagePosition& page, int topicId) {
     m_Frame = AddTileRow(e, *m_MainFrame, kItemFrame, 1, {85, 60}, {1750, 530}, {350, 500}, "",
                          [this](int k, int f, int c) { OnCommand(k, f, c); });
 
-    scene_.ask(kItemCommand, box_.REQUEST_HEAD + "/api/android/info/subject?id=" + std::to_string(topicId),
+    scene_.ask(Command::SubJect, request_.REQUEST_HEAD() + "/api/android/info/subject?id=" + std::to_string(topicId),
                [this](const Request::Reply& reply) { OnRequest(reply); });
     return scene;
 }
@@ -61,10 +61,10 @@ void SubJect::OnRequest(const Request::Reply& reply) {
     const SubJectReply& topic = *read;
     // A reply that names no topic still keeps the pictures of different topics apart.
     const int id = topic.SubJectID.value_or(m_nSubJectID);
-    if (auto path = request_.getResPath(topic.SubJectImg, kBackgroundCommand, id, pImgBack))
+    if (auto path = request_.getResPath(topic.SubJectImg, Command::SubJectBG, id, pImgBack))
         pImgBack->setTexture(*path);
     for (const SubJectTile& item : topic.VideoItem) {
-        auto ctl = CreateTVCtlBase(box_.engine);
+        auto ctl = CreateTVCtlBase(engine_);
         ctl->SetCtlID(item.VideoID);
         ctl->SetCtlKind(item.VideoKind);
         ctl->SetCtlClass(item.VideoClass);
@@ -76,7 +76,7 @@ void SubJect::OnRequest(const Request::Reply& reply) {
         if (!m_Frame->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
         ctl->UpdateCtl();
         const std::string index = std::to_string(id) + "_" + std::to_string(item.VideoID);
-        if (auto path = request_.getResPath(item.VideoImg, kItemCommand, index, ctl)) ctl->SetPicture(*path);
+        if (auto path = request_.getResPath(item.VideoImg, Command::SubJect, index, ctl)) ctl->SetPicture(*path);
     }
 }
 

@@ -5,12 +5,12 @@
 #include "detail/BuiltScene.h"
 #include "engine/Forward.h"
 #include "engine/Keys.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "shell/SceneRecords.h"
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
-class Box;
+class Request;
 class FittedSprite;
 class Scenes;
 
@@ -21,13 +21,13 @@ class SubJect {
 public:
     static constexpr int kItemFrame = 1;
 
-    SubJect(Box& box, Request& request, Scenes& scenes);
+    SubJect(engine::Engine& engine, Request& request, Scenes& scenes);
 
     // Builds the scene afresh and asks for topic `topicId`; `page` is where the topic and
     // what it opens lead back to.
     engine::ScenePtr create(const PagePosition& page, int topicId);
 
-    void OnRequest(const Request::Reply& reply);
+    void OnRequest(const service::Reply& reply);
     void OnKeyPad(engine::Key key);
     void OnCommand(int keyType, int frameId, int ctlId);
 
@@ -43,7 +43,7 @@ private:
     // The main frame's events: an empty row reports no keys, and back must still lead home.
     void OnFrameCommand(int keyType, int frameId, int ctlId);
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     Scenes& scenes_;
     BuiltScene scene_;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "detail/FittedSprite.h"
 #include "detail/TileRows.h"
 #include "detail/YanYuanReplies.h"
@@ -10,7 +12,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
-#include "shell/Box.h"
+#include "service/Request.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "toolkit/LayoutTables.h"
@@ -19,10 +21,6 @@
 
 namespace {
 
-constexpr int kStarCommand = 6;
-constexpr int kLikeCommand = 2;
-constexpr int kWorkCommand = 14;
-constexpr int kPhotoCommand = 15;
 constexpr const char* kFont = "TrebuchetMS";
 constexpr const char* kPlaceholder = "Common/ImgReady.png";
 constexpr int kTextDepth = 10;
@@ -45,8 +43,8 @@ engine::LabelPtr makeText(engine::Engine& e, const std::string& text, float size
 
 } // namespace
 
-YanYuanDetailsScene::YanYuanDetailsScene(Box& box, Request& request, Scenes& scenes)
-    : box_(box), request_(request), scenes_(scenes), scene_(box.engine, request, "YanYuanDetailsScene") {}
+YanYuanDetailsScene::YanYuanDetailsScene(engine::Engine& engine, Request& request, Scenes& scenes)
+    : engine_(engine), request_(request), scenes_(scenes), scene_(engine, request, "YanYuanDetailsScene") {}
 
 engine::ScenePtr YanYuanDetailsScene::create(int type, const PagePosition& page, const LocalData& localData,
                                              const VideoRecord& video, const PlayerRecord& player) {
@@ -57,7 +55,7 @@ engine::ScenePtr YanYuanDetailsScene::create(int type, const PagePosition& page,
     playerTab = player;
     m_nLikes.reset();
 
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     const engine::Size win = e.director.winSize();
     auto scene = scene_.build([this](engine::Key key) { OnKeyPad(key); });
     const auto& layer = scene_.layer();
@@ -96,7 +94,7 @@ engine::ScenePtr YanYuanDetailsScene::create(int type, const PagePosition& page,
 
     const bool liked = m_LikedSinceFetched.erase(player.playerID) > 0;
     scene_.ask(
-        kStarCommand, box_.REQUEST_HEAD + "/api/android/info/star?id=" + std::to_string(player.playerID),
+        Command::XiangXi, request_.REQUEST_HEAD() + "/api/android/info/star?id=" + std::to_string(player.playerID),
         [this](const Request::Reply& reply) { RequestEnd(reply); }, !liked);
     return scene;
 }
@@ -112,7 +110,7 @@ void YanYuanDetailsScene::RequestEnd(const Request::Reply& reply) {
     pTTFIntroduction->setString(star.describe);
     pTTFGood->setString(star.good);
     for (const StarWork& work : star.works) {
-        auto ctl = CreateTVCtlBase(box_.engine);
+        auto ctl = CreateTVCtlBase(engine_);
         ctl->SetCtlID(work.id);
         ctl->SetCtlName(work.name);
         ctl->SetCtlTitle("");
@@ -121,10 +119,10 @@ void YanYuanDetailsScene::RequestEnd(const Request::Reply& reply) {
         ctl->SetCtlClass(work.ctlClass);
         if (!frameCenter->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
         ctl->UpdateCtl();
-        if (auto path = request_.getResPath(work.img, kWorkCommand, work.id, ctl)) ctl->SetPicture(*path);
+        if (auto path = request_.getResPath(work.img, Command::XiangGuan, work.id, ctl)) ctl->SetPicture(*path);
     }
     // A reply that names no actor still keeps photos of different actors apart.
-    if (auto path = request_.getResPath(star.img, kPhotoCommand, star.id.value_or(playerTab.playerID), pShowImg))
+    if (auto path = request_.getResPath(star.img, Command::XiangGuanBG, star.id.value_or(playerTab.playerID), pShowImg))
         pShowImg->setTexture(*path);
 }
 
@@ -150,8 +148,8 @@ void YanYuanDetailsScene::OnArrow(int frameId, int ctlId) {
         return;
     }
     if (frameId != kButtonFrame) return;
-    if (ctlId == kFavouriteButton) box_.engine.log.write("方向回调 收藏");
-    else if (ctlId == kLikeButton) box_.engine.log.write("方向回调 顶");
+    if (ctlId == kFavouriteButton) engine_.log.write("方向回调 收藏");
+    else if (ctlId == kLikeButton) engine_.log.write("方向回调 顶");
 }
 
 void YanYuanDetailsScene::OnEnter(int frameId, int ctlId) {
@@ -161,9 +159,9 @@ void YanYuanDetailsScene::OnEnter(int frameId, int ctlId) {
     }
     if (frameId == kButtonFrame) {
         // An actor has no record of its own among the viewing records: 收藏 only says so.
-        if (ctlId == kFavouriteButton) box_.engine.log.write("收藏");
+        if (ctlId == kFavouriteButton) engine_.log.write("收藏");
         if (ctlId == kLikeButton) {
-            box_.engine.log.write("顶");
+            engine_.log.write("顶");
             Like();
         }
     } else if (frameId == kWorkFrame) {
@@ -186,7 +184,7 @@ void YanYuanDetailsScene::GoBack() {
 void YanYuanDetailsScene::Like() {
     // Every press must reach the service: the cache is bypassed.
     scene_.ask(
-        kLikeCommand, box_.REQUEST_HEAD + "/api/android/star/like?id=" + std::to_string(playerTab.playerID),
+        Command::DianYingBG, request_.REQUEST_HEAD() + "/api/android/star/like?id=" + std::to_string(playerTab.playerID),
         [this](const Request::Reply& reply) {
             if (!reply) return;
             auto count = readLikeCount(*reply);

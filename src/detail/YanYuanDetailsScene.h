@@ -7,12 +7,12 @@
 #include "detail/BuiltScene.h"
 #include "engine/Forward.h"
 #include "engine/Keys.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "shell/SceneRecords.h"
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
-class Box;
+class Request;
 class FittedSprite;
 class Scenes;
 
@@ -27,14 +27,14 @@ public:
     static constexpr int kFavouriteButton = 1;
     static constexpr int kLikeButton = 2;
 
-    YanYuanDetailsScene(Box& box, Request& request, Scenes& scenes);
+    YanYuanDetailsScene(engine::Engine& engine, Request& request, Scenes& scenes);
 
     // Builds the scene afresh for the actor `player`, keeping the actor list's records
     // for the way back, and asks for the actor.
     engine::ScenePtr create(int type, const PagePosition& page, const LocalData& localData, const VideoRecord& video,
                             const PlayerRecord& player);
 
-    void RequestEnd(const Request::Reply& reply);
+    void RequestEnd(const service::Reply& reply);
     void OnKeyPad(engine::Key key);
     void OnCommand(int keyType, int frameId, int ctlId);
 
@@ -61,7 +61,7 @@ private:
     void OpenWork(int workId);
     void GoBack();
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     Scenes& scenes_;
     BuiltScene scene_;

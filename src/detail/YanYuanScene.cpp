@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "detail/TileRows.h"
 #include "detail/YanYuanReplies.h"
 #include "detail/ini_SubJect.h"
@@ -9,7 +11,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
-#include "shell/Box.h"
+#include "service/Request.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"
@@ -19,14 +21,13 @@
 
 namespace {
 
-constexpr int kActorListCommand = 5;
 constexpr const char* kFont = "TrebuchetMS";
 constexpr int kTextDepth = 10;
 
 } // namespace
 
-YanYuanScene::YanYuanScene(Box& box, Request& request, Scenes& scenes)
-    : box_(box), request_(request), scenes_(scenes), scene_(box.engine, request, "YanYuanScene") {}
+YanYuanScene::YanYuanScene(engine::Engine& engine, Request& request, Scenes& scenes)
+    : engine_(engine), request_(request), scenes_(scenes), scene_(engine, request, "YanYuanScene") {}
 
 engine::ScenePtr YanYuanScene::create(int type, const PagePosition& page, const LocalData& localData,
                                       const VideoRecord& video) {
@@ -38,7 +39,7 @@ engine::ScenePtr YanYuanScene::create(int type, const PagePosition& page, const 
     ScriptKeyPad = false;
     ScriptKeyPadResponse = nullptr;
 
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     auto scene = scene_.build([this](engine::Key key) { OnKeyPad(key); });
     const auto& layer = scene_.layer();
 
@@ -63,7 +64,7 @@ engine::ScenePtr YanYuanScene::create(int type, const PagePosition& page, const 
     frameCenter = AddTileRow(e, *tvFrame, kActorFrame, 2, {160, 60}, {1600, 700}, {400, 700},
                              std::string(SubJectInfo.SubJectName), command);
 
-    scene_.ask(kActorListCommand, box_.REQUEST_HEAD + "/api/android/info/starList?id=" + std::to_string(video.videoID),
+    scene_.ask(Command::YanYuan, request_.REQUEST_HEAD() + "/api/android/info/starList?id=" + std::to_string(video.videoID),
                [this](const Request::Reply& reply) { RequestEnd(reply); });
     return scene;
 }
@@ -74,14 +75,14 @@ void YanYuanScene::RequestEnd(const Request::Reply& reply) {
     const auto actors = readStarList(*reply);
     if (!actors) return request_.dropReply();
     for (const StarEntry& actor : *actors) {
-        auto ctl = CreateTVCtlBase(box_.engine);
+        auto ctl = CreateTVCtlBase(engine_);
         ctl->SetCtlID(actor.id);
         ctl->SetCtlName(actor.name);
         ctl->SetCtlTitle(actor.name);
         ctl->SetCtlRemark("");
         if (!frameCenter->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
         ctl->UpdateCtl();
-        if (auto path = request_.getResPath(actor.img, kActorListCommand, actor.id, ctl)) ctl->SetPicture(*path);
+        if (auto path = request_.getResPath(actor.img, Command::YanYuan, actor.id, ctl)) ctl->SetPicture(*path);
     }
 }
 

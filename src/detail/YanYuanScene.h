@@ -5,12 +5,12 @@
 #include "detail/BuiltScene.h"
 #include "engine/Forward.h"
 #include "engine/Keys.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "shell/SceneRecords.h"
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
-class Box;
+class Request;
 class Scenes;
 
 // The 演员 tab of a title's details: the title's name and release text, the tab row with
@@ -27,13 +27,13 @@ public:
     static constexpr int kFromSeries = 1;
     static constexpr int kFromMovie = 2;
 
-    YanYuanScene(Box& box, Request& request, Scenes& scenes);
+    YanYuanScene(engine::Engine& engine, Request& request, Scenes& scenes);
 
     // Builds the scene afresh for a title, with the records its detail scene held, and
     // asks for the title's actors.
     engine::ScenePtr create(int type, const PagePosition& page, const LocalData& localData, const VideoRecord& video);
 
-    void RequestEnd(const Request::Reply& reply);
+    void RequestEnd(const service::Reply& reply);
     void OnKeyPad(engine::Key key);
     void OnCommand(int keyType, int frameId, int ctlId);
 
@@ -53,7 +53,7 @@ private:
     void OnBack(int frameId, int ctlId);
     bool passToWidget(int keyType);
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     Scenes& scenes_;
     BuiltScene scene_;

@@ -20,29 +20,29 @@ constexpr std::array<std::string_view, 6> ZhiBuoMenu{"央视频道", "地方卫�
 const ChannelFamily kMovieFamily{
     "HomeScene_DY", DIAN_YING_ID, "DianYing", DianYingMenu, 560, true,
     FRAME_DIANYING_MENU, FRAME_DIANYING_VIEW, "电影左侧按扭框架", "电影右侧详细信息框架",
-    "/api/android/lists/movie", 12, enCtlType_Film, true, enCtlClass_DY, false,
+    "/api/android/lists/movie", Command::DianYing, enCtlType_Film, true, enCtlClass_DY, false,
     "HomeScene_DianYing:OnEnter error!!!"};
 
 const ChannelFamily kSeriesFamily{
     "HomeScene_DSJ", DIAN_SHI_JU_ID, "DianShiJu", DianShiJuMenu, 560, true,
     FRAME_DIANSHIJU_MENU, FRAME_DIANSHIJU_VIEW, "电视剧左侧按扭框架", "电视剧右侧详细信息框架",
-    "/api/android/lists/teleplay", 13, enCtlType_TV, false, enCtlClass_DSJ, true,
+    "/api/android/lists/teleplay", Command::DianShiJu, enCtlType_TV, false, enCtlClass_DSJ, true,
     "HomeScene_DianShiJuScene:OnEnter error!!!"};
 
 const ChannelFamily kAnimationFamily{
     "HomeScene_DM", DONG_MAN_ID, "DongMan", DongManMenu, 560, true,
     FRAME_DONGMAN_MENU, FRAME_DONGMAN_VIEW, "动漫左侧按扭框架", "电影右侧详细信息框架",
-    "/api/android/lists/cartoon", 11, enCtlType_Film, false, enCtlClass_DM, true,
+    "/api/android/lists/cartoon", Command::DongMan, enCtlType_Film, false, enCtlClass_DM, true,
     "HomeScene_DM:OnEnter error!!!"};
 
 const ChannelFamily kVarietyFamily{
     "HomeScene_ZY", ZONG_YI_ID, "ZongYi", ZongYiMenu, 560, true,
     FRAME_ZHONGYI_MENU, FRAME_ZHONGYI_VIEW, "综艺左侧按扭框架", "综艺右侧详细信息框架",
-    "/api/android/lists/variety", 7, enCtlType_Film, false, enCtlClass_ZY, true,
+    "/api/android/lists/variety", Command::ZongYi, enCtlType_Film, false, enCtlClass_ZY, true,
     "HomeScene_ZY:OnEnter error!!!"};
 
 const ChannelFamily kLiveFamily{
     "HomeScene_ZB", ZHI_BO_ID, "ZhiBo", ZhiBuoMenu, 420, false,
     FRAME_ZHIBUO_MENU, FRAME_ZHIBUO_VIEW, "直播左侧按扭框架", "直播右侧详细信息框架",
-    "/api/android/lists/live", 9, enCtlType_Film, false, enCtlClass_ZB, true,
+    "/api/android/lists/live", Command::ZhiBo, enCtlType_Film, false, enCtlClass_ZB, true,
     "HomeScene_ZB:OnEnter error!!!"};

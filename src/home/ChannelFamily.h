@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+#include "shell/Definitions.h"
+
 // What tells the channel list pages apart: one row of values per page. The movies, TV
 // series, animation and variety pages and the live page are one implementation
 // (HomeScene_Channel) reading one of these rows.
@@ -22,7 +24,7 @@ struct ChannelFamily {
     std::string_view menuFrameName, viewFrameName;
     std::string_view listPath;
     // The command row for the list request and the posters (their file prefix).
-    int command;
+    Command command;
     int tileType;
     // The tile's title text is the title's description (VideoContext) rather than its name.
     bool titleFromContext;

@@ -144,15 +144,7 @@ void FilterView::ClearChoices() {
 void FilterView::OnArrow(int keyType) {
     auto self = shared_from_this(); // a key may close the overlay
     auto main = m_MainFrame;
-    switch (keyType) {
-    case kKeyUp: main->OnEventArrowUp(); break;
-    case kKeyDown: main->OnEventArrowDown(); break;
-    case kKeyLeft: main->OnEventArrowLeft(); break;
-    case kKeyRight: main->OnEventArrowRight(); break;
-    case kKeyEnter: main->OnEventEnter(); break;
-    case kKeyBack: main->OnEventBlack(); break;
-    default: break;
-    }
+    if (auto key = KeyOfType(keyType)) main->OnKey(*key);
 }
 
 void FilterView::OnCommand(int keyType, int frameId, int ctlId) {

@@ -10,13 +10,11 @@
 #include "engine/Sprite.h"
 #include "home/FilterView.h"
 #include "service/Request.h"
-#include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/MyMessageBox.h"
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"
 #include "toolkit/LayoutBuild.h"
-#include "toolkit/MainFrameKeys.h"
 #include "toolkit/TVCallBacks.h"
 
 namespace {
@@ -40,7 +38,7 @@ constexpr std::array<PageEdge, 8> kPageEdges{{
 
 } // namespace
 
-HomeScene::HomeScene(Box& box, Request& request, Scenes& scenes) : box_(box), request_(request), scenes_(scenes) {}
+HomeScene::HomeScene(engine::Engine& engine, Request& request, Scenes& scenes) : engine_(engine), request_(request), scenes_(scenes) {}
 
 void HomeScene::setPages(std::vector<PageEntry> pages) {
     pages_ = std::move(pages);
@@ -62,7 +60,7 @@ const PageEntry* HomeScene::pageEntryByName(const std::string& name) const {
 }
 
 engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePosition& page) {
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     engine::Size win = e.director.winSize();
     auto scene = engine::Scene::create("HomeScene");
     scene_ = scene;
@@ -81,12 +79,15 @@ engine::ScenePtr HomeScene::create(const nlohmann::json* reply, const PagePositi
 
     tvFrame = CreateTVMainFrame(e);
     tvFrame->SetBackImage("Common/MainFrameBK.png");
-    tvFrame->SetClickedCallBack([this](int k, int f, int c) { OnCommandForMainFrame(k, f, c); });
+    // A frame that has nothing to show (a list whose titles have not come) does not take
+    // the focus out of sight; the left and right edges of a page lead to its neighbours.
+    tvFrame->SetKeepFocusOnATile(true);
+    tvFrame->SetEdgeCallBack([this](engine::Key edge) { OnCommandForMainFrame(edge); });
     Layer->addChild(tvFrame->GetLayer());
 
     frame_title = BuildTitleFrame(
         e, *tvFrame, [this](int k, int f, int c) { OnCommand(k, f, c); },
-        [this](const std::string& address, int command, int index) {
+        [this](const std::string& address, Command command, int index) {
             return request_.getResPath(address, command, index).value_or("");
         });
 
@@ -127,7 +128,7 @@ void HomeScene::addPage(int pageId, const nlohmann::json* reply, const std::opti
 
     engine::LabelPtr countLabel;
     if (entry->countLabel) {
-        countLabel = engine::Label::create(box_.engine.textures, "", "TrebuchetMS", 32);
+        countLabel = engine::Label::create(engine_.textures, "", "TrebuchetMS", 32);
         countLabel->setAnchorPoint({0, 0.5f});
         countLabel->setPosition(420, 870);
         Layer->addChild(countLabel, 10);
@@ -204,12 +205,12 @@ void HomeScene::nextPage(int pageId) {
     }
     if (pageId == TUI_JIAN_ID) {
         std::weak_ptr<engine::Scene> scene = scene_;
-        request_.RequestHttp(1, [this, scene](const Request::Reply& reply) {
+        request_.RequestHttp(Command::TuiJian, [this, scene](const Request::Reply& reply) {
             // A reply for a home scene that has since been replaced changes nothing. A newer
             // home scene takes over this module's state as soon as it is built, before it
             // runs, so the reply must also belong to the latest one.
             auto asked = scene.lock();
-            if (!asked || asked != scene_.lock() || asked != box_.engine.director.runningScene()) return;
+            if (!asked || asked != scene_.lock() || asked != engine_.director.runningScene()) return;
             // A body with no list of tiles (not JSON, another shape) is as good as no reply:
             // the page that shows stays, as after a failure, and the reply is not kept.
             if (!reply) return;
@@ -255,7 +256,7 @@ void HomeScene::OnCommand(int keyType, int frameId, int ctlId) {
 
 bool HomeScene::refuseMissing(const char* handler, int frameId, int ctlId) {
     if (frameId != -1 && ctlId != -1) return false;
-    box_.engine.log.write(std::string("HomeScene:") + handler + " error!!!");
+    engine_.log.write(std::string("HomeScene:") + handler + " error!!!");
     return true;
 }
 
@@ -286,30 +287,19 @@ void HomeScene::OnBack(int frameId, int ctlId) {
 
 void HomeScene::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
+    if (key == engine::Key::Menu) {
+        engine_.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key));
+        return;
+    }
     auto frame = tvFrame; // a key may rebuild the scene around it
-    auto before = frame->GetSelFrame();
-    if (!PassKeyToMainFrame(frame, key) && key == engine::Key::Menu)
-        box_.engine.log.write(std::string("HomeScene:OnKeyPad KeyType ") + keyName(key));
-    if (frame == tvFrame) keepFocusOnATile(before);
+    frame->OnKey(key);
 }
 
-void HomeScene::keepFocusOnATile(const TVFramePtr& before) {
-    // A frame with nothing to focus (a list that has no titles, or whose first slice has
-    // not come) would take the focus out of sight: the arrow that moved it there leaves it
-    // where it was.
-    auto now = tvFrame->GetSelFrame();
-    if (!now || !before || now == before || !tvFrame->GetFrame(before->GetCtlID())) return;
-    if (now->GetCtlType() == enFrameType_Script) return; // a widget answers every key itself
-    for (const auto& ctl : now->GetChildList())
-        if (isFocusableCtlType(ctl->GetCtlType())) return;
-    tvFrame->SetSelectFrame(before->GetCtlID());
-}
-
-void HomeScene::OnCommandForMainFrame(int keyType, int frameId, int) {
-    if (frameId != -1 || (keyType != kKeyLeft && keyType != kKeyRight)) return;
-    for (const auto& edge : kPageEdges) {
-        if (clientName != edge.clientName) continue;
-        int target = keyType == kKeyLeft ? edge.left : edge.right;
+void HomeScene::OnCommandForMainFrame(engine::Key edge) {
+    if (edge != engine::Key::Left && edge != engine::Key::Right) return;
+    for (const auto& page : kPageEdges) {
+        if (clientName != page.clientName) continue;
+        int target = edge == engine::Key::Left ? page.left : page.right;
         if (target == 0) return;
         tvFrame->SetSelectFrame(FRAME_TITLE_ID);
         nextPage(target);
@@ -318,7 +308,7 @@ void HomeScene::OnCommandForMainFrame(int keyType, int frameId, int) {
 }
 
 TVFramePtr HomeScene::createScriptFrame(int frameId) {
-    auto frame = CreateScriptFrame(box_.engine, frameId, [this](int k, int f, int c) { OnCommand(k, f, c); }, 2, 1,
+    auto frame = CreateScriptFrame(engine_, frameId, [this](int k, int f, int c) { OnCommand(k, f, c); }, 2, 1,
                                    1, 1);
     frame->SetCtlPos({50, 0});
     frame->SetCtlSize({960, 640});
@@ -330,7 +320,7 @@ void HomeScene::addChaZhao() {
     auto search = scenes_.createSearch();
     if (!search) {
         // A portal without a search scene: the tile stays chosen and nothing opens.
-        box_.engine.log.write("HomeScene: search is not available");
+        engine_.log.write("HomeScene: search is not available");
         return;
     }
     leaveFor(search);
@@ -338,5 +328,5 @@ void HomeScene::addChaZhao() {
 
 void HomeScene::leaveFor(const engine::ScenePtr& scene) {
     if (DateTime) DateTime->StopTime();
-    box_.engine.director.replaceScene(scene);
+    engine_.director.replaceScene(scene);
 }

@@ -15,7 +15,6 @@
 #include "toolkit/PageHost.h"
 #include "toolkit/TVMainFrame.h"
 
-class Box;
 class FilterView;
 class Request;
 class Scenes;
@@ -26,7 +25,7 @@ class Scenes;
 // and hands each event to the page that is showing.
 class HomeScene : public PageHost {
 public:
-    HomeScene(Box& box, Request& request, Scenes& scenes);
+    HomeScene(engine::Engine& engine, Request& request, Scenes& scenes);
 
     // The pages it can show, with their widgets; the portal sets them once.
     void setPages(std::vector<PageEntry> pages);
@@ -43,7 +42,8 @@ public:
     void OnEnter(int frameId, int ctlId);
     void OnBack(int frameId, int ctlId);
     void OnKeyPad(engine::Key key);
-    void OnCommandForMainFrame(int keyType, int frameId, int ctlId);
+    // The page edges: the main frame reports that the focus can go no further that way.
+    void OnCommandForMainFrame(engine::Key edge);
     void ShowNextPage(bool flag);
     TVFramePtr createScriptFrame(int frameId) override;
     void addChaZhao();
@@ -78,13 +78,12 @@ private:
     // Drops an open filter overlay with its placeholder frame, so that no page switch
     // leaves it on screen.
     void dropFilterView();
-    void keepFocusOnATile(const TVFramePtr& before);
     // Logs "HomeScene:<handler> error!!!" for an event without a frame or a control.
     bool refuseMissing(const char* handler, int frameId, int ctlId);
     // In widget mode the widget gets the key; false when no widget has the keys.
     bool passToWidget(int keyType);
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     Scenes& scenes_;
     std::vector<PageEntry> pages_;

@@ -11,7 +11,7 @@
 #include "home/FilterView.h"
 #include "home/HomeScene.h"
 #include "home/JsonFields.h"
-#include "shell/Box.h"
+#include "service/Request.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "toolkit/LayoutBuild.h"
@@ -35,9 +35,9 @@ std::optional<int> totalOf(const nlohmann::json& reply) {
 
 } // namespace
 
-HomeScene_Channel::HomeScene_Channel(Box& box, Request& request, HomeScene& homeScene, Scenes& scenes,
+HomeScene_Channel::HomeScene_Channel(engine::Engine& engine, Request& request, HomeScene& homeScene, Scenes& scenes,
                                      const ChannelFamily& family)
-    : box_(box), request_(request), homeScene_(homeScene), scenes_(scenes), family_(family) {}
+    : engine_(engine), request_(request), homeScene_(homeScene), scenes_(scenes), family_(family) {}
 
 PageEntry HomeScene_Channel::pageEntry() {
     PageEntry entry;
@@ -59,11 +59,11 @@ PageEntry HomeScene_Channel::pageEntry() {
 }
 
 void HomeScene_Channel::Log(std::string_view what) {
-    box_.engine.log.write(std::string(family_.pageObject) + std::string(what));
+    engine_.log.write(std::string(family_.pageObject) + std::string(what));
 }
 
 bool HomeScene_Channel::Create() {
-    box_.REQUEST_LAYERID = std::string(family_.pageObject);
+    request_.SetREQUEST_LAYERID(std::string(family_.pageObject));
     m_FilterType = kMenuMode;
     m_szMainFilter = kAll;
     m_szTypeFilter = m_szAreaFilter = m_szYearFilter = m_szSortFilter = kNone;
@@ -73,7 +73,7 @@ bool HomeScene_Channel::Create() {
     frame_shaixuan = nullptr;
     ++m_nList;
 
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     auto onCommand = [this](int k, int f, int c) { homeScene_.OnCommand(k, f, c); };
     frame_menu = CreateTVFrame(e);
     frame_menu->SetCtlID(family_.menuFrameId);
@@ -120,7 +120,7 @@ bool HomeScene_Channel::Create() {
 }
 
 std::string HomeScene_Channel::listAddress() const {
-    std::string address = box_.REQUEST_HEAD + std::string(family_.listPath);
+    std::string address = request_.REQUEST_HEAD() + std::string(family_.listPath);
     if (m_FilterType == kFilterMode)
         address += std::string("?classify=") + kNone + "&classifySub1=" + m_szSortFilter + "&classifySub2=" +
                    m_szTypeFilter + "&classifySub3=" + m_szAreaFilter + "&classifySub4=" + m_szYearFilter;
@@ -132,8 +132,8 @@ std::string HomeScene_Channel::listAddress() const {
 void HomeScene_Channel::LoadVideoItem() {
     const std::string address = listAddress();
     if (family_.logsRequests) {
-        box_.engine.log.write("===========" + std::string(family_.pageObject) + ":LoadVideoItem=================");
-        box_.engine.log.write(address);
+        engine_.log.write("===========" + std::string(family_.pageObject) + ":LoadVideoItem=================");
+        engine_.log.write(address);
     }
     request_.RequestHttpFreeUrl(family_.command, address, [this, list = m_nList](const Request::Reply& reply) {
         if (list == m_nList) RequestEnd(reply);
@@ -142,7 +142,7 @@ void HomeScene_Channel::LoadVideoItem() {
 
 void HomeScene_Channel::RequestEnd(const Request::Reply& reply) {
     // The viewer has switched pages since the request.
-    if (box_.REQUEST_LAYERID != family_.pageObject) return;
+    if (request_.REQUEST_LAYERID() != family_.pageObject) return;
     // A body that lists nothing (not JSON, no list of titles) is as good as no reply: the
     // page changes nothing, as after a failure, and the player is never handed it. Nor is
     // it kept: the next visit asks the service again.
@@ -174,7 +174,7 @@ void HomeScene_Channel::AddTiles(const nlohmann::json& data) {
         const int id = jsonInt(item, "VideoID", kMissing);
         // A tile without an id, or with the id of one already shown, could not be told apart.
         if (id == kMissing || frame->GetCtl(id)) continue;
-        auto ctl = CreateTVCtlBase(box_.engine);
+        auto ctl = CreateTVCtlBase(engine_);
         ctl->SetCtlID(id);
         ctl->SetCtlName(jsonText(item, "VideoName"));
         ctl->SetCtlTitle(jsonText(item, family_.titleFromContext ? "VideoContext" : "VideoName"));
@@ -220,7 +220,7 @@ void HomeScene_Channel::OnEnter(int frameId, int ctlId) {
     auto frame = homeScene_.GetMainFrame().GetFrame(frameId);
     auto ctl = frame ? frame->GetCtl(ctlId) : nullptr;
     if (!ctl) {
-        box_.engine.log.write(std::string(family_.missingEnterLine));
+        engine_.log.write(std::string(family_.missingEnterLine));
         return;
     }
     if (frameId == family_.viewFrameId) {
@@ -272,7 +272,7 @@ void HomeScene_Channel::OpenFilter() {
     page.OnFilterSelect = [this](const std::string& t, const std::string& a, const std::string& y,
                                  const std::string& s) { OnFilterSelect(t, a, y, s); };
     page.CloseFilteer = [this] { CloseFilteer(); };
-    auto view = CreateFilterView(box_.engine, family_.ctlClass, std::move(page));
+    auto view = CreateFilterView(engine_, family_.ctlClass, std::move(page));
     homeScene_.FilterView = view;
     homeScene_.GetLayer().addChild(view->m_Layer);
 

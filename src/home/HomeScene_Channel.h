@@ -5,11 +5,14 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "home/ChannelFamily.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "toolkit/PageHost.h"
 #include "toolkit/TVFrame.h"
 
-class Box;
+class Request;
+namespace engine {
+class Engine;
+}
 class HomeScene;
 class Scenes;
 
@@ -19,7 +22,7 @@ class Scenes;
 // are this one class, each with its row of the family table.
 class HomeScene_Channel {
 public:
-    HomeScene_Channel(Box& box, Request& request, HomeScene& homeScene, Scenes& scenes, const ChannelFamily& family);
+    HomeScene_Channel(engine::Engine& engine, Request& request, HomeScene& homeScene, Scenes& scenes, const ChannelFamily& family);
     virtual ~HomeScene_Channel() = default;
     HomeScene_Channel(const HomeScene_Channel&) = delete;
     HomeScene_Channel& operator=(const HomeScene_Channel&) = delete;
@@ -38,7 +41,7 @@ public:
     void OnBack(int frameId, int ctlId);
     void OnEndCommand();
     void LoadVideoItem();
-    void RequestEnd(const Request::Reply& reply);
+    void RequestEnd(const service::Reply& reply);
     void OnFilterSelect(const std::string& type, const std::string& area, const std::string& year,
                         const std::string& sort);
     void CloseFilteer();
@@ -62,7 +65,7 @@ protected:
     // Every reply meant for the page that is showing, before its tiles are added.
     virtual void onListReply(const nlohmann::json&) {}
 
-    Box& box_;
+    engine::Engine& engine_;
 
 private:
     void OpenFilter();

@@ -4,7 +4,6 @@
 #include "home/HomeScene.h"
 #include "home/JsonFields.h"
 #include "service/Request.h"
-#include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/MyMessageBox.h"
 #include "shell/Scenes.h"
@@ -25,9 +24,9 @@ PageEntry HomeScene_TuiJian::pageEntry() {
 }
 
 void HomeScene_TuiJian::Create(const FrameRecord& row, const nlohmann::json* reply) {
-    box_.REQUEST_LAYERID = "HomeScene_TuiJian";
+    request_.SetREQUEST_LAYERID("HomeScene_TuiJian");
     TuiJianTab = reply ? *reply : nlohmann::json();
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     m_pCenterFrame = CreateTVFrame(e);
     m_pCenterFrame->SetCtlID(FRAME_TUI_JIAN_ID);
     m_pCenterFrame->SetCtlName(std::string(row.name));
@@ -58,7 +57,7 @@ void HomeScene_TuiJian::Create(const FrameRecord& row, const nlohmann::json* rep
         // A tile the frame leaves out (on no row of the grid, or one too many) costs no
         // download either.
         if (!m_pCenterFrame->AddCtl(ctl)) continue;
-        if (auto path = request_.getResPath(jsonText(tile, "img"), 1, position, ctl)) ctl->SetPicture(*path);
+        if (auto path = request_.getResPath(jsonText(tile, "img"), Command::TuiJian, position, ctl)) ctl->SetPicture(*path);
     }
 }
 
@@ -69,19 +68,19 @@ void HomeScene_TuiJian::OnCommand(int keyType, int frameId, int ctlId) {
 }
 
 void HomeScene_TuiJian::OnArrow(int frameId, int ctlId) {
-    if (frameId == -1 || ctlId == -1) box_.engine.log.write("HomeScene_TuiJian:OnArrow error!!!");
+    if (frameId == -1 || ctlId == -1) engine_.log.write("HomeScene_TuiJian:OnArrow error!!!");
 }
 
 void HomeScene_TuiJian::OnEnter(int frameId, int ctlId) {
     if (frameId == -1 || ctlId == -1) {
-        box_.engine.log.write("HomeScene_TuiJian:OnEnter error!!!");
+        engine_.log.write("HomeScene_TuiJian:OnEnter error!!!");
         return;
     }
     auto& home = homeScene_;
     auto frame = home.tvFrame ? home.tvFrame->GetFrame(frameId) : nullptr;
     auto ctl = frame ? frame->GetCtl(ctlId) : nullptr;
     if (!ctl) {
-        box_.engine.log.write("HomeScene_TuiJian:OnEnter error!!!");
+        engine_.log.write("HomeScene_TuiJian:OnEnter error!!!");
         return;
     }
     if (frameId != FRAME_TUI_JIAN_ID) return;
@@ -93,19 +92,19 @@ void HomeScene_TuiJian::OnEnter(int frameId, int ctlId) {
     engine::ScenePtr next =
         ctlClass == enCtlClass_ZT ? scenes_.createTopic(page) : scenes_.createDetail(page, VideoRecord{ctlId});
     if (!next) {
-        box_.engine.log.write("HomeScene_TuiJian: nothing opens class " + std::to_string(ctlClass) + " yet");
+        engine_.log.write("HomeScene_TuiJian: nothing opens class " + std::to_string(ctlClass) + " yet");
         return;
     }
     home.leaveFor(next);
 }
 
 void HomeScene_TuiJian::OnBack(int frameId, int ctlId) {
-    std::int64_t now = box_.engine.clock.epochSeconds();
+    std::int64_t now = engine_.clock.epochSeconds();
     if (now - m_nExitTime > 2) {
         m_nExitTime = now;
-        ShowMessageBox(box_.engine, "再按一次退出程序");
+        ShowMessageBox(engine_, "再按一次退出程序");
     } else {
-        box_.engine.director.end();
+        engine_.director.end();
     }
-    if (frameId == -1 || ctlId == -1) box_.engine.log.write("HomeScene_TuiJian:OnBack error!!!");
+    if (frameId == -1 || ctlId == -1) engine_.log.write("HomeScene_TuiJian:OnBack error!!!");
 }

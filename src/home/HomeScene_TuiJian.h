@@ -8,7 +8,9 @@
 #include "toolkit/PageHost.h"
 #include "toolkit/TVFrame.h"
 
-class Box;
+namespace engine {
+class Engine;
+}
 class HomeScene;
 class Request;
 class Scenes;
@@ -17,8 +19,8 @@ class Scenes;
 // opens the tile's title or topic; back twice in quick succession ends the program.
 class HomeScene_TuiJian {
 public:
-    HomeScene_TuiJian(Box& box, Request& request, HomeScene& homeScene, Scenes& scenes)
-        : box_(box), request_(request), homeScene_(homeScene), scenes_(scenes) {}
+    HomeScene_TuiJian(engine::Engine& engine, Request& request, HomeScene& homeScene, Scenes& scenes)
+        : engine_(engine), request_(request), homeScene_(homeScene), scenes_(scenes) {}
 
     // The page as the home scene shows it.
     PageEntry pageEntry();
@@ -36,7 +38,7 @@ private:
     void OnEnter(int frameId, int ctlId);
     void OnBack(int frameId, int ctlId);
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     HomeScene& homeScene_;
     Scenes& scenes_;

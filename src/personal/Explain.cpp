@@ -3,10 +3,9 @@
 #include "engine/Engine.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
-#include "shell/Box.h"
 
 engine::LayerPtr Explain::create() {
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     const engine::Size win = e.director.winSize();
     auto layer = engine::Layer::create();
     auto picture = engine::Sprite::create(e.textures, "Common/SettingUpExplain.png");

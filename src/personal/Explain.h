@@ -2,15 +2,14 @@
 
 #include "engine/Forward.h"
 
-class Box;
 
 // The settings page's about picture, shown while 关于我们 is highlighted.
 class Explain {
 public:
-    explicit Explain(Box& box) : box_(box) {}
+    explicit Explain(engine::Engine& engine) : engine_(engine) {}
 
     engine::LayerPtr create();
 
 private:
-    Box& box_;
+    engine::Engine& engine_;
 };

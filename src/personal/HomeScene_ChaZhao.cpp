@@ -8,11 +8,10 @@
 #include "personal/SearchReply.h"
 #include "personal/classify_find.h"
 #include "personal/search.h"
-#include "shell/Box.h"
+#include "service/Request.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "shell/ScreenParts.h"
-#include "toolkit/MainFrameKeys.h"
 #include "shell/T2S.h"
 #include "toolkit/LayoutBuild.h"
 #include "toolkit/TVCallBacks.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-constexpr int kFindCommand = 16;
 constexpr engine::Vec2 kKeyPadAt{0, 45};
 constexpr engine::Vec2 kClassifyAt{50, 65};
 constexpr int kWidgetDepth = 10;
@@ -29,7 +27,7 @@ constexpr int kClassifyDepth = 20; // the open list drops over the results
 } // namespace
 
 engine::ScenePtr HomeScene_ChaZhao::create() {
-    box_.REQUEST_LAYERID = kLayerId;
+    request_.SetREQUEST_LAYERID(kLayerId);
     m_szExplore.clear();
     m_szClassID.clear();
     ++m_nSearch; // replies for the scene before belong to no search of this one
@@ -39,7 +37,7 @@ engine::ScenePtr HomeScene_ChaZhao::create() {
     HandKeysToKeyPad();
     lastFrameID = kKeyPadFrame;
 
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     const engine::Size win = e.director.winSize();
     auto scene = engine::Scene::create("HomeScene_ChaZhao");
     scene_ = scene;
@@ -95,14 +93,17 @@ void HomeScene_ChaZhao::HandKeysToKeyPad() {
 }
 
 bool HomeScene_ChaZhao::showing(const engine::ScenePtr& scene) const {
-    return scene && scene == scene_.lock() && scene == box_.engine.director.nextScene();
+    return scene && scene == scene_.lock() && scene == engine_.director.nextScene();
 }
 
 void HomeScene_ChaZhao::OnKeyPad(engine::Key key) {
     if (!tvFrame) return;
-    // The frame is held by the call: a key may leave the scene.
-    if (!PassKeyToMainFrame(tvFrame, key) && key == engine::Key::Menu)
-        box_.engine.log.write(std::string("HomeScene_ChaZhao:OnKeyPad KeyType ") + engine::keyName(key));
+    if (key == engine::Key::Menu) {
+        engine_.log.write(std::string("HomeScene_ChaZhao:OnKeyPad KeyType ") + engine::keyName(key));
+        return;
+    }
+    auto frame = tvFrame; // held for the call: a key may leave the scene
+    frame->OnKey(key);
 }
 
 void HomeScene_ChaZhao::judgeScriptKeyPad(int, int frameId, int) {
@@ -130,7 +131,7 @@ void HomeScene_ChaZhao::OnCommand(int keyType, int frameId, int ctlId) {
 
 bool HomeScene_ChaZhao::refuseMissing(const char* handler, int frameId, int ctlId) {
     if (frameId != -1 && ctlId != -1) return false;
-    box_.engine.log.write(std::string("HomeScene_ChaZhao:") + handler + " error!!!");
+    engine_.log.write(std::string("HomeScene_ChaZhao:") + handler + " error!!!");
     return true;
 }
 
@@ -157,10 +158,10 @@ void HomeScene_ChaZhao::OnEnter(int frameId, int ctlId) {
     // The detail scene's way back leads to the recommend page, not to the search.
     auto next = scenes_.createDetail(PagePosition{TUI_JIAN_ID, 1, 1, ctlClass}, VideoRecord{ctlId});
     if (!next) {
-        box_.engine.log.write("HomeScene_ChaZhao: no detail scene for class " + std::to_string(ctlClass));
+        engine_.log.write("HomeScene_ChaZhao: no detail scene for class " + std::to_string(ctlClass));
         return;
     }
-    box_.engine.director.replaceScene(next);
+    engine_.director.replaceScene(next);
 }
 
 void HomeScene_ChaZhao::OnBack(int frameId, int ctlId) {
@@ -181,14 +182,14 @@ void HomeScene_ChaZhao::SearchResult(const std::string& text, int category) {
 }
 
 std::string HomeScene_ChaZhao::SearchAddress(int index) const {
-    return box_.REQUEST_HEAD + "/api/android/search/name?key=" + m_szExplore + "&class=" + m_szClassID +
+    return request_.REQUEST_HEAD() + "/api/android/search/name?key=" + m_szExplore + "&class=" + m_szClassID +
            "&index=" + std::to_string(index);
 }
 
 void HomeScene_ChaZhao::RequestFilms(int index) {
     std::weak_ptr<engine::Scene> asked = scene_;
     const unsigned serial = m_nSearch;
-    request_.RequestHttpFreeUrl(kFindCommand, SearchAddress(index),
+    request_.RequestHttpFreeUrl(Command::Find, SearchAddress(index),
                                 [this, asked, serial, index](const Request::Reply& reply) {
                                     // Only the latest search of the scene on screen, and only a
                                     // slice that continues the grid as it stands: a key pressed
@@ -200,9 +201,9 @@ void HomeScene_ChaZhao::RequestFilms(int index) {
 }
 
 void HomeScene_ChaZhao::FilmShow(const Request::Reply& reply) {
-    if (box_.REQUEST_LAYERID != kLayerId) return;
+    if (request_.REQUEST_LAYERID() != kLayerId) return;
     if (!reply) return;
-    if (auto dump = T2S(*reply)) box_.engine.log.write(*dump);
+    if (auto dump = T2S(*reply)) engine_.log.write(*dump);
     // A reply without `data` found nothing and still counts; one whose `data` is no list
     // (another shape) counts nothing either: the category list keeps what it showed, and
     // the next search asks the service again.
@@ -216,7 +217,7 @@ void HomeScene_ChaZhao::FilmShow(const Request::Reply& reply) {
         return;
     }
 
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     for (const SearchHit& hit : read.hits) {
         auto ctl = CreateTVCtlBase(e);
         ctl->SetCtlID(hit.VideoID);
@@ -226,7 +227,7 @@ void HomeScene_ChaZhao::FilmShow(const Request::Reply& reply) {
         ctl->SetCtlClass(hit.ctlClass);
         frameCenter->AddCtl(ctl);
         ctl->UpdateCtl();
-        if (auto path = request_.getResPath(hit.VideoImg, kFindCommand, hit.VideoID, ctl)) ctl->SetPicture(*path);
+        if (auto path = request_.getResPath(hit.VideoImg, Command::Find, hit.VideoID, ctl)) ctl->SetPicture(*path);
     }
     m_NothingFound.Update();
     // A remembered tile steps into the first new row, so that the next down key from the
@@ -245,8 +246,8 @@ void HomeScene_ChaZhao::OnClassify(int row) {
     ++m_nSearch;
     m_NextSlice.cancel();
     m_NothingFound.Hide();
-    box_.engine.log.write("======================");
-    box_.engine.log.write(SearchAddress(0));
+    engine_.log.write("======================");
+    engine_.log.write(SearchAddress(0));
     RequestFilms(0);
 }
 
@@ -255,13 +256,13 @@ void HomeScene_ChaZhao::OnEndCommand(int, int) {
     // The grid reports its end from inside its own key handling; a reply straight from
     // the response cache would move the focus while the main frame is still placing it.
     // Asked for on the next turn of the loop, the slice is handled alike either way.
-    m_NextSlice = box_.engine.schedule(
+    m_NextSlice = engine_.schedule(
         [this] {
             m_NextSlice.cancel();
             if (!showing(scene_.lock())) return;
             const int index = frameCenter->GetCtlCount();
-            box_.engine.log.write("======================");
-            box_.engine.log.write(SearchAddress(index));
+            engine_.log.write("======================");
+            engine_.log.write(SearchAddress(index));
             RequestFilms(index);
         },
         1.0 / 60);

@@ -7,12 +7,12 @@
 #include "engine/Forward.h"
 #include "engine/Keys.h"
 #include "engine/Timer.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "toolkit/EmptyNote.h"
 #include "toolkit/TVFrame.h"
 #include "toolkit/TVMainFrame.h"
 
-class Box;
+class Request;
 class Scenes;
 class classify_find;
 class search;
@@ -32,8 +32,8 @@ public:
     // The grid's place says so when a search has found nothing.
     static constexpr const char* kNothingFound = "没有找到相关内容";
 
-    HomeScene_ChaZhao(Box& box, Request& request, Scenes& scenes, search& keypad, classify_find& classify)
-        : box_(box), request_(request), scenes_(scenes), keypad_(keypad), classify_(classify) {}
+    HomeScene_ChaZhao(engine::Engine& engine, Request& request, Scenes& scenes, search& keypad, classify_find& classify)
+        : engine_(engine), request_(request), scenes_(scenes), keypad_(keypad), classify_(classify) {}
 
     // Builds the scene afresh: no text, no results, no counts, the keypad focused.
     engine::ScenePtr create();
@@ -45,7 +45,7 @@ public:
     // Asks for the results of the search shown from `index` on; the reply goes to FilmShow
     // only while it still belongs to that search and to the grid as it stands.
     void RequestFilms(int index);
-    void FilmShow(const Request::Reply& reply);
+    void FilmShow(const service::Reply& reply);
     // The category box reports a chosen row, 1 to 6.
     void OnClassify(int row);
     void GoClass();
@@ -78,7 +78,7 @@ private:
     // The scene built last, while it is the one showing.
     bool showing(const engine::ScenePtr& scene) const;
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     Scenes& scenes_;
     search& keypad_;

@@ -8,7 +8,6 @@
 #include "personal/ProfilePicture.h"
 #include "service/Request.h"
 #include "service/play.h"
-#include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "shell/Scenes.h"
 #include "toolkit/LayoutBuild.h"
@@ -58,7 +57,7 @@ PageEntry HomeScene_GeRen::pageEntry() {
 }
 
 void HomeScene_GeRen::create() {
-    box_.REQUEST_LAYERID = "HomeScene_GeRen";
+    request_.SetREQUEST_LAYERID("HomeScene_GeRen");
     makeFrames();
     makeProfilePicture();
 
@@ -69,7 +68,7 @@ void HomeScene_GeRen::create() {
     updateCenter(play::kHistory, 0, kBatch, 1);
 
     std::weak_ptr<ProfilePicture> picture = m_pImgUser;
-    request_.RequestHttpFreeUrl(19, box_.REQUEST_HEAD + "/api/android/user/profile",
+    request_.RequestHttpFreeUrl(Command::GeRenBG, request_.REQUEST_HEAD() + "/api/android/user/profile",
                                 [this, picture](const Request::Reply& reply) {
                                     if (isShowing(picture)) RequestEnd(reply ? &*reply : nullptr);
                                 });
@@ -82,7 +81,7 @@ bool HomeScene_GeRen::isShowing(const std::weak_ptr<ProfilePicture>& picture) co
 }
 
 void HomeScene_GeRen::makeFrames() {
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     auto callback = [this](int k, int f, int c) { host_.OnCommand(k, f, c); };
 
     m_pShaiXuanFrame = host_.createScriptFrame(FRAME_GE_REN_SHAIXUAN);
@@ -111,7 +110,7 @@ void HomeScene_GeRen::makeFrames() {
 }
 
 void HomeScene_GeRen::makeProfilePicture() {
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     m_pImgUser = ProfilePicture::create(e.textures, "Common/ImgReady.png", {250, 340});
     m_pImgUser->setAnchorPoint({0, 0});
     m_pImgUser->setPosition(80, 510);
@@ -145,7 +144,7 @@ void HomeScene_GeRen::OnCommand(int keyType, int frameId, int ctlId) {
 
 void HomeScene_GeRen::OnArrow(int, int frameId, int ctlId) {
     if (frameId == -1 || ctlId == -1) {
-        box_.engine.log.write("HomeScene_GeRen:OnArrow error!!!");
+        engine_.log.write("HomeScene_GeRen:OnArrow error!!!");
         return;
     }
     // An arrow event of the menu means the focus has just moved onto a button: the list
@@ -185,7 +184,7 @@ void HomeScene_GeRen::setFocus() { showList(play::kHistory, "历史记录"); }
 
 void HomeScene_GeRen::OnEnter(int frameId, int ctlId) {
     if (frameId == -1 || ctlId == -1) {
-        box_.engine.log.write("HomeScene_GeRen:OnEnter error!!!");
+        engine_.log.write("HomeScene_GeRen:OnEnter error!!!");
         return;
     }
     if (frameId != FRAME_GE_REN_CENTER || !m_pCenterFrame) return;
@@ -199,12 +198,12 @@ void HomeScene_GeRen::OnEnter(int frameId, int ctlId) {
     const bool movie = ctlClass == enCtlClass_DY || ctlClass == enCtlClass_ZB;
     engine::ScenePtr next = movie ? scenes_.createMovieDetail(page, video) : scenes_.createSeriesDetail(page, video);
     if (!next) {
-        box_.engine.log.write("HomeScene_GeRen: nothing opens class " + std::to_string(ctlClass) + " yet");
+        engine_.log.write("HomeScene_GeRen: nothing opens class " + std::to_string(ctlClass) + " yet");
         return;
     }
     host_.leaveFor(next);
 }
 
 void HomeScene_GeRen::OnBack(int frameId, int ctlId) {
-    if (frameId == -1 || ctlId == -1) box_.engine.log.write("HomeScene_GeRen:OnBack error!!!");
+    if (frameId == -1 || ctlId == -1) engine_.log.write("HomeScene_GeRen:OnBack error!!!");
 }

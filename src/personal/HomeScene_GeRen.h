@@ -14,7 +14,6 @@
 #include "toolkit/ScriptTVFrame.h"
 #include "toolkit/TVFrame.h"
 
-class Box;
 class ProfilePicture;
 class Request;
 class Scenes;
@@ -33,8 +32,8 @@ public:
     // The grid's place says so when the list shown has no entry.
     static constexpr const char* kNoRecords = "暂无记录";
 
-    HomeScene_GeRen(Box& box, Request& request, ::play& records, PageHost& host, Scenes& scenes)
-        : classify(box, host, *this), box_(box), request_(request), records_(records), host_(host), scenes_(scenes) {}
+    HomeScene_GeRen(engine::Engine& engine, Request& request, ::play& records, PageHost& host, Scenes& scenes)
+        : classify(engine, host, *this), engine_(engine), request_(request), records_(records), host_(host), scenes_(scenes) {}
 
     // The page as the home scene shows it: the category list, its three frames and the
     // profile picture, and the category list as the filter frame's widget.
@@ -93,7 +92,7 @@ private:
     // been switched away or built again since they were asked for change nothing.
     bool isShowing(const std::weak_ptr<ProfilePicture>& picture) const;
 
-    Box& box_;
+    engine::Engine& engine_;
     Request& request_;
     ::play& records_;
     PageHost& host_;

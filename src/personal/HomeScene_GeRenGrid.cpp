@@ -7,7 +7,7 @@
 #include "service/QueryTemplates.h"
 #include "service/Request.h"
 #include "service/play.h"
-#include "shell/Box.h"
+#include "engine/Engine.h"
 #include "shell/Definitions.h"
 #include "toolkit/TVCtlBase.h"
 
@@ -32,7 +32,7 @@ std::size_t HomeScene_GeRen::addBatch(const std::string& type, std::int64_t begi
         if (!id || *id <= 0 || *id > INT32_MAX) continue;
         const int classNumber = static_cast<int>(wholeNumber(record, "class").value_or(0));
         if (classFilter != 1 && classFilter != classNumber) continue;
-        auto tile = CreateTVCtlBase(box_.engine);
+        auto tile = CreateTVCtlBase(engine_);
         tile->SetCtlID(static_cast<int>(*id));
         const std::string name = textMember(record, "video_name");
         tile->SetCtlName(name);
@@ -42,7 +42,7 @@ std::size_t HomeScene_GeRen::addBatch(const std::string& type, std::int64_t begi
         tile->SetCtlClass(classNumber - 1);
         m_pCenterFrame->AddCtl(tile);
         tile->UpdateCtl();
-        if (auto path = request_.getResPath(textMember(record, "img"), 18, *id, tile)) tile->SetPicture(*path);
+        if (auto path = request_.getResPath(textMember(record, "img"), Command::GeRenTotal, *id, tile)) tile->SetPicture(*path);
     }
     return rows.size();
 }

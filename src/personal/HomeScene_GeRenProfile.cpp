@@ -12,7 +12,6 @@
 #include "service/QueryTemplates.h"
 #include "service/Request.h"
 #include "service/play.h"
-#include "shell/Box.h"
 #include "shell/T2S.h"
 
 namespace {
@@ -41,7 +40,7 @@ void HomeScene_GeRen::RequestEnd(const nlohmann::json* reply) {
     if (reply && data == &kEmpty) request_.dropReply();
     if (m_pName) m_pName->setString(textMember(*data, "name"));
     if (!m_pImgUser) return;
-    auto path = request_.getResPath(textMember(*data, "img"), 19, pictureIndex(*data), m_pImgUser);
+    auto path = request_.getResPath(textMember(*data, "img"), Command::GeRenBG, pictureIndex(*data), m_pImgUser);
     if (!path) return; // the placeholder stays until a download, if one started, brings the picture
     if (auto logo = m_pImgUser->childByTag(SP_LOGO)) logo->setVisible(false);
     m_pImgUser->setTexture(*path);
@@ -63,15 +62,15 @@ void HomeScene_GeRen::updateDingYue() {
     }
     nlohmann::json listed = nlohmann::json::array();
     for (const auto& title : DJU_TAB) listed.push_back({{"ID", title.ID}, {"oldNum", title.oldNum}});
-    box_.engine.log.write(T2S(listed).value_or(""));
+    engine_.log.write(T2S(listed).value_or(""));
     for (const auto& title : DJU_TAB) checkEpisodeTotal(title);
 }
 
 void HomeScene_GeRen::checkEpisodeTotal(const DingYue& title) {
     std::weak_ptr<ProfilePicture> picture = m_pImgUser;
-    const std::string address = box_.REQUEST_HEAD + "/api/android/info/total?id=" + std::to_string(title.ID);
+    const std::string address = request_.REQUEST_HEAD() + "/api/android/info/total?id=" + std::to_string(title.ID);
     request_.RequestHttpFreeUrl(
-        18, address,
+        Command::GeRenTotal, address,
         [this, picture, title](const Request::Reply& reply) {
             // Only the page that asked may be marked; one built since has asked again.
             if (!isShowing(picture) || !m_pNew || !reply || !reply->is_object()) return;
@@ -81,7 +80,7 @@ void HomeScene_GeRen::checkEpisodeTotal(const DingYue& title) {
             auto now = wholeNumber(*data, "num");
             if (!now || *now == title.oldNum) return;
             m_pNew->setVisible(true);
-            box_.engine.log.write("订阅里的节目 " + std::to_string(title.ID) + " 有更新");
+            engine_.log.write("订阅里的节目 " + std::to_string(title.ID) + " 有更新");
         },
         false);
 }

@@ -2,7 +2,6 @@
 
 #include "engine/Engine.h"
 #include "engine/Layer.h"
-#include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "toolkit/ScriptTVFrame.h"
 #include "toolkit/TVCallBacks.h"
@@ -31,7 +30,7 @@ TVFramePtr HomeScene_SheZhi::create() {
 
 void HomeScene_SheZhi::OnCommand(int keyType, int frameId, int ctlId) {
     if (frameId != -1 && ctlId != -1) return;
-    if (keyType >= kKeyUp && keyType <= kKeyRight) box_.engine.log.write("HomeScene_SheZhi:OnArrow error!!!");
-    else if (keyType == kKeyEnter) box_.engine.log.write("HomeScene_SheZhi:OnEnter error!!!");
-    else if (keyType == kKeyBack) box_.engine.log.write("HomeScene_SheZhi:OnBack error!!!");
+    if (keyType >= kKeyUp && keyType <= kKeyRight) engine_.log.write("HomeScene_SheZhi:OnArrow error!!!");
+    else if (keyType == kKeyEnter) engine_.log.write("HomeScene_SheZhi:OnEnter error!!!");
+    else if (keyType == kKeyBack) engine_.log.write("HomeScene_SheZhi:OnBack error!!!");
 }

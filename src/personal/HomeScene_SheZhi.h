@@ -4,13 +4,20 @@
 #include "toolkit/PageHost.h"
 #include "toolkit/TVFrame.h"
 
-class Box;
+namespace engine {
+class Engine;
+}
+namespace platform {
+class UserDefault;
+}
+class Request;
 
 // The settings page: the frame that stands for the settings lists in the home scene's
 // grid, and the lists themselves, which take the keys while that frame has the focus.
 class HomeScene_SheZhi {
 public:
-    HomeScene_SheZhi(Box& box, PageHost& host) : box_(box), host_(host), settingUpLeft(box, host) {}
+    HomeScene_SheZhi(engine::Engine& engine, Request& request, platform::UserDefault& userDefault, PageHost& host)
+        : engine_(engine), host_(host), settingUpLeft(engine, request, userDefault, host) {}
 
     // The page as the home scene shows it: the settings layer and frame, and the left
     // list as the frame's widget.
@@ -21,7 +28,7 @@ public:
     void OnCommand(int keyType, int frameId, int ctlId);
 
 private:
-    Box& box_;
+    engine::Engine& engine_;
     PageHost& host_;
     TVFramePtr m_pViewFrame;
 

@@ -4,7 +4,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
-#include "shell/Box.h"
+#include "service/Request.h"
 #include "shell/Definitions.h"
 #include "toolkit/PageHost.h"
 #include "toolkit/TVCallBacks.h"
@@ -18,9 +18,9 @@ constexpr int kAboutItem = 3;
 } // namespace
 
 engine::LayerPtr SettingUpLeft::create() {
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     const engine::Size win = e.director.winSize();
-    box_.REQUEST_LAYERID = "SettingUpLeft";
+    request_.SetREQUEST_LAYERID("SettingUpLeft");
     BtnLocation = 1;
     keyPadProID = 0;
 
@@ -43,7 +43,7 @@ engine::LayerPtr SettingUpLeft::create() {
 }
 
 void SettingUpLeft::placeHighlight() {
-    const engine::Size win = box_.engine.director.winSize();
+    const engine::Size win = engine_.director.winSize();
     m_pBtnBG->setPosition(0.135f * win.width, 0.645f * win.height - static_cast<float>(BtnLocation - 1) * kItemStep);
 }
 

@@ -4,8 +4,11 @@
 #include "personal/Explain.h"
 #include "personal/SettingUpRight.h"
 
-class Box;
 class PageHost;
+class Request;
+namespace platform {
+class UserDefault;
+}
 
 // The settings page's list on the left (视频设置, 内容设置, 关于我们) and what it shows on
 // the right: the option panel of the highlighted item, or the about picture. It takes the
@@ -16,7 +19,8 @@ public:
     // Vertical distance the highlight moves from one item to the next.
     static constexpr float kItemStep = 87.5f;
 
-    SettingUpLeft(Box& box, PageHost& host) : box_(box), host_(host), m_Right(box, host, *this), m_Explain(box) {}
+    SettingUpLeft(engine::Engine& engine, Request& request, platform::UserDefault& userDefault, PageHost& host)
+        : engine_(engine), request_(request), host_(host), m_Right(engine, userDefault, host, *this), m_Explain(engine) {}
 
     // Builds the list with option panel 1 and the hidden about picture; returns the layer.
     engine::LayerPtr create();
@@ -35,7 +39,8 @@ private:
     void showRightSide();
     void placeHighlight();
 
-    Box& box_;
+    engine::Engine& engine_;
+    Request& request_;
     PageHost& host_;
 
 public:

@@ -7,8 +7,8 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "personal/SettingUpLeft.h"
+#include "platform/UserDefault.h"
 #include "service/PlayerPreferences.h"
-#include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "toolkit/PageHost.h"
 #include "toolkit/TVCallBacks.h"
@@ -22,7 +22,7 @@ constexpr float kTextWidth = 200;
 } // namespace
 
 void SettingUpRight::writeDefaultsOnce() {
-    platform::UserDefault& defaults = box_.userDefault;
+    platform::UserDefault& defaults = userDefault_;
     if (defaults.getBool(service::kSettingUpKey)) return;
     // The lists first: the flag then means that both are there.
     for (int number = 1; number <= service::kPreferencePanelCount; ++number) {
@@ -33,12 +33,12 @@ void SettingUpRight::writeDefaultsOnce() {
 }
 
 engine::LayerPtr SettingUpRight::create(int key) {
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     const engine::Size win = e.director.winSize();
     writeDefaultsOnce();
     Key = key;
     panel_ = service::preferencePanel(key);
-    AllDotArray = panel_ ? service::readChoices(box_.userDefault, *panel_) : std::vector<int>();
+    AllDotArray = panel_ ? service::readChoices(userDefault_, *panel_) : std::vector<int>();
     AmountNum = static_cast<int>(AllDotArray.size());
     nRecordLocation = 1;
 
@@ -68,7 +68,7 @@ engine::LayerPtr SettingUpRight::create(int key) {
 }
 
 void SettingUpRight::placeHighlight() {
-    const engine::Size win = box_.engine.director.winSize();
+    const engine::Size win = engine_.director.winSize();
     if (m_pRowBG)
         m_pRowBG->setPosition(0.58f * win.width, 0.65f * win.height - static_cast<float>(nRecordLocation - 1) * kRowStep);
 }
@@ -115,7 +115,7 @@ void SettingUpRight::OnArrow(int keyType) {
 }
 
 void SettingUpRight::store() {
-    box_.userDefault.setString(std::string(panel_->key), service::choicesText(AllDotArray));
+    userDefault_.setString(std::string(panel_->key), service::choicesText(AllDotArray));
 }
 
 void SettingUpRight::CloseFun() {

@@ -4,8 +4,10 @@
 
 #include "engine/Forward.h"
 
-class Box;
 class PageHost;
+namespace platform {
+class UserDefault;
+}
 class SettingUpLeft;
 namespace service {
 struct PreferencePanel;
@@ -19,7 +21,8 @@ public:
     // Vertical distance between two option rows.
     static constexpr float kRowStep = 140;
 
-    SettingUpRight(Box& box, PageHost& host, SettingUpLeft& left) : box_(box), host_(host), left_(left) {}
+    SettingUpRight(engine::Engine& engine, platform::UserDefault& userDefault, PageHost& host, SettingUpLeft& left)
+        : engine_(engine), userDefault_(userDefault), host_(host), left_(left) {}
 
     // Writes the defaults on the very first show, reads panel `key`'s choices and builds
     // the panel with the highlight on its first row (hidden); returns its layer.
@@ -43,7 +46,8 @@ private:
     void showValue(int option);
     void store();
 
-    Box& box_;
+    engine::Engine& engine_;
+    platform::UserDefault& userDefault_;
     PageHost& host_;
     SettingUpLeft& left_;
     const service::PreferencePanel* panel_ = nullptr;

@@ -5,7 +5,6 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "personal/HomeScene_GeRen.h"
-#include "shell/Box.h"
 #include "shell/Definitions.h"
 #include "toolkit/PageHost.h"
 #include "toolkit/TVCallBacks.h"
@@ -23,7 +22,7 @@ constexpr int kRowTextDepth = 3;
 } // namespace
 
 engine::LayerPtr classify::create() {
-    engine::Engine& e = box_.engine;
+    engine::Engine& e = engine_;
     const engine::Size win = e.director.winSize();
     BtnLock = true;
     nRecordLocation = 1;

@@ -5,7 +5,6 @@
 
 #include "engine/Forward.h"
 
-class Box;
 class HomeScene_GeRen;
 class PageHost;
 
@@ -19,7 +18,7 @@ public:
     // Vertical distance between two rows of the open list.
     static constexpr float kRowStep = 39;
 
-    classify(Box& box, PageHost& host, HomeScene_GeRen& page) : box_(box), host_(host), page_(page) {}
+    classify(engine::Engine& engine, PageHost& host, HomeScene_GeRen& page) : engine_(engine), host_(host), page_(page) {}
 
     // Builds the layer anew, with the list closed on row 1, and returns it.
     engine::LayerPtr create();
@@ -54,7 +53,7 @@ private:
     void showRows(bool shown);
     void placeHighlight();
 
-    Box& box_;
+    engine::Engine& engine_;
     PageHost& host_;
     HomeScene_GeRen& page_;
 };

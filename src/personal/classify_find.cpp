@@ -5,7 +5,6 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "personal/HomeScene_ChaZhao.h"
-#include "shell/Box.h"
 #include "toolkit/TVCallBacks.h"
 
 namespace {
@@ -29,7 +28,7 @@ float rowY(int row) { return kFirstRowY - kRowStep * static_cast<float>(row - 1)
 } // namespace
 
 engine::LayerPtr classify_find::create() {
-    engine::TextureCache& textures = box_.engine.textures;
+    engine::TextureCache& textures = engine_.textures;
     type.reset();
     nRecordLocation = 1;
     m_nChosenRow = 1;
@@ -138,7 +137,7 @@ void classify_find::OnArrow(int keyType) {
 void classify_find::OnArrowClosed(int keyType) {
     switch (keyType) {
     case kKeyDown:
-        box_.engine.log.write("GoCenter");
+        engine_.log.write("GoCenter");
         scene_.GoCenter();
         return;
     case kKeyLeft: scene_.GoFind(); return;

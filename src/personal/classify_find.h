@@ -6,7 +6,6 @@
 
 #include "engine/Forward.h"
 
-class Box;
 class HomeScene_ChaZhao;
 
 // The search scene's category box in the top right: closed, it shows the chosen category
@@ -22,7 +21,7 @@ public:
         std::string count;
     };
 
-    classify_find(Box& box, HomeScene_ChaZhao& scene) : box_(box), scene_(scene) {}
+    classify_find(engine::Engine& engine, HomeScene_ChaZhao& scene) : engine_(engine), scene_(scene) {}
 
     // Builds the box afresh (closed, row 1, no counts) and returns its layer.
     engine::LayerPtr create();
@@ -59,7 +58,7 @@ private:
     void PlaceRowHighlight();
     std::string RowText(int row) const;
 
-    Box& box_;
+    engine::Engine& engine_;
     HomeScene_ChaZhao& scene_;
     engine::LayerPtr m_pLayer;
     int m_nChosenRow = 1;

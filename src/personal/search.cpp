@@ -7,7 +7,6 @@
 #include "personal/HomeScene_ChaZhao.h"
 #include "personal/ImportAlter.h"
 #include "personal/classify_find.h"
-#include "shell/Box.h"
 #include "toolkit/TVCallBacks.h"
 
 namespace {
@@ -67,7 +66,7 @@ engine::Vec2 search::KeyPosition(int key) {
 }
 
 engine::LayerPtr search::create() {
-    engine::TextureCache& textures = box_.engine.textures;
+    engine::TextureCache& textures = engine_.textures;
     m_HidePopup.cancel();
     AtConfirmNum = 1;
     keyPadProID = 0;
@@ -185,7 +184,7 @@ void search::PickCharacter(const std::string& character, int hint) {
 }
 
 void search::HidePopupSoon() {
-    m_HidePopup = box_.engine.schedule(
+    m_HidePopup = engine_.schedule(
         [this] {
             m_HidePopup.cancel();
             PopupLetter->setVisible(false);
@@ -228,7 +227,7 @@ void search::Clear() {
 
 void search::StartSearch() {
     const std::string text = Text();
-    box_.engine.log.write("放大镜(接口): " + text);
+    engine_.log.write("放大镜(接口): " + text);
     if (text.empty()) return;
     Result->setString("搜索“" + endOf(text, kCaptionShows) + "”结果");
     scene_.SearchResult(text, 0);

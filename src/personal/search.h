@@ -8,7 +8,6 @@
 #include "engine/Geometry.h"
 #include "engine/Timer.h"
 
-class Box;
 class HomeScene_ChaZhao;
 class ImportAlter;
 class classify_find;
@@ -25,8 +24,8 @@ public:
     static constexpr int kKeyCount = 14;
     static constexpr const char* kEmptyCaption = "搜索“ ”结果";
 
-    search(Box& box, HomeScene_ChaZhao& scene, ImportAlter& importAlter, classify_find& classify)
-        : box_(box), scene_(scene), importAlter_(importAlter), classify_(classify) {}
+    search(engine::Engine& engine, HomeScene_ChaZhao& scene, ImportAlter& importAlter, classify_find& classify)
+        : engine_(engine), scene_(scene), importAlter_(importAlter), classify_(classify) {}
 
     // Builds the keypad afresh (key 1 focused, no text) and returns its layer.
     engine::LayerPtr create();
@@ -68,7 +67,7 @@ private:
     void ShowText();
     void HidePopupSoon();
 
-    Box& box_;
+    engine::Engine& engine_;
     HomeScene_ChaZhao& scene_;
     ImportAlter& importAlter_;
     classify_find& classify_;

@@ -9,12 +9,12 @@
 #include "engine/Engine.h"
 #include "engine/Layer.h"
 #include "engine/PixelSprite.h"
+#include "platform/HttpClient.h"
 #include "platform/Json.h"
 #include "player/PlaybackBar.h"
 #include "service/PlayAddress.h"
 #include "service/Request.h"
 #include "service/play.h"
-#include "shell/Box.h"
 #include "shell/MyMessageBox.h"
 
 namespace player {
@@ -37,8 +37,10 @@ double rounded(double seconds) { return std::round(seconds * 100) / 100; }
 
 } // namespace
 
-BuiltInPlayer::BuiltInPlayer(Box& box, Request& request, ::play& records, Post post)
-    : box_(box), request_(request), records_(records), post_(std::move(post)), resume_(box.store),
+BuiltInPlayer::BuiltInPlayer(engine::Engine& engine, const platform::HttpClient& http, platform::KeyValueStore& store,
+                             platform::UserDefault& userDefault, Request& request, ::play& records, Post post)
+    : engine_(engine), http_(http), userDefault_(userDefault), request_(request), records_(records),
+      post_(std::move(post)), resume_(store),
       self_(std::make_shared<BuiltInPlayer*>(this)) {}
 
 BuiltInPlayer::~BuiltInPlayer() {
@@ -56,16 +58,16 @@ void BuiltInPlayer::playLive(const std::string& playText, const std::string& lis
 void BuiltInPlayer::stop() { ended(Ending::Stopped); }
 
 void BuiltInPlayer::begin(PlayItem item, std::vector<Channel> channels, bool live) {
-    auto& log = box_.engine.log;
+    auto& log = engine_.log;
     if (playing()) ended(Ending::Stopped);
     if (item.address.empty()) {
         log.write("player: the play reply names nothing to play");
-        ShowMessageBox(box_.engine, kCannotPlay);
+        ShowMessageBox(engine_, kCannotPlay);
         return;
     }
     session_ = startSession();
     if (!session_) {
-        ShowMessageBox(box_.engine, kCannotPlay);
+        ShowMessageBox(engine_, kCannotPlay);
         return;
     }
     item_ = std::move(item);
@@ -84,13 +86,13 @@ void BuiltInPlayer::begin(PlayItem item, std::vector<Channel> channels, bool liv
 }
 
 std::unique_ptr<MpvSession> BuiltInPlayer::startSession() {
-    auto& log = box_.engine.log;
-    settings_ = readPlaybackSettings(box_.userDefault, log);
+    auto& log = engine_.log;
+    settings_ = readPlaybackSettings(userDefault_, log);
     MpvSession::Options options = settings_.mpvOptions;
     // A stream that stalls gives up as the portal's own downloads do, and a connection that
     // drops is tried again once at once rather than with waits of up to seven seconds
     // (libavformat's patience under mpv), so that the viewer hears soon what has happened.
-    options.emplace_back("network-timeout", std::to_string(box_.http.timeouts().stallSeconds));
+    options.emplace_back("network-timeout", std::to_string(http_.timeouts().stallSeconds));
     options.emplace_back("stream-lavf-o", "reconnect_delay_max=0");
 
     // mpv's threads ask for a turn on the UI thread, once until they have had it.
@@ -116,15 +118,15 @@ void BuiltInPlayer::showLayer() {
     layer_ = engine::Layer::create();
     video_ = engine::PixelSprite::create();
     // The picture is drawn at the screen's own size, to be copied, not stretched.
-    const engine::Size screen = box_.engine.director.designSize();
+    const engine::Size screen = engine_.director.designSize();
     video_->setContentSize(screen);
     video_->image().resize(static_cast<int>(screen.width), static_cast<int>(screen.height));
     layer_->addChild(video_);
-    bar_ = std::make_unique<PlaybackBar>(box_.engine.textures);
+    bar_ = std::make_unique<PlaybackBar>(engine_.textures);
     layer_->addChild(bar_->node());
     layer_->setKeyboardEnabled(true);
     layer_->setKeyHandler([this](engine::Key key) { onKey(key); });
-    box_.engine.director.addOverlay(layer_);
+    engine_.director.addOverlay(layer_);
 }
 
 void BuiltInPlayer::open(const std::string& address) {
@@ -193,7 +195,7 @@ void BuiltInPlayer::started() {
             from = *resumeAt_;
             resumed = true;
         } else {
-            box_.engine.log.write("player: the kept position " + clockText(*resumeAt_) + " lies past the end of " +
+            engine_.log.write("player: the kept position " + clockText(*resumeAt_) + " lies past the end of " +
                                   clockText(duration_) + "; playing from the start");
             resume_.forget(item_.resumeKey());
         }
@@ -218,7 +220,7 @@ void BuiltInPlayer::started() {
 
 void BuiltInPlayer::ended(Ending how, const std::string& why) {
     if (!layer_) return;
-    auto& log = box_.engine.log;
+    auto& log = engine_.log;
     const std::string key = item_.resumeKey();
     const double at = shownPosition();
     switch (how) {
@@ -241,12 +243,12 @@ void BuiltInPlayer::ended(Ending how, const std::string& why) {
     log.write("player: frames dropped " + std::to_string(frames.dropped) + ", late " + std::to_string(frames.late) +
               ", dropped by the decoder " + std::to_string(frames.decoderDropped));
     barTimer_.cancel();
-    box_.engine.director.removeOverlay(layer_);
+    engine_.director.removeOverlay(layer_);
     layer_.reset();
     video_.reset();
     bar_.reset();
     session_.reset(); // mpv stops here
-    if (how == Ending::Failed) ShowMessageBox(box_.engine, kCannotPlay);
+    if (how == Ending::Failed) ShowMessageBox(engine_, kCannotPlay);
 }
 
 void BuiltInPlayer::onKey(engine::Key key) {
@@ -260,7 +262,7 @@ void BuiltInPlayer::onKey(engine::Key key) {
         }
         break;
     case Key::Left:
-    case Key::Right: seekBy(seeks_.step(key == Key::Right, box_.engine.clock.seconds())); break;
+    case Key::Right: seekBy(seeks_.step(key == Key::Right, engine_.clock.seconds())); break;
     case Key::Up:
     case Key::Down:
         if (live_) switchChannel(key == Key::Down ? 1 : -1);
@@ -284,7 +286,7 @@ void BuiltInPlayer::seekBy(double seconds) {
 
 void BuiltInPlayer::switchChannel(int step) {
     if (channels_.empty()) {
-        box_.engine.log.write("player: no list of channels to switch in");
+        engine_.log.write("player: no list of channels to switch in");
         return;
     }
     const int count = static_cast<int>(channels_.size());
@@ -292,8 +294,8 @@ void BuiltInPlayer::switchChannel(int step) {
     const Channel channel = channels_[static_cast<std::size_t>(channel_)];
     item_.title = channel.name;
     const unsigned number = ++switches_;
-    const std::string address = playAddress(box_.REQUEST_HEAD, channel.id, 1);
-    box_.engine.log.write("player: switching to " + channel.name + ": " + address);
+    const std::string address = playAddress(request_.REQUEST_HEAD(), channel.id, 1);
+    engine_.log.write("player: switching to " + channel.name + ": " + address);
     std::weak_ptr<BuiltInPlayer*> self = self_;
     // The last channel asked for is the one that plays; earlier replies change nothing.
     auto current = [self, number]() -> BuiltInPlayer* {
@@ -303,19 +305,18 @@ void BuiltInPlayer::switchChannel(int step) {
     auto cannot = [current] {
         BuiltInPlayer* player = current();
         if (!player) return;
-        player->box_.engine.log.write("player: cannot switch channels");
-        player->layer_->addChild(MyMessageBox(player->box_.engine, kCannotSwitch), kNoticeZOrder);
+        player->engine_.log.write("player: cannot switch channels");
+        player->layer_->addChild(MyMessageBox(player->engine_, kCannotSwitch), kNoticeZOrder);
     };
-    request_.RequestHttpFreeUrl(
-        kPlayCommand, address,
+    request_.request(
+        kPlayCommand, Request::Query{address, true, cannot},
         [current, cannot, channel](const Request::Reply& reply) {
             BuiltInPlayer* player = current();
             if (!player) return;
             PlayItem next = reply ? readPlayText(platform::toJsonText(*reply)) : PlayItem{};
             if (next.address.empty()) return cannot();
             player->switchTo(channel, std::move(next));
-        },
-        true, cannot);
+        });
 }
 
 void BuiltInPlayer::switchTo(const Channel& channel, PlayItem item) {
@@ -324,7 +325,7 @@ void BuiltInPlayer::switchTo(const Channel& channel, PlayItem item) {
     records_.saveaction(::play::kHistory, ::play::classWord(kLiveClass), channel.id);
     item.title = channel.name;
     item_ = std::move(item);
-    box_.engine.log.write("player: playing " + item_.address);
+    engine_.log.write("player: playing " + item_.address);
     open(item_.address);
     refreshBar();
 }
@@ -332,7 +333,7 @@ void BuiltInPlayer::switchTo(const Channel& channel, PlayItem item) {
 void BuiltInPlayer::showBar() {
     bar_->setVisible(true);
     std::weak_ptr<BuiltInPlayer*> self = self_;
-    barTimer_ = box_.engine.schedule(
+    barTimer_ = engine_.schedule(
         [self] {
             auto player = self.lock();
             if (!player || !(*player)->bar_) return;

@@ -18,9 +18,13 @@
 #include "player/ResumePositions.h"
 #include "player/SeekSteps.h"
 
-class Box;
 class Request;
 class play;
+namespace platform {
+class HttpClient;
+class KeyValueStore;
+class UserDefault;
+} // namespace platform
 
 namespace engine {
 class PixelSprite;
@@ -45,7 +49,10 @@ public:
     static constexpr const char* kCannotSwitch = "无法切换到该频道，请稍后再试";
     static constexpr double kBarSeconds = 3;
 
-    BuiltInPlayer(Box& box, Request& request, ::play& records, Post post);
+    // Plays keep their positions in `store` and read their settings from `userDefault`;
+    // a stream stalls for as long as `http` lets a download stall.
+    BuiltInPlayer(engine::Engine& engine, const platform::HttpClient& http, platform::KeyValueStore& store,
+                  platform::UserDefault& userDefault, Request& request, ::play& records, Post post);
     ~BuiltInPlayer() override; // stops what plays
     BuiltInPlayer(const BuiltInPlayer&) = delete;
     BuiltInPlayer& operator=(const BuiltInPlayer&) = delete;
@@ -81,7 +88,9 @@ private:
     void refreshBar();
     double shownPosition() const;
 
-    Box& box_;
+    engine::Engine& engine_;
+    const platform::HttpClient& http_;
+    platform::UserDefault& userDefault_;
     Request& request_;
     ::play& records_;
     Post post_;

@@ -12,7 +12,9 @@
 #include "service/ImageFiles.h"
 #include "service/ResponseCache.h"
 #include "service/VlcPlugin.h"
-#include "shell/Box.h"
+#include "engine/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "shell/Paths.h"
 #include "shell/Definitions.h"
 #include "shell/MyMessageBox.h"
 
@@ -30,14 +32,17 @@ Request::Reply decode(const std::string& body) {
 
 } // namespace
 
-Request::Request(Box& box, VlcPlugin& vlcPlugin) : box_(box), vlcPlugin_(vlcPlugin) {
-    box_.engine.textures.setUnreadableHandler([this](const std::string& path) { forgetPicture(path); });
+Request::Request(engine::Engine& engine, platform::HttpClient& http, platform::KeyValueStore& store, const Paths& paths,
+                 VlcPlugin& vlcPlugin, std::string REQUEST_HEAD)
+    : engine_(engine), http_(http), store_(store), paths_(paths), vlcPlugin_(vlcPlugin),
+      m_szRequestHead(std::move(REQUEST_HEAD)) {
+    engine_.textures.setUnreadableHandler([this](const std::string& path) { forgetPicture(path); });
 }
 
 Request::~Request() {
-    box_.engine.textures.setUnreadableHandler(nullptr);
-    for (platform::RequestId id : requests_) box_.http.cancel(id);
-    for (const auto& [path, entry] : downloads_) box_.http.cancel(entry.id);
+    engine_.textures.setUnreadableHandler(nullptr);
+    for (platform::RequestId id : requests_) http_.cancel(id);
+    for (const auto& [path, entry] : downloads_) http_.cancel(entry.id);
 }
 
 void Request::load() {
@@ -52,23 +57,23 @@ const std::string& Request::deviceId() {
 }
 
 std::pair<bool, std::string> Request::cache(const std::optional<std::string>& stored) const {
-    auto body = service::freshBody(stored, box_.engine.clock.epochSeconds());
+    auto body = service::freshBody(stored, engine_.clock.epochSeconds());
     if (!body) return {false, {}};
     return {true, std::move(*body)};
 }
 
-void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler handler, std::any user, bool useCache) {
+void Request::HTTPRequest(Command cmd, const std::string& address, RequestHandler handler, bool useCache) {
     load();
     const std::string key = service::cacheKey(address);
-    engine::Trace& trace = box_.engine.trace;
+    engine::Trace& trace = engine_.trace;
     const engine::Trace::Micros start = trace.enabled() ? engine::Trace::now() : 0;
     if (useCache) {
-        auto [fresh, body] = cache(box_.store.get(key));
+        auto [fresh, body] = cache(store_.get(key));
         if (fresh) {
             if (trace.enabled())
                 trace.async("request", "network", start, engine::Trace::now(),
                             {{"url", address}, {"status", "cache"}, {"bytes", body.size()}});
-            deliver(handler, key, cmd, decode(body), user);
+            deliver(handler, key, cmd, decode(body));
             return;
         }
     }
@@ -78,81 +83,74 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
     request.url = std::move(wire);
     // The ids are known only once get() returns; no callback runs before the next poll.
     auto id = std::make_shared<platform::RequestId>(0);
-    request.onComplete = [this, id, cmd, key, handler, user, address, start](long status, const std::string& body) {
-        if (auto& trace = box_.engine.trace; trace.enabled())
+    request.onComplete = [this, id, cmd, key, handler, address, start](long status, const std::string& body) {
+        if (auto& trace = engine_.trace; trace.enabled())
             trace.async("request", "network", start, engine::Trace::now(),
                         {{"url", address}, {"status", status}, {"bytes", body.size()}});
         requests_.erase(*id);
         if (status != 200) {
             failure_ = address + ": status " + std::to_string(status);
-            if (handler) handler(kBadStatus, cmd, std::nullopt, {});
+            if (handler) handler(kBadStatus, cmd, std::nullopt);
             return;
         }
         Reply data = decode(body);
         // Only a body that decodes is kept: a broken reply must not stand in for the
         // service for the next ten minutes.
-        if (data) box_.store.set(key, service::cacheValue(box_.engine.clock.epochSeconds(), body));
-        deliver(handler, key, cmd, data, user);
+        if (data) store_.set(key, service::cacheValue(engine_.clock.epochSeconds(), body));
+        deliver(handler, key, cmd, data);
     };
     request.onFailure = [this, id, cmd, handler, address, start](const std::string& reason) {
-        if (auto& trace = box_.engine.trace; trace.enabled())
+        if (auto& trace = engine_.trace; trace.enabled())
             trace.async("request", "network", start, engine::Trace::now(),
                         {{"url", address}, {"status", "failed"}, {"reason", reason}});
         requests_.erase(*id);
         failure_ = address + ": " + reason;
-        if (handler) handler(kRequestFailed, cmd, std::nullopt, {});
+        if (handler) handler(kRequestFailed, cmd, std::nullopt);
     };
-    *id = box_.http.get(std::move(request));
+    *id = http_.get(std::move(request));
     requests_.insert(*id);
 }
 
-void Request::deliver(const RequestHandler& handler, const std::string& key, int cmd, const Reply& data,
-                      const std::any& user) {
+void Request::deliver(const RequestHandler& handler, const std::string& key, Command cmd, const Reply& data) {
     if (!handler) return;
     // A handler may ask for more, answered from the cache before it returns: each knows
     // its own reply.
     std::string outer = std::exchange(delivering_, key);
-    handler(kReplyAvailable, cmd, data, user);
+    handler(kReplyAvailable, cmd, data);
     delivering_ = std::move(outer);
 }
 
 void Request::dropReply() {
     if (delivering_.empty()) return;
-    box_.store.remove(delivering_);
+    store_.remove(delivering_);
 }
 
-void Request::RequestHttp(int cmd, ScreenCallback callback, bool useCache, FailureCallback failed) {
-    const CmdRow* row = cmdRow(cmd);
-    if (!row) {
-        box_.engine.log.write("Request: no command " + std::to_string(cmd));
-        return;
-    }
-    RequestHttpFreeUrl(row->ID, cmdIni(*row, box_.REQUEST_HEAD), std::move(callback), useCache, std::move(failed));
-}
-
-void Request::RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache,
-                                 FailureCallback failed) {
+void Request::request(Command cmd, Query query, ScreenCallback callback) {
+    // Only the recommendation has an address of its own; an empty one for any other command
+    // fails as any address the network cannot reach does.
+    const std::string address = query.address.empty() ? cmdIni(cmdRow(cmd), m_szRequestHead) : query.address;
     loading();
     HTTPRequest(
         cmd, address,
-        [this, failed = std::move(failed)](int status, int command, const Reply& data, const std::any& user) {
-            RequestHttpBack(status, command, data, user);
+        [this, callback = std::move(callback), failed = std::move(query.failed)](int status, Command command,
+                                                                                 const Reply& data) {
+            RequestHttpBack(status, command, data, callback);
             if (status != kReplyAvailable && failed) failed();
         },
-        std::any(std::move(callback)), useCache);
+        query.useCache);
 }
 
-void Request::RequestHttpBack(int status, int /*cmd*/, const Reply& data, const std::any& user) {
+void Request::RequestHttpBack(int status, Command /*cmd*/, const Reply& data, const ScreenCallback& callback) {
     removeLoading();
     if (status != kReplyAvailable) {
-        box_.engine.log.write("HTTPRequest failed !!!");
+        engine_.log.write("HTTPRequest failed !!!");
         // The fixed line says only that it failed; an operator needs to tell a 404 from a
         // time-out.
-        box_.engine.log.write("HTTPRequest failed: " + failure_);
-        ShowMessageBox(box_.engine, kNetworkNotice);
+        engine_.log.write("HTTPRequest failed: " + failure_);
+        ShowMessageBox(engine_, kNetworkNotice);
         return;
     }
-    if (const auto* callback = std::any_cast<ScreenCallback>(&user); callback && *callback) (*callback)(data);
+    if (callback) callback(data);
 }
 
 std::vector<engine::AnimationFrame> Request::loadingFrames() {
@@ -167,35 +165,33 @@ void Request::loading() {
     removeLoading();
     // A scene that is about to take over (a detail scene asking for its data while it is
     // built) gets the indicator, not the scene that is on its way out.
-    auto scene = box_.engine.director.nextScene();
+    auto scene = engine_.director.nextScene();
     if (!scene) return;
     auto frames = loadingFrames();
-    auto indicator = engine::Sprite::create(box_.engine.textures, frames.front().image, frames.front().rect);
-    engine::Size win = box_.engine.director.winSize();
+    auto indicator = engine::Sprite::create(engine_.textures, frames.front().image, frames.front().rect);
+    engine::Size win = engine_.director.winSize();
     indicator->setPosition(win.width / 2, win.height / 2);
     scene->addChild(indicator, kLoadingZOrder);
-    box_.engine.runAction(indicator, engine::RepeatForever(engine::Animate(std::move(frames), 0.1)));
+    engine_.runAction(indicator, engine::RepeatForever(engine::Animate(std::move(frames), 0.1)));
     m_pLoading = indicator;
 }
 
 void Request::removeLoading() {
     if (!m_pLoading) return;
-    box_.engine.stopAllActions(*m_pLoading);
+    engine_.stopAllActions(*m_pLoading);
     m_pLoading->removeFromParent();
     m_pLoading.reset();
 }
 
-std::optional<std::string> Request::imagePath(int cmd, const std::string& index) const {
-    const CmdRow* row = cmdRow(cmd);
-    if (!row) return std::nullopt;
-    return service::imageFilePath(box_.DownPath, row->DB, index);
+std::optional<std::string> Request::imagePath(Command cmd, const std::string& index) const {
+    return service::imageFilePath(paths_.DownPath, cmdRow(cmd).DB, index);
 }
 
-std::optional<std::string> Request::getResPath(const std::string& address, int cmd, const std::string& index,
+std::optional<std::string> Request::getResPath(const std::string& address, Command cmd, const std::string& index,
                                                DownloadTarget target) {
     if (address.empty()) return std::nullopt;
     if (!service::isRemoteImageAddress(address)) return address;
-    if (auto mapped = box_.store.get(platform::hashText(address));
+    if (auto mapped = store_.get(platform::hashText(address));
         mapped && !mapped->empty() && engine::FileUtils::isFileExist(*mapped)) {
         if (service::looksLikePicture(*mapped)) return *mapped;
         // A file that is no picture (kept by an earlier version, or spoilt on disk) is
@@ -206,19 +202,19 @@ std::optional<std::string> Request::getResPath(const std::string& address, int c
     if (!imagePath(cmd, index)) return std::nullopt;
     HTTPDownload(
         cmd, index, address,
-        [this](int status, int command, const std::string& idx, const DownloadTarget& to, const std::string& from) {
+        [this](int status, Command command, const std::string& idx, const DownloadTarget& to, const std::string& from) {
             httpDownloadCallBack(status, command, idx, to, from);
         },
         std::move(target));
     return std::nullopt;
 }
 
-void Request::HTTPDownload(int cmd, const std::string& index, const std::string& address, DownloadHandler handler,
-                           DownloadTarget target) {
+void Request::download(Command cmd, const std::string& index, const std::string& address, DownloadHandler handler,
+                       DownloadTarget target) {
     auto path = imagePath(cmd, index);
     if (!path || address.empty()) {
-        box_.engine.log.write("Request: picture for command " + std::to_string(cmd) + " index \"" + index +
-                                 "\" refused");
+        engine_.log.write("Request: picture for command " + std::to_string(commandNumber(cmd)) + " index \"" + index +
+                          "\" refused");
         if (handler) handler(kRequestFailed, cmd, index, {}, {});
         return;
     }
@@ -252,9 +248,9 @@ void Request::startDownload(const std::string& path, FileDownloads& entry) {
     platform::HttpRequest request;
     request.url = entry.running.address;
     request.filePath = path;
-    const engine::Trace::Micros start = box_.engine.trace.enabled() ? engine::Trace::now() : 0;
+    const engine::Trace::Micros start = engine_.trace.enabled() ? engine::Trace::now() : 0;
     request.onComplete = [this, path, start, address = entry.running.address](long status, const std::string&) {
-        if (auto& trace = box_.engine.trace; trace.enabled()) {
+        if (auto& trace = engine_.trace; trace.enabled()) {
             std::error_code error;
             const auto bytes = status == 200 ? std::filesystem::file_size(path, error) : 0;
             trace.async("download", "network", start, engine::Trace::now(),
@@ -267,12 +263,12 @@ void Request::startDownload(const std::string& path, FileDownloads& entry) {
         finishDownload(path, kReplyAvailable, {});
     };
     request.onFailure = [this, path, start, address = entry.running.address](const std::string& reason) {
-        if (auto& trace = box_.engine.trace; trace.enabled())
+        if (auto& trace = engine_.trace; trace.enabled())
             trace.async("download", "network", start, engine::Trace::now(),
                         {{"url", address}, {"status", "failed"}, {"reason", reason}});
         finishDownload(path, kRequestFailed, reason);
     };
-    entry.id = box_.http.get(std::move(request));
+    entry.id = http_.get(std::move(request));
 }
 
 void Request::finishDownload(const std::string& path, int status, const std::string& why) {
@@ -305,11 +301,11 @@ void Request::finishDownload(const std::string& path, int status, const std::str
 
 void Request::forgetPicture(const std::string& path) {
     // Only downloaded pictures are the cache's to drop; a shipped picture stays.
-    if (box_.DownPath.empty() || !path.starts_with(box_.DownPath)) return;
-    for (const std::string& key : box_.store.keysWithValue(path))
-        if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) box_.store.set(key, "");
+    if (paths_.DownPath.empty() || !path.starts_with(paths_.DownPath)) return;
+    for (const std::string& key : store_.keysWithValue(path))
+        if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) store_.set(key, "");
     engine::FileUtils::removeFile(path);
-    box_.engine.textures.forget(path);
+    engine_.textures.forget(path);
 }
 
 void Request::forgetOtherPictures(const std::string& address, const std::string& path) {
@@ -318,39 +314,40 @@ void Request::forgetOtherPictures(const std::string& address, const std::string&
     // file is overwritten, and an address that was mapped to it must be fetched again
     // rather than be shown the newcomer's picture. An empty entry counts as no entry.
     const std::string own = platform::hashText(address);
-    for (const std::string& key : box_.store.keysWithValue(path)) {
+    for (const std::string& key : store_.keysWithValue(path)) {
         // Only image map entries: their keys are the decimal digits of a hash.
         if (key == own || key.empty() || key.find_first_not_of("0123456789") != std::string::npos) continue;
-        box_.store.set(key, "");
+        store_.set(key, "");
     }
 }
 
-void Request::httpDownloadCallBack(int status, int cmd, const std::string& index, const DownloadTarget& target,
+void Request::httpDownloadCallBack(int status, Command cmd, const std::string& index, const DownloadTarget& target,
                                    const std::string& address) {
     auto path = imagePath(cmd, index);
     if (status != kReplyAvailable) {
-        box_.engine.log.write("HTTPDownload failed !!!");
-        box_.engine.log.write("HTTPDownload failed: " + failure_);
+        engine_.log.write("HTTPDownload failed !!!");
+        engine_.log.write("HTTPDownload failed: " + failure_);
         if (path) engine::FileUtils::removeFile(*path);
         return;
     }
     if (!path) return;
-    box_.engine.log.write(*path + "下载成功");
+    engine_.log.write(*path + "下载成功");
     forgetOtherPictures(address, *path);
-    box_.store.set(platform::hashText(address), *path);
+    store_.set(platform::hashText(address), *path);
     // A picture shown earlier under this path may have been replaced on disk.
-    box_.engine.textures.forget(*path);
+    engine_.textures.forget(*path);
 
     if (target.empty()) return;
-    const CmdRow* row = cmdRow(cmd);
-    if (row->CTL) {
+    if (cmdRow(cmd).CTL) {
         if (!target.isControl())
-            box_.engine.log.write("Request: command " + std::to_string(cmd) + " delivers to a control, not a picture");
+            engine_.log.write("Request: command " + std::to_string(commandNumber(cmd)) +
+                              " delivers to a control, not a picture");
         target.deliverToControl(*path);
         return;
     }
     if (!target.isPicture()) {
-        box_.engine.log.write("Request: command " + std::to_string(cmd) + " delivers to a picture, not a control");
+        engine_.log.write("Request: command " + std::to_string(commandNumber(cmd)) +
+                          " delivers to a picture, not a control");
         return;
     }
     auto picture = target.picture();

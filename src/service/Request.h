@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -14,11 +13,17 @@
 
 #include "platform/HttpClient.h"
 #include "service/ImageTarget.h"
+#include "service/Query.h"
+#include "shell/Definitions.h"
 
 namespace engine {
 struct AnimationFrame;
+class Engine;
+} // namespace engine
+namespace platform {
+class KeyValueStore;
 }
-class Box;
+struct Paths;
 class VlcPlugin;
 
 // The only road from the screens to the content service and to remote pictures: GET
@@ -28,28 +33,28 @@ class VlcPlugin;
 class Request {
 public:
     using Json = nlohmann::json;
-    // The decoded reply, or nothing for a body that did not decode.
-    using Reply = std::optional<Json>;
+    using Reply = service::Reply;
+    using Query = service::Query;
 
     // Status given to completion handlers.
     static constexpr int kReplyAvailable = 0; // HTTP 200, or a fresh cache entry
     static constexpr int kRequestFailed = 1; // no connection, time-out, transport error
     static constexpr int kBadStatus = 2; // the service answered with a status other than 200
-    static constexpr int kMissingCommand = -1;
     static constexpr const char* kMissingIndex = "-1";
-    static constexpr const char* kNetworkNotice = "无法连接到网络，请确认网络连接是否正常";
+    static constexpr const char* kNetworkNotice = service::kNetworkNotice;
 
-    // (status, command number, decoded reply or nothing, user value)
-    using RequestHandler = std::function<void(int status, int cmd, const Reply& data, const std::any& user)>;
+    // (status, command, decoded reply or nothing); a handler keeps what it needs itself.
+    using RequestHandler = std::function<void(int status, Command cmd, const Reply& data)>;
     // A screen's callback: gets the decoded reply of a request that succeeded.
-    using ScreenCallback = std::function<void(const Reply& data)>;
-    // Runs after a request that failed, once the notice is up (for a caller that retries).
-    using FailureCallback = std::function<void()>;
-    // (status, command number, index, target or none, picture address or empty)
-    using DownloadHandler = std::function<void(int status, int cmd, const std::string& index,
+    using ScreenCallback = service::ReplyCallback;
+    // (status, command, index, target or none, picture address or empty)
+    using DownloadHandler = std::function<void(int status, Command cmd, const std::string& index,
                                                const DownloadTarget& target, const std::string& address)>;
 
-    Request(Box& box, VlcPlugin& vlcPlugin);
+    // `REQUEST_HEAD` is the content service's base address, no trailing "/". Pictures go
+    // into `paths.DownPath`, as it stands at each download.
+    Request(engine::Engine& engine, platform::HttpClient& http, platform::KeyValueStore& store, const Paths& paths,
+            VlcPlugin& vlcPlugin, std::string REQUEST_HEAD);
     ~Request();
     Request(const Request&) = delete;
     Request& operator=(const Request&) = delete;
@@ -59,28 +64,55 @@ public:
     void load();
     const std::string& deviceId();
 
-    void HTTPRequest(int cmd, const std::string& address, RequestHandler handler, std::any user = {},
-                     bool useCache = true);
-    void RequestHttp(int cmd, ScreenCallback callback, bool useCache = true, FailureCallback failed = nullptr);
-    void RequestHttpFreeUrl(int cmd, const std::string& address, ScreenCallback callback, bool useCache = true,
-                            FailureCallback failed = nullptr);
-    void RequestHttpBack(int status, int cmd, const Reply& data, const std::any& user);
+    // Every address of the content service starts with this.
+    const std::string& REQUEST_HEAD() const { return m_szRequestHead; }
+    // The name of the page that asked last: each page that loads lists writes its name
+    // here when it is created, and its list replies are dropped once another page has.
+    const std::string& REQUEST_LAYERID() const { return m_szRequestLayerId; }
+    void SetREQUEST_LAYERID(std::string pageName) { m_szRequestLayerId = std::move(pageName); }
+
+    // The road of every screen to the service: shows the loading indicator, answers from
+    // the response cache or asks the service, and hands the decoded reply to `callback`.
+    // A request that failed (no connection, a status other than 200) logs it and shows
+    // the network notice instead, then runs `query.failed`.
+    void request(Command cmd, Query query, ScreenCallback callback);
+    // The road of every picture: downloads the picture at `address` into the file the
+    // command's prefix and `index` name, and calls `handler` once.
+    void download(Command cmd, const std::string& index, const std::string& address, DownloadHandler handler,
+                  DownloadTarget target = {});
+
+    // The steps of those roads, under their own names.
+    // Answers from the cache or sends the request, without indicator or notice; calls the
+    // handler once, at once when the cache answers.
+    void HTTPRequest(Command cmd, const std::string& address, RequestHandler handler, bool useCache = true);
+    // The command's fixed address.
+    void RequestHttp(Command cmd, ScreenCallback callback, bool useCache = true) {
+        request(cmd, Query{{}, useCache, nullptr}, std::move(callback));
+    }
+    void RequestHttpFreeUrl(Command cmd, const std::string& address, ScreenCallback callback, bool useCache = true) {
+        request(cmd, Query{address, useCache, nullptr}, std::move(callback));
+    }
+    // Completion for screens: the indicator goes; the reply to `callback`, or the notice.
+    void RequestHttpBack(int status, Command cmd, const Reply& data, const ScreenCallback& callback);
     // For a callback to say that the reply it is being given is of no use to its screen
     // (it decodes, but has another shape than the screen reads): the reply goes from the
     // response cache, so that the next request for it asks the service again instead of
     // being answered with it for ten minutes. Outside a callback it does nothing.
     void dropReply();
 
-    void HTTPDownload(int cmd, const std::string& index, const std::string& address, DownloadHandler handler,
-                      DownloadTarget target = {});
-    // A local path at once, or nothing while a download (if one could start) runs.
-    std::optional<std::string> getResPath(const std::string& address, int cmd, const std::string& index = kMissingIndex,
-                                          DownloadTarget target = {});
-    std::optional<std::string> getResPath(const std::string& address, int cmd, std::int64_t index,
+    void HTTPDownload(Command cmd, const std::string& index, const std::string& address, DownloadHandler handler,
+                      DownloadTarget target = {}) {
+        download(cmd, index, address, std::move(handler), std::move(target));
+    }
+    // A local path at once, or nothing while a download (if one could start) runs; the
+    // picture then reaches `target`.
+    std::optional<std::string> getResPath(const std::string& address, Command cmd,
+                                          const std::string& index = kMissingIndex, DownloadTarget target = {});
+    std::optional<std::string> getResPath(const std::string& address, Command cmd, std::int64_t index,
                                           DownloadTarget target = {}) {
         return getResPath(address, cmd, std::to_string(index), std::move(target));
     }
-    void httpDownloadCallBack(int status, int cmd, const std::string& index, const DownloadTarget& target,
+    void httpDownloadCallBack(int status, Command cmd, const std::string& index, const DownloadTarget& target,
                               const std::string& address);
 
     void loading();
@@ -93,7 +125,7 @@ public:
 
 private:
     struct DownloadWaiter {
-        int cmd;
+        Command cmd;
         std::string index;
         DownloadHandler handler;
         DownloadTarget target;
@@ -116,13 +148,18 @@ private:
     // A picture file that cannot be shown: its map entries and the file go, so that the
     // next look-up downloads it again instead of showing nothing for good.
     void forgetPicture(const std::string& path);
-    std::optional<std::string> imagePath(int cmd, const std::string& index) const;
+    std::optional<std::string> imagePath(Command cmd, const std::string& index) const;
     // Unmaps every other picture address whose entry names `path`, now that the file
     // holds the picture of `address`.
     void forgetOtherPictures(const std::string& address, const std::string& path);
 
-    Box& box_;
+    engine::Engine& engine_;
+    platform::HttpClient& http_;
+    platform::KeyValueStore& store_;
+    const Paths& paths_;
     VlcPlugin& vlcPlugin_;
+    const std::string m_szRequestHead;
+    std::string m_szRequestLayerId;
     bool loaded_ = false;
     std::string m_szMac;
     std::shared_ptr<engine::Sprite> m_pLoading;
@@ -133,6 +170,5 @@ private:
     std::string failure_;
     // The cache key of the reply whose handler runs now; empty outside one.
     std::string delivering_;
-    void deliver(const RequestHandler& handler, const std::string& key, int cmd, const Reply& data,
-                 const std::any& user);
+    void deliver(const RequestHandler& handler, const std::string& key, Command cmd, const Reply& data);
 };

@@ -1,34 +1,37 @@
 #include "service/VlcPlugin.h"
 
+#include "engine/Log.h"
+#include "platform/AndroidJNI.h"
 #include "service/PlayerPreferences.h"
-#include "shell/Box.h"
 
-VlcPlugin::VlcPlugin(Box& box) : box_(box) {}
+VlcPlugin::VlcPlugin(engine::Log& log, const std::unique_ptr<platform::AndroidJNI>& bridge,
+                     platform::UserDefault& userDefault, int PLATFORM)
+    : log_(log), bridge_(bridge), userDefault_(userDefault), PLATFORM_(PLATFORM) {}
 
 void VlcPlugin::playVod(const std::string& playText) {
-    box_.engine.log.write("========== playVod ==========");
+    log_.write("========== playVod ==========");
     handOverPreferences();
-    box_.bridge->playVod(playText);
+    bridge_->playVod(playText);
 }
 
 void VlcPlugin::playLive(const std::string& playText, const std::string& listText) {
-    box_.engine.log.write("========== playLive ==========");
+    log_.write("========== playLive ==========");
     handOverPreferences();
-    box_.bridge->playLive(playText, listText);
+    bridge_->playLive(playText, listText);
 }
 
 void VlcPlugin::handOverPreferences() {
     // Read at every play, so that a choice made on the settings page a moment ago counts.
-    box_.bridge->setPlayEnvironment(service::playerEnvironment(box_.userDefault));
+    bridge_->setPlayEnvironment(service::playerEnvironment(userDefault_));
 }
 
 std::string VlcPlugin::getLocalMacAddress() {
-    box_.engine.log.write("========== VlcPlugin:getDeviceImei() ==========");
+    log_.write("========== VlcPlugin:getDeviceImei() ==========");
     std::string id = deviceId();
-    box_.engine.log.write("==========mac:" + id);
+    log_.write("==========mac:" + id);
     return id;
 }
 
 std::string VlcPlugin::deviceId() const {
-    return box_.PLATFORM == 3 ? std::string(kPlatform3Mac) : box_.bridge->getDeviceImei();
+    return PLATFORM_ == 3 ? std::string(kPlatform3Mac) : bridge_->getDeviceImei();
 }

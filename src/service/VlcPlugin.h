@@ -1,8 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
-class Box;
+namespace engine {
+class Log;
+}
+namespace platform {
+class AndroidJNI;
+class UserDefault;
+} // namespace platform
 
 // The portal's only caller of the native bridge: playback and the device identity.
 class VlcPlugin {
@@ -10,7 +17,10 @@ public:
     // What a box of platform 3 reports instead of asking the bridge.
     static constexpr const char* kPlatform3Mac = "00:00:00:00:00:00";
 
-    explicit VlcPlugin(Box& box);
+    // `bridge` is the box's bridge as it stands at each call: a test may put one that
+    // records in its place. `PLATFORM` is the host's platform number.
+    VlcPlugin(engine::Log& log, const std::unique_ptr<platform::AndroidJNI>& bridge,
+              platform::UserDefault& userDefault, int PLATFORM);
 
     // Each play hands the player the viewer's playback preferences in its environment.
     void playVod(const std::string& playText);
@@ -22,5 +32,8 @@ public:
 private:
     void handOverPreferences();
 
-    Box& box_;
+    engine::Log& log_;
+    const std::unique_ptr<platform::AndroidJNI>& bridge_;
+    platform::UserDefault& userDefault_;
+    const int PLATFORM_;
 };

@@ -2,8 +2,10 @@
 
 #include <cctype>
 
-#include "shell/Box.h"
+#include "engine/Clock.h"
+#include "engine/Log.h"
 #include "platform/Json.h"
+#include "platform/KeyValueStore.h"
 
 namespace {
 
@@ -36,7 +38,8 @@ bool splitActionKey(const std::string& key, std::string& classWord, std::string&
 
 } // namespace
 
-play::play(Box& box) : box_(box) {}
+play::play(engine::Log& log, engine::Clock& clock, platform::KeyValueStore& store)
+    : log_(log), clock_(clock), store_(store) {}
 
 bool play::isViewerRecord(const std::string& key) {
     for (const char* type : {kHistory, kFavourite, kSubscription})
@@ -61,20 +64,20 @@ int play::classNumber(const std::string& word) {
 bool play::acceptWord(const std::string& word, const char* what) {
     bool plain = !word.empty();
     for (char c : word) plain = plain && isLetter(c);
-    if (!plain) box_.engine.log.write(std::string("play: ") + what + " \"" + word + "\" refused");
+    if (!plain) log_.write(std::string("play: ") + what + " \"" + word + "\" refused");
     return plain;
 }
 
 void play::saveaction(const std::string& type, const std::string& word, std::int64_t videoId) {
     if (!acceptWord(type, "record type") || !acceptWord(word, "class word")) return;
-    box_.store.set(type + ":" + word + ":" + std::to_string(videoId),
-                      std::to_string(box_.engine.clock.epochSeconds()));
+    store_.set(type + ":" + word + ":" + std::to_string(videoId),
+                      std::to_string(clock_.epochSeconds()));
 }
 
 void play::savecache(std::int64_t videoId, const std::string& name, const std::string& img, std::int64_t totle,
                      int number) {
     Json record = {{"video_id", videoId}, {"video_name", name}, {"img", img}, {"totle", totle}, {"class", number}};
-    box_.store.set("cache:" + std::to_string(videoId), platform::toJsonText(record));
+    store_.set("cache:" + std::to_string(videoId), platform::toJsonText(record));
 }
 
 play::Json play::getrows(const std::string& templ, const std::string& type, std::int64_t begin, std::int64_t num) {
@@ -85,13 +88,13 @@ play::Json play::getrows(const std::string& templ, const std::string& type, std:
     replaceAll(sql, "begin", std::to_string(begin < 0 ? 0 : begin));
     replaceAll(sql, "num", std::to_string(num < 0 ? 0 : num));
 
-    auto reply = platform::parseJson(box_.store.query(sql));
+    auto reply = platform::parseJson(store_.query(sql));
     if (!reply || !reply->is_object() || !reply->contains("data") || !(*reply)["data"].is_array()) return rows;
     for (const auto& row : (*reply)["data"]) {
         if (!row.is_object() || !row.contains("key") || !row["key"].is_string()) continue;
         std::string word, id;
         if (!splitActionKey(row["key"].get<std::string>(), word, id)) continue;
-        auto stored = box_.store.get("cache:" + id);
+        auto stored = store_.get("cache:" + id);
         if (!stored) continue;
         auto record = platform::parseJson(*stored);
         if (!record || !record->is_object()) continue;
@@ -105,5 +108,5 @@ std::optional<play::Json> play::getarray(const std::string& templ, const std::st
     if (!acceptWord(type, "record type")) return std::nullopt;
     std::string sql = templ;
     replaceAll(sql, "type", type);
-    return platform::parseJson(box_.store.query(sql));
+    return platform::parseJson(store_.query(sql));
 }

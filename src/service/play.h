@@ -6,7 +6,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-class Box;
+namespace engine {
+class Clock;
+class Log;
+} // namespace engine
+namespace platform {
+class KeyValueStore;
+}
 
 // The viewer's history, favourites and subscriptions in the store: one action entry per
 // (type, class, title) whose value is the time of the action, and one title record per
@@ -20,7 +26,7 @@ public:
     static constexpr const char* kFavourite = "favorit";
     static constexpr const char* kSubscription = "subscri";
 
-    explicit play(Box& box);
+    play(engine::Log& log, engine::Clock& clock, platform::KeyValueStore& store);
 
     // Key "type:classWord:id", value the time now in epoch seconds.
     void saveaction(const std::string& type, const std::string& classWord, std::int64_t videoId);
@@ -45,5 +51,7 @@ private:
     // The type words go into SQL text unquoted, so only plain words are let through.
     bool acceptWord(const std::string& word, const char* what);
 
-    Box& box_;
+    engine::Log& log_;
+    engine::Clock& clock_;
+    platform::KeyValueStore& store_;
 };

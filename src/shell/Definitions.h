@@ -88,6 +88,36 @@ constexpr const CmdRow* cmdRow(int id) {
     return id >= 1 && id <= static_cast<int>(CMD.size()) ? &CMD[static_cast<std::size_t>(id - 1)] : nullptr;
 }
 
+// The commands by name, each with its number in the table: what a request or a picture is
+// asked for. The names are the rows' picture prefixes; 18, which shares its prefix with
+// 10, is the personal page's episode-count check.
+enum class Command : int {
+    TuiJian = 1,      // the recommendation page
+    DianYingBG = 2,   // movie details and their poster; an actor's like
+    SubJect = 3,      // a topic and its tiles
+    DianShiJuBG = 4,  // series details and their poster
+    YanYuan = 5,      // a title's actors
+    XiangXi = 6,      // an actor's details
+    ZongYi = 7,       // the variety list
+    SubJectBG = 8,    // a topic's background picture
+    ZhiBo = 9,        // the live channel list
+    GeRen = 10,       // no use
+    DongMan = 11,     // the animation list
+    DianYing = 12,    // the movie list
+    DianShiJu = 13,   // the series list
+    XiangGuan = 14,   // the pictures of an actor's works
+    XiangGuanBG = 15, // an actor's photo
+    Find = 16,        // search results
+    BoFang = 17,      // the play request of a movie or an episode
+    GeRenTotal = 18,  // the personal page's episode-count check and its tiles
+    GeRenBG = 19,     // the user profile and its picture
+};
+
+constexpr int commandNumber(Command command) { return static_cast<int>(command); }
+// Every command has its row.
+constexpr const CmdRow& cmdRow(Command command) { return CMD[static_cast<std::size_t>(commandNumber(command) - 1)]; }
+static_assert(commandNumber(Command::GeRenBG) == static_cast<int>(CMD.size()));
+
 // The fixed address of a command, or empty for commands whose callers build the address.
 inline std::string cmdIni(const CmdRow& row, const std::string& requestHead) {
     return row.INI.empty() ? std::string() : requestHead + std::string(row.INI);

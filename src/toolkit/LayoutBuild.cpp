@@ -41,11 +41,10 @@ void FillFrameFromTable(engine::Engine& engine, TVFrame& frame, const ItemTable&
 }
 
 void FillTitleBar(engine::Engine& engine, TVFrame& frame, const ResPathFn& resolve) {
-    constexpr int kRecommendCommand = 1;
     for (std::size_t i = 0; i < ini_titleItem.data.size(); ++i) {
         const auto& record = ini_titleItem.data[i];
         std::string img(record.img);
-        std::string picture = resolve ? resolve(img, kRecommendCommand, static_cast<int>(i) + 1) : img;
+        std::string picture = resolve ? resolve(img, Command::TuiJian, static_cast<int>(i) + 1) : img;
         if (picture.empty()) picture = "Common/ImgReady.png";
         frame.AddCtl(BuildCtlFromRecord(engine, record, picture));
     }

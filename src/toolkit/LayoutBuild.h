@@ -16,7 +16,7 @@ class Engine;
 
 // Resolves a picture address for a request command and index (the request client's
 // getResPath): a local path, or empty when the picture is not at hand yet.
-using ResPathFn = std::function<std::string(const std::string& address, int command, int index)>;
+using ResPathFn = std::function<std::string(const std::string& address, Command command, int index)>;
 
 // A frame from a frame record, added to the main frame: id, name, position, size, child
 // type and size, grid place and callback. The record's type and link table are not applied.

@@ -47,12 +47,16 @@ public:
     void SetClickedCallBack(KeyCallBack callback) { m_KeyEventCallBack = std::move(callback); }
     void SetEndCallBack(EndCallBack callback) { m_EndCallBack = std::move(callback); }
 
-    bool OnEventArrowUp();
-    bool OnEventArrowDown();
-    bool OnEventArrowLeft();
-    bool OnEventArrowRight();
-    bool OnEventEnter();
-    bool OnEventBlack();
+    // A remote key: true when the frame handled it (moved the focus inside itself, or a
+    // Script frame reported it). Enter and back are reported and answered false, so that
+    // the main frame reports them too; the menu key is not a frame's.
+    bool OnKey(engine::Key key);
+    bool OnEventArrowUp() { return OnKey(engine::Key::Up); }
+    bool OnEventArrowDown() { return OnKey(engine::Key::Down); }
+    bool OnEventArrowLeft() { return OnKey(engine::Key::Left); }
+    bool OnEventArrowRight() { return OnKey(engine::Key::Right); }
+    bool OnEventEnter() { return OnKey(engine::Key::Enter); }
+    bool OnEventBlack() { return OnKey(engine::Key::Back); }
 
     void SetSelect(bool flag);
     bool GetSelect() const { return m_bSelect; }
@@ -119,9 +123,6 @@ private:
 
     TVCtlBasePtr FindFocusable(int row, int column) const;
     TVCtlBasePtr FindFocusableById(int ctlId) const;
-    // Steps shared by every key: an empty frame refuses, a Script frame answers for itself.
-    enum class Gate { Refused, Answered, Open };
-    Gate KeyGate(int keyType);
     void MoveFocusTo(const TVCtlBasePtr& ctl, int keyType, int newRow, int newColumn);
     bool OnEventRowKey(int keyType, int step);
     bool OnEventSideKey(int keyType, int step);

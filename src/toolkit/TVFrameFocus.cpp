@@ -4,16 +4,6 @@
 #include "shell/Definitions.h"
 #include "toolkit/TVFrame.h"
 
-TVFrame::Gate TVFrame::KeyGate(int keyType) {
-    if (m_pChildList.empty()) return Gate::Refused;
-    if (m_nCtlType == enFrameType_Script) {
-        // A widget behind the frame takes every key; the focus stays here.
-        SendKeyEvent(keyType, m_nCtlID, 1);
-        return Gate::Answered;
-    }
-    return Gate::Open;
-}
-
 void TVFrame::MoveFocusTo(const TVCtlBasePtr& ctl, int keyType, int newRow, int newColumn) {
     auto self = shared_from_this(); // the event may remove this frame from its screen
     TVCtlBasePtr target = ctl;
@@ -69,41 +59,26 @@ bool TVFrame::OnEventSideKey(int keyType, int step) {
     return true;
 }
 
-bool TVFrame::OnEventArrowUp() {
-    auto self = shared_from_this();
-    if (auto gate = KeyGate(kKeyUp); gate != Gate::Open) return gate == Gate::Answered;
-    return OnEventRowKey(kKeyUp, -1);
-}
-
-bool TVFrame::OnEventArrowDown() {
-    auto self = shared_from_this();
-    if (auto gate = KeyGate(kKeyDown); gate != Gate::Open) return gate == Gate::Answered;
-    return OnEventRowKey(kKeyDown, +1);
-}
-
-bool TVFrame::OnEventArrowLeft() {
-    auto self = shared_from_this();
-    if (auto gate = KeyGate(kKeyLeft); gate != Gate::Open) return gate == Gate::Answered;
-    return OnEventSideKey(kKeyLeft, -1);
-}
-
-bool TVFrame::OnEventArrowRight() {
-    auto self = shared_from_this();
-    if (auto gate = KeyGate(kKeyRight); gate != Gate::Open) return gate == Gate::Answered;
-    return OnEventSideKey(kKeyRight, +1);
-}
-
-bool TVFrame::OnEventEnter() {
-    auto self = shared_from_this();
-    if (auto gate = KeyGate(kKeyEnter); gate != Gate::Open) return gate == Gate::Answered;
-    SendKeyEvent(kKeyEnter, m_nCtlID, m_pCurSelCtl ? m_pCurSelCtl->GetCtlID() : -1);
-    return false;
-}
-
-bool TVFrame::OnEventBlack() {
-    auto self = shared_from_this();
-    if (auto gate = KeyGate(kKeyBack); gate != Gate::Open) return gate == Gate::Answered;
-    SendKeyEvent(kKeyBack, m_nCtlID, m_pCurSelCtl ? m_pCurSelCtl->GetCtlID() : -1);
+bool TVFrame::OnKey(engine::Key key) {
+    auto self = shared_from_this(); // the events may remove this frame from its screen
+    const std::optional<int> keyType = KeyTypeOf(key);
+    if (!keyType || m_pChildList.empty()) return false;
+    if (m_nCtlType == enFrameType_Script) {
+        // A widget behind the frame takes every key; the focus stays here.
+        SendKeyEvent(*keyType, m_nCtlID, 1);
+        return true;
+    }
+    switch (key) {
+    case engine::Key::Up: return OnEventRowKey(*keyType, -1);
+    case engine::Key::Down: return OnEventRowKey(*keyType, +1);
+    case engine::Key::Left: return OnEventSideKey(*keyType, -1);
+    case engine::Key::Right: return OnEventSideKey(*keyType, +1);
+    case engine::Key::Enter:
+    case engine::Key::Back:
+        SendKeyEvent(*keyType, m_nCtlID, m_pCurSelCtl ? m_pCurSelCtl->GetCtlID() : -1);
+        return false;
+    case engine::Key::Menu: return false;
+    }
     return false;
 }
 

@@ -43,13 +43,26 @@ public:
     TVFramePtr GetFrame(int frameId) const;
     TVFramePtr GetSelFrame() const { return m_pCurFrame; }
     void SetClickedCallBack(KeyCallBack callback) { m_KeyEventCallBack = std::move(callback); }
+    // Told the arrow whenever the focus cannot move on because the screen ends there, right
+    // after the key callback's (arrow, -1, -1): how a screen acts on its edges.
+    void SetEdgeCallBack(EdgeCallBack callback) { m_EdgeCallBack = std::move(callback); }
+    // With this on, an arrow does not take the focus into a frame that has nothing to
+    // focus (a list whose titles have not come, or that has none): the focus stays where
+    // it is, back at that frame's first row and column, and the key counts as handled
+    // there. A Script frame is always entered, its widget answering the keys. Off, as a
+    // main frame starts, any frame can take the focus.
+    void SetKeepFocusOnATile(bool keep) { m_bKeepFocusOnATile = keep; }
 
-    bool OnEventArrowUp();
-    bool OnEventArrowDown();
-    bool OnEventArrowLeft();
-    bool OnEventArrowRight();
-    bool OnEventEnter();
-    bool OnEventBlack();
+    // A remote key, given first to the focused frame: for an arrow true when it was handled
+    // (inside that frame, or by moving the focus to another), false at the screen's edge;
+    // true for enter and back; false for the menu key, which the main frame does not take.
+    bool OnKey(engine::Key key);
+    bool OnEventArrowUp() { return OnKey(engine::Key::Up); }
+    bool OnEventArrowDown() { return OnKey(engine::Key::Down); }
+    bool OnEventArrowLeft() { return OnKey(engine::Key::Left); }
+    bool OnEventArrowRight() { return OnKey(engine::Key::Right); }
+    bool OnEventEnter() { return OnKey(engine::Key::Enter); }
+    bool OnEventBlack() { return OnKey(engine::Key::Back); }
 
     void SetBackImage(const std::string& path);
     void ResetIndexInfo();
@@ -69,8 +82,15 @@ private:
     void RaiseRows(const TVFrame& frame);
     TVFramePtr FindFrame(int row, int column) const;
     void SwitchTo(const TVFramePtr& frame);
-    bool OnEventRowKey(int keyType, int step);
-    bool PassOnEnterOrBack(int keyType);
+    // Whether an arrow may take the focus into the frame (SetKeepFocusOnATile).
+    bool MayTakeFocus(const TVFrame& frame) const;
+    bool OnEventRowKey(engine::Key key, int keyType, int step);
+    bool OnEventSideKey(engine::Key key, int keyType, int step);
+    bool PassOnEnterOrBack(engine::Key key, int keyType);
+    // The focus stays in the current frame: the key callback hears of it as handled there.
+    bool StayInCurrent(int keyType);
+    // The screen ends there: (arrow, -1, -1) to the key callback, the arrow to the edge one.
+    bool ReportEdge(engine::Key key, int keyType);
 
     engine::Engine& m_engine;
 
@@ -82,6 +102,8 @@ private:
     std::array<int, Max_CroIndex> m_MaxVerIndexInCro{}; // entry r - 1 holds row r
     engine::SpritePtr m_pImgBack;
     KeyCallBack m_KeyEventCallBack;
+    EdgeCallBack m_EdgeCallBack;
+    bool m_bKeepFocusOnATile = false;
 };
 
 using TVMainFramePtr = std::shared_ptr<TVMainFrame>;

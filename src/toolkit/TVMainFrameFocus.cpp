@@ -4,26 +4,60 @@
 
 #include "toolkit/TVMainFrame.h"
 
+bool TVMainFrame::OnKey(engine::Key key) {
+    auto self = shared_from_this(); // callbacks may drop the screen that owns this
+    const std::optional<int> keyType = KeyTypeOf(key);
+    if (!keyType) return false;
+    switch (key) {
+    case engine::Key::Up: return OnEventRowKey(key, *keyType, -1);
+    case engine::Key::Down: return OnEventRowKey(key, *keyType, +1);
+    case engine::Key::Left: return OnEventSideKey(key, *keyType, -1);
+    case engine::Key::Right: return OnEventSideKey(key, *keyType, +1);
+    case engine::Key::Enter:
+    case engine::Key::Back: return PassOnEnterOrBack(key, *keyType);
+    case engine::Key::Menu: return false;
+    }
+    return false;
+}
+
 void TVMainFrame::SwitchTo(const TVFramePtr& frame) {
     if (auto old = m_pCurFrame) old->SetSelect(false);
     m_pCurFrame = frame;
     frame->SetSelect(true);
 }
 
+bool TVMainFrame::MayTakeFocus(const TVFrame& frame) const {
+    if (!m_bKeepFocusOnATile || frame.GetCtlType() == enFrameType_Script) return true;
+    const auto& children = frame.GetChildList();
+    return std::any_of(children.begin(), children.end(),
+                       [](const TVCtlBasePtr& ctl) { return isFocusableCtlType(ctl->GetCtlType()); });
+}
+
+bool TVMainFrame::StayInCurrent(int keyType) {
+    // As if the frame had been given the focus again: the next arrow starts from its first
+    // row and column, so that a frame beside the empty one can still be reached.
+    m_nCroIndex = m_pCurFrame->GetMinCroIndex();
+    m_nVerIndex = m_pCurFrame->GetMinVerIndex();
+    SendKeyEvent(keyType, m_pCurFrame->GetCtlID(), -1);
+    return true;
+}
+
+bool TVMainFrame::ReportEdge(engine::Key key, int keyType) {
+    SendKeyEvent(keyType, -1, -1);
+    if (auto edge = m_EdgeCallBack) edge(key); // the screen may replace the callback meanwhile
+    return false;
+}
+
 // Up (step -1) and down (step +1).
-bool TVMainFrame::OnEventRowKey(int keyType, int step) {
-    auto self = shared_from_this(); // callbacks may drop the screen that owns this
+bool TVMainFrame::OnEventRowKey(engine::Key key, int keyType, int step) {
     const bool down = step > 0;
     if (auto current = m_pCurFrame) {
-        if (down ? current->OnEventArrowDown() : current->OnEventArrowUp()) {
+        if (current->OnKey(key)) {
             SendKeyEvent(keyType, current->GetCtlID(), -1);
             return true;
         }
     }
-    if (down ? m_nCroIndex >= Max_CroIndex : m_nCroIndex <= 1) {
-        SendKeyEvent(keyType, -1, -1);
-        return false;
-    }
+    if (down ? m_nCroIndex >= Max_CroIndex : m_nCroIndex <= 1) return ReportEdge(key, keyType);
     if (TVFramePtr current = m_pCurFrame) {
         int first = down ? GridSpanEnd(current->GetMaxCroIndex(), 2) : GridSpanEnd(current->GetMinCroIndex(), 0);
         first = down ? std::max(first, 1) : std::min(first, Max_CroIndex);
@@ -31,82 +65,50 @@ bool TVMainFrame::OnEventRowKey(int keyType, int step) {
             const int widest = GetMaxVerIndexInCro(r);
             if (widest <= 0) continue;
             if (m_nVerIndex > widest) m_nVerIndex = widest;
-            if (TVFramePtr next = FindFrame(r, m_nVerIndex)) {
-                SwitchTo(next);
-                m_nCroIndex = down ? next->GetMaxCroIndex() : next->GetMinCroIndex();
-                SendKeyEvent(keyType, next->GetCtlID(), -1);
-                return true;
-            }
-        }
-    }
-    SendKeyEvent(keyType, -1, -1);
-    return false;
-}
-
-bool TVMainFrame::OnEventArrowUp() { return OnEventRowKey(kKeyUp, -1); }
-
-bool TVMainFrame::OnEventArrowDown() { return OnEventRowKey(kKeyDown, +1); }
-
-bool TVMainFrame::OnEventArrowLeft() {
-    auto self = shared_from_this();
-    if (auto current = m_pCurFrame) {
-        if (current->OnEventArrowLeft()) {
-            SendKeyEvent(kKeyLeft, current->GetCtlID(), -1);
-            return true;
-        }
-    }
-    if (m_nVerIndex <= 1) {
-        SendKeyEvent(kKeyLeft, -1, -1);
-        return false;
-    }
-    if (TVFramePtr current = m_pCurFrame) {
-        if (TVFramePtr next = FindFrame(m_nCroIndex, GridSpanEnd(current->GetMinVerIndex(), 0))) {
+            TVFramePtr next = FindFrame(r, m_nVerIndex);
+            if (!next) continue;
+            if (!MayTakeFocus(*next)) return StayInCurrent(keyType);
             SwitchTo(next);
-            m_nVerIndex = next->GetMinVerIndex();
-            // The focus also takes one step left inside the new frame when it can; a Script
-            // frame hands the key to its widget.
-            next->OnEventArrowLeft();
-            SendKeyEvent(kKeyLeft, next->GetCtlID(), -1);
+            m_nCroIndex = down ? next->GetMaxCroIndex() : next->GetMinCroIndex();
+            SendKeyEvent(keyType, next->GetCtlID(), -1);
             return true;
         }
     }
-    SendKeyEvent(kKeyLeft, -1, -1);
-    return false;
+    return ReportEdge(key, keyType);
 }
 
-bool TVMainFrame::OnEventArrowRight() {
-    auto self = shared_from_this();
+// Left (step -1) and right (step +1): only the column next to the current frame, on the
+// current row.
+bool TVMainFrame::OnEventSideKey(engine::Key key, int keyType, int step) {
+    const bool right = step > 0;
     if (auto current = m_pCurFrame) {
-        if (current->OnEventArrowRight()) {
-            SendKeyEvent(kKeyRight, current->GetCtlID(), -1);
+        if (current->OnKey(key)) {
+            SendKeyEvent(keyType, current->GetCtlID(), -1);
             return true;
         }
     }
-    if (GetMaxVerIndexInCro(m_nCroIndex) <= m_nVerIndex) {
-        SendKeyEvent(kKeyRight, -1, -1);
-        return false;
-    }
+    if (right ? GetMaxVerIndexInCro(m_nCroIndex) <= m_nVerIndex : m_nVerIndex <= 1) return ReportEdge(key, keyType);
     if (TVFramePtr current = m_pCurFrame) {
-        if (TVFramePtr next = FindFrame(m_nCroIndex, GridSpanEnd(current->GetMaxVerIndex(), 2))) {
+        const int column =
+            right ? GridSpanEnd(current->GetMaxVerIndex(), 2) : GridSpanEnd(current->GetMinVerIndex(), 0);
+        if (TVFramePtr next = FindFrame(m_nCroIndex, column)) {
+            if (!MayTakeFocus(*next)) return StayInCurrent(keyType);
             SwitchTo(next);
-            m_nVerIndex = next->GetMaxVerIndex();
-            SendKeyEvent(kKeyRight, next->GetCtlID(), -1);
+            m_nVerIndex = right ? next->GetMaxVerIndex() : next->GetMinVerIndex();
+            // Going left, the focus also takes one step left inside the new frame when it
+            // can; a Script frame hands the key to its widget. Going right it does not.
+            if (!right) next->OnKey(key);
+            SendKeyEvent(keyType, next->GetCtlID(), -1);
             return true;
         }
     }
-    SendKeyEvent(kKeyRight, -1, -1);
-    return false;
+    return ReportEdge(key, keyType);
 }
 
-bool TVMainFrame::PassOnEnterOrBack(int keyType) {
-    auto self = shared_from_this();
+bool TVMainFrame::PassOnEnterOrBack(engine::Key key, int keyType) {
     TVFramePtr current = m_pCurFrame;
-    if (current && (keyType == kKeyEnter ? current->OnEventEnter() : current->OnEventBlack())) return true;
+    if (current && current->OnKey(key)) return true;
     // Without any frame the key names no frame: -1, as at the screen's edge.
     SendKeyEvent(keyType, current ? current->GetCtlID() : -1, -1);
     return true;
 }
-
-bool TVMainFrame::OnEventEnter() { return PassOnEnterOrBack(kKeyEnter); }
-
-bool TVMainFrame::OnEventBlack() { return PassOnEnterOrBack(kKeyBack); }

@@ -10,8 +10,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/Json.h"
 #include "platform/Signature.h"
-#include "service/Request.h"
-#include "shell/Box.h"
+#include "service/Query.h"
+#include "engine/Engine.h"
+#include "shell/Paths.h"
 #include "shell/MyMessageBox.h"
 #include "update/PatchFolder.h"
 #include "update/VersionSplit.h"
@@ -63,7 +64,9 @@ std::string firstLineTrimmed(const std::string& text) {
 
 } // namespace
 
-update::update(Box& box, updateLayer& dialog) : box_(box), dialog_(dialog) {
+update::update(engine::Engine& engine, platform::HttpClient& http, const Paths& paths, updateLayer& dialog,
+               std::string REQUEST_HEAD)
+    : engine_(engine), http_(http), paths_(paths), dialog_(dialog), REQUEST_HEAD_(std::move(REQUEST_HEAD)) {
     dialog_.onConfirm = [this] { StartDown(); };
     dialog_.onDecline = [this] {
         info.reset();
@@ -72,8 +75,8 @@ update::update(Box& box, updateLayer& dialog) : box_(box), dialog_(dialog) {
 }
 
 update::~update() {
-    if (checkId_) box_.http.cancel(checkId_);
-    if (downloadId_) box_.http.cancel(downloadId_);
+    if (checkId_) http_.cancel(checkId_);
+    if (downloadId_) http_.cancel(downloadId_);
 }
 
 void update::configure(UpdateSettings settings) {
@@ -82,7 +85,7 @@ void update::configure(UpdateSettings settings) {
 }
 
 std::string update::localVersion() const {
-    const std::string path = box_.engine.files.fullPathForFilename("version");
+    const std::string path = engine_.files.fullPathForFilename("version");
     std::string text;
     if (path.empty() || !platform::readWholeFile(path, text)) return kShippedVersion;
     text = firstLineTrimmed(text);
@@ -95,9 +98,9 @@ void update::CheckUpdate(UpdateStartUp startUp) {
     wentOn_ = false;
     info.reset();
     const std::string local = localVersion();
-    box_.engine.log.write("update: local version " + local);
+    engine_.log.write("update: local version " + local);
     platform::HttpRequest request;
-    request.url = box_.REQUEST_HEAD + kVersionPath + local;
+    request.url = REQUEST_HEAD_ + kVersionPath + local;
     request.onComplete = [this, local](long status, const std::string& body) {
         checkId_ = 0;
         if (status != 200) return checkFailed("status " + std::to_string(status));
@@ -107,11 +110,11 @@ void update::CheckUpdate(UpdateStartUp startUp) {
         checkId_ = 0;
         checkFailed(reason);
     };
-    checkId_ = box_.http.get(std::move(request));
+    checkId_ = http_.get(std::move(request));
 }
 
 void update::versionReply(const std::string& local, const std::string& body) {
-    auto& log = box_.engine.log;
+    auto& log = engine_.log;
     auto refuse = [&](const std::string& reason) {
         log.write("update: version reply refused: " + reason);
         goOn();
@@ -150,8 +153,8 @@ void update::versionReply(const std::string& local, const std::string& body) {
 void update::checkFailed(const std::string& reason) {
     // The box goes on without the update: an unreachable update service must not keep
     // it on the loading screen.
-    box_.engine.log.write("update: version check failed: " + reason);
-    ShowMessageBox(box_.engine, kCheckFailedNotice);
+    engine_.log.write("update: version check failed: " + reason);
+    ShowMessageBox(engine_, kCheckFailedNotice);
     goOn();
 }
 
@@ -168,12 +171,12 @@ bool update::mayBeDeclined() const {
 
 void update::StartDown() {
     if (!info || downloadId_) return;
-    engine::FileUtils::createDirectory(box_.DownPath);
-    downloadFile_ = box_.DownPath + kDownloadName;
+    engine::FileUtils::createDirectory(paths_.DownPath);
+    downloadFile_ = paths_.DownPath + kDownloadName;
     engine::FileUtils::removeFile(downloadFile_);
     dialog_.setProgress(0);
     const std::string url = (*info)["url"].get<std::string>();
-    box_.engine.log.write("update: downloading " + url);
+    engine_.log.write("update: downloading " + url);
     platform::HttpRequest request;
     request.url = url;
     request.filePath = downloadFile_;
@@ -190,7 +193,7 @@ void update::StartDown() {
         downloadId_ = 0;
         failed("download failed: " + reason);
     };
-    downloadId_ = box_.http.get(std::move(request));
+    downloadId_ = http_.get(std::move(request));
 }
 
 void update::downloadProgress(std::int64_t received, std::int64_t total) {
@@ -200,17 +203,17 @@ void update::downloadProgress(std::int64_t received, std::int64_t total) {
     dialog_.setProgress(percent);
     char line[64];
     std::snprintf(line, sizeof line, "%s%.2f%%", "download:***", percent);
-    box_.engine.log.write(line);
+    engine_.log.write(line);
 }
 
 bool update::roomFor(std::int64_t received, std::int64_t total) {
     // Looked at as the file grows, not only against the size announced: a reply that
     // announces none (chunked) could otherwise fill the disk the store is kept on.
     std::error_code ec;
-    const auto space = std::filesystem::space(box_.DownPath, ec);
+    const auto space = std::filesystem::space(paths_.DownPath, ec);
     const auto rest = static_cast<std::uintmax_t>(std::max<std::int64_t>(0, total - received));
     if (ec || rest + diskMargin_ <= space.available) return true;
-    box_.http.cancel(downloadId_);
+    http_.cancel(downloadId_);
     downloadId_ = 0;
     const std::string room = std::to_string(space.available) + " bytes free, " + std::to_string(diskMargin_) +
                              " of them kept for the store and the pictures";
@@ -239,7 +242,7 @@ void update::unpackPatch() {
     std::string error;
     if (!applyPatch(downloadFile_, startUp_.patchFolder, limits_, &error)) return failed("patch refused: " + error);
     engine::FileUtils::removeFile(downloadFile_);
-    box_.engine.log.write("update: patch " + (*info)["version"].get<std::string>() + " unpacked into " +
+    engine_.log.write("update: patch " + (*info)["version"].get<std::string>() + " unpacked into " +
                           startUp_.patchFolder);
     info.reset();
     goOn();
@@ -248,13 +251,13 @@ void update::unpackPatch() {
 void update::installPackage() {
     std::string error;
     if (!installer_.install(downloadFile_, error)) {
-        box_.engine.log.write("update: the installer cannot start: " + error);
+        engine_.log.write("update: the installer cannot start: " + error);
         engine::FileUtils::removeFile(downloadFile_);
         info.reset();
         return goOn();
     }
-    box_.engine.log.write("update: package " + (*info)["version"].get<std::string>() + " handed to the installer");
-    installerTimer_ = box_.engine.schedule([this] { watchInstaller(); }, kInstallerWatch);
+    engine_.log.write("update: package " + (*info)["version"].get<std::string>() + " handed to the installer");
+    installerTimer_ = engine_.schedule([this] { watchInstaller(); }, kInstallerWatch);
 }
 
 void update::watchInstaller() {
@@ -263,19 +266,19 @@ void update::watchInstaller() {
     installerTimer_.cancel();
     if (*status == 0) {
         // The running program is the old version: it ends, so that the box starts the new one.
-        box_.engine.log.write("update: the installer has finished; the portal ends for the new version to start");
-        box_.engine.director.end();
+        engine_.log.write("update: the installer has finished; the portal ends for the new version to start");
+        engine_.director.end();
         return;
     }
-    box_.engine.log.write("update: the installer failed with status " + std::to_string(*status));
+    engine_.log.write("update: the installer failed with status " + std::to_string(*status));
     engine::FileUtils::removeFile(downloadFile_);
     info.reset();
     goOn();
 }
 
 void update::failed(const std::string& reason) {
-    box_.engine.log.write("update: " + reason);
-    ShowMessageBox(box_.engine, Request::kNetworkNotice);
+    engine_.log.write("update: " + reason);
+    ShowMessageBox(engine_, service::kNetworkNotice);
     dialog_.setProgress(100);
     engine::FileUtils::removeFile(downloadFile_);
     if (!mayBeDeclined()) {

@@ -13,7 +13,10 @@
 #include "platform/HttpClient.h"
 #include "platform/PackageInstaller.h"
 
-class Box;
+namespace engine {
+class Engine;
+}
+struct Paths;
 class updateLayer;
 
 // What a start-up that runs the version check hands to it.
@@ -45,7 +48,9 @@ public:
     // The downloaded file's name in the download folder.
     static constexpr const char* kDownloadName = "updatetmp";
 
-    update(Box& box, updateLayer& dialog);
+    // Asks the content service at `REQUEST_HEAD` and downloads into `paths.DownPath`.
+    update(engine::Engine& engine, platform::HttpClient& http, const Paths& paths, updateLayer& dialog,
+           std::string REQUEST_HEAD);
     ~update();
     update(const update&) = delete;
     update& operator=(const update&) = delete;
@@ -89,8 +94,11 @@ private:
     // Goes on with start-up, once.
     void goOn();
 
-    Box& box_;
+    engine::Engine& engine_;
+    platform::HttpClient& http_;
+    const Paths& paths_;
     updateLayer& dialog_;
+    const std::string REQUEST_HEAD_;
     UpdateSettings settings_;
     UpdateStartUp startUp_;
     platform::UnpackLimits limits_;

@@ -2,7 +2,7 @@
 
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "shell/Box.h"
+#include "engine/Engine.h"
 
 namespace {
 
@@ -14,11 +14,11 @@ constexpr int kSelectedOnTop = 1;
 
 } // namespace
 
-updateLayer::updateLayer(Box& box) : box_(box) {}
+updateLayer::updateLayer(engine::Engine& engine) : engine_(engine) {}
 
 engine::LayerPtr updateLayer::create(const std::string& text) {
-    auto& textures = box_.engine.textures;
-    const engine::Size win = box_.engine.director.winSize();
+    auto& textures = engine_.textures;
+    const engine::Size win = engine_.director.winSize();
     m_pLayer = engine::Layer::create();
     m_pLayer->setKeyboardEnabled(true);
     m_pLayer->setKeyHandler([this](engine::Key key) { OnKeyPad(key); });
@@ -54,7 +54,7 @@ engine::LayerPtr updateLayer::create(const std::string& text) {
 
 void updateLayer::CreateProgress() {
     if (!m_pProgress) {
-        auto& textures = box_.engine.textures;
+        auto& textures = engine_.textures;
         m_pImgProgressBack = engine::Sprite::create(textures, "Common/Update/ProgressDown.png");
         m_pImgProgressBack->setAnchorPoint(kBottomCentre);
         m_pImgProgressBack->setPosition(kProgressPlace);
@@ -90,11 +90,11 @@ void updateLayer::onEnter() {
     m_bConfirmed = true;
     showButtons(false);
     if (selID == kOK) {
-        box_.engine.log.write("确定");
+        engine_.log.write("确定");
         CreateProgress();
         if (onConfirm) onConfirm();
     } else {
-        box_.engine.log.write("取消");
+        engine_.log.write("取消");
         m_pTexText->setVisible(false);
         hide();
         if (onDecline) onDecline();

@@ -13,7 +13,6 @@ class Label;
 class ProgressBar;
 class Sprite;
 } // namespace engine
-class Box;
 
 // The update dialog on the loading screen: the update text, OK and cancel, and the
 // progress bar once the download runs. It has keys of its own; once enter has confirmed
@@ -23,7 +22,7 @@ public:
     static constexpr int kCancel = 1;
     static constexpr int kOK = 2;
 
-    explicit updateLayer(Box& box);
+    explicit updateLayer(engine::Engine& engine);
 
     // A new dialog with OK selected.
     engine::LayerPtr create(const std::string& text);
@@ -61,5 +60,5 @@ private:
     void showSelection();
     void showButtons(bool shown);
 
-    Box& box_;
+    engine::Engine& engine_;
 };

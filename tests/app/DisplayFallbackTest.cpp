@@ -22,13 +22,13 @@ TEST(DisplayFallback, DisplayWithoutAServerFallsBackToHeadlessWithOneLine) {
     options.logFile = options.dataDir + "/portal.log";
     {
         Portal portal(options);
-        auto* graphics = dynamic_cast<engine::sdl::SdlGraphics*>(portal.box.engine.graphics());
+        auto* graphics = dynamic_cast<engine::sdl::SdlGraphics*>(portal.engine().graphics());
         ASSERT_NE(graphics, nullptr);
         EXPECT_TRUE(graphics->headless());
         EXPECT_EQ(graphics->display(), nullptr);
         portal.start();
         portal.runFor(0.1);
-        EXPECT_GT(portal.box.engine.director.framesDrawn(), 0u) << "it draws on, headless";
+        EXPECT_GT(portal.engine().director.framesDrawn(), 0u) << "it draws on, headless";
     }
     std::ifstream in(options.logFile);
     std::stringstream text;

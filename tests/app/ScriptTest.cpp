@@ -86,7 +86,7 @@ TEST(Script, OnlyARegularFileOfSaneSizeIsRead) {
 TEST(Script, AShotOrDumpThatCannotBeWrittenOutFailsTheScript) {
     Options o = testing_support::headlessPortalOptions("http://127.0.0.1:9");
     Portal portal(o);
-    portal.box.engine.log.setStderr(false);
+    portal.engine().log.setStderr(false);
     const std::string dir = o.dataDir;
     struct Case {
         std::string script, error;

@@ -22,16 +22,16 @@ TEST(VirtualTime, StartsAtTheRealTimeInTheMachinesZone) {
     Portal portal(testing_support::headlessPortalOptions("http://127.0.0.1:9"));
     const std::int64_t after = now();
     ASSERT_NE(portal.manualClock(), nullptr);
-    const std::int64_t start = portal.box.engine.clock.epochSeconds();
+    const std::int64_t start = portal.engine().clock.epochSeconds();
     EXPECT_GE(start, before);
     EXPECT_LE(start, after);
 
     portal.manualClock()->advance(3600);
-    const std::time_t at = static_cast<std::time_t>(portal.box.engine.clock.epochSeconds());
+    const std::time_t at = static_cast<std::time_t>(portal.engine().clock.epochSeconds());
     EXPECT_EQ(at, start + 3600);
     std::tm utc{};
     gmtime_r(&at, &utc);
-    const std::tm shown = portal.box.engine.clock.localTime();
+    const std::tm shown = portal.engine().clock.localTime();
     EXPECT_EQ(shown.tm_hour, (utc.tm_hour + 8) % 24);
     EXPECT_EQ(shown.tm_min, utc.tm_min);
 }

@@ -9,13 +9,12 @@
 #include "CatalogService.h"
 #include "DumpQueries.h"
 #include "RecordingScenes.h"
+#include "ServiceModules.h"
 #include "TestBox.h"
 #include "detail/SubJect.h"
 #include "detail/YanYuanDetailsScene.h"
 #include "detail/YanYuanScene.h"
 #include "engine/FileUtils.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
 #include "shell/Definitions.h"
 #include "toolkit/UiDump.h"
 
@@ -28,9 +27,9 @@ struct ActorBox : testing_support::CatalogService, testing_support::TestBox {
     ActorBox(std::vector<catalog::Fault> faults, const std::string& serviceUrl)
         : CatalogService(std::move(faults)),
           TestBox(Display::Headless, serviceUrl.empty() ? server->baseUrl() : serviceUrl) {
-        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+        bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         openStorage();
-        request.load();
+        services.load();
     }
 
     // Runs `scene` as the one a road would put in place, and lets its replies and
@@ -75,17 +74,17 @@ struct ActorBox : testing_support::CatalogService, testing_support::TestBox {
             if (s["image"] == image) return true;
         return false;
     }
-    bool downloaded(const std::string& file) const { return engine::FileUtils::isFileExist(box.DownPath + file); }
+    bool downloaded(const std::string& file) const { return engine::FileUtils::isFileExist(paths.DownPath + file); }
     std::vector<std::string> roadNames() const {
         std::vector<std::string> names;
         for (const auto& road : scenes.roads) names.push_back(road.name);
         return names;
     }
 
-    VlcPlugin vlcPlugin{TestBox::box};
-    Request request{TestBox::box, vlcPlugin};
+    testing_support::ServiceModules services{*this};
+    Request& request = services.request;
     testing_support::RecordingScenes scenes;
-    YanYuanScene actorList{TestBox::box, request, scenes};
-    YanYuanDetailsScene actorDetails{TestBox::box, request, scenes};
-    SubJect topic{TestBox::box, request, scenes};
+    YanYuanScene actorList{engine, request, scenes};
+    YanYuanDetailsScene actorDetails{engine, request, scenes};
+    SubJect topic{engine, request, scenes};
 };

@@ -70,7 +70,7 @@ TEST(ActorDetail, ShowsTheActorAndTheWorks) {
     // The photo arrived and took the placeholder's place.
     const std::string photo = "XiangGuanBG_" + std::to_string(actor.id) + ".jpg";
     EXPECT_TRUE(h.downloaded(photo));
-    EXPECT_TRUE(h.shows(h.box.DownPath + photo));
+    EXPECT_TRUE(h.shows(h.paths.DownPath + photo));
     const auto& shown = *h.actorDetails.pShowImg;
     EXPECT_EQ(shown.boundingBox().x, 120);
     EXPECT_EQ(shown.boundingBox().y, 450);
@@ -272,7 +272,7 @@ TEST(ActorDetail, AWorkWhoseSceneIsMissingStays) {
     ActorBox h({}, service.base());
     testing_support::RecordingScenes scenes;
     scenes.movieDetailMissing = true;
-    YanYuanDetailsScene actor{h.box, h.request, scenes};
+    YanYuanDetailsScene actor{h.engine, h.request, scenes};
     h.show(actor.create(2, ActorBox::listPage(), {}, VideoRecord{1}, PlayerRecord{3}));
     h.press(Key::Down);
     h.press(Key::Enter);

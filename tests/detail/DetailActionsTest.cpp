@@ -1,6 +1,8 @@
 #include "DetailBox.h"
 
 #include "catalog/FaultPlan.h"
+#include "service/Request.h"
+#include "service/play.h"
 
 using engine::Key;
 using nlohmann::json;
@@ -51,9 +53,9 @@ TEST(DetailActions, FavouriteAndSubscriptionByClass) {
         h.press(Key::Right);
         h.press(Key::Right);
         h.press(Key::Enter);
-        EXPECT_TRUE(h.box.store.get(std::string("favorit:") + c.word + ":" + id));
-        EXPECT_TRUE(h.box.store.get(std::string("subscri:") + c.word + ":" + id));
-        EXPECT_FALSE(h.box.store.get(std::string("history:") + c.word + ":" + id));
+        EXPECT_TRUE(h.store.get(std::string("favorit:") + c.word + ":" + id));
+        EXPECT_TRUE(h.store.get(std::string("subscri:") + c.word + ":" + id));
+        EXPECT_FALSE(h.store.get(std::string("history:") + c.word + ":" + id));
         auto record = h.stored("cache:" + id);
         ASSERT_TRUE(record);
         EXPECT_EQ((*record)["video_id"], title.id);
@@ -72,13 +74,13 @@ TEST(DetailActions, FavouriteTwiceKeepsOneEntryWithTheLaterTime) {
     toAction(h, 2);
     h.press(Key::Enter);
     const std::string key = "favorit:dianying:" + std::to_string(title.id);
-    const auto first = h.box.store.get(key);
+    const auto first = h.store.get(key);
     h.advance(30);
     for (int i = 0; i < 10; ++i) h.press(Key::Enter);
     auto rows = h.play.getrows("SELECT key,value FROM data WHERE key like 'type%' ORDER BY value DESC LIMIT begin,num;",
                                "favorit", 0, 10);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(std::stoll(*h.box.store.get(key)), std::stoll(*first) + 30);
+    EXPECT_EQ(std::stoll(*h.store.get(key)), std::stoll(*first) + 30);
 }
 
 // 播放 on a movie asks for episode 1, writes the history record and only then starts the
@@ -97,21 +99,21 @@ TEST(DetailActions, PlayRecordsFirstThenStartsThePlayer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + c.tvList);
         CatalogDetailBox h;
-        h.box.TVList = c.tvList;
+        h.liveList.list = c.tvList;
         const auto& title = firstOf(h, c.cls);
         h.openMovie(title.id, c.ctlClass);
         h.bridge->watchKey = std::string("history:") + c.word + ":" + std::to_string(title.id);
         toAction(h, 1);
         h.press(Key::Enter);
 
-        const std::string address = h.box.REQUEST_HEAD + "/api/android/play?id=" + std::to_string(title.id) + "&index=1";
+        const std::string address = h.request.REQUEST_HEAD() + "/api/android/play?id=" + std::to_string(title.id) + "&index=1";
         EXPECT_TRUE(h.logged("Url:" + address));
         ASSERT_EQ(h.bridge->plays.size(), 1u);
         ASSERT_EQ(h.bridge->watched.size(), 1u);
         EXPECT_TRUE(h.bridge->watched[0]) << "the history record is written before the player starts";
         // The same reply again, from the response cache: what the player was given.
         std::optional<json> reply;
-        h.request.RequestHttpFreeUrl(17, address, [&](const Request::Reply& r) { reply = r; });
+        h.request.RequestHttpFreeUrl(Command::BoFang, address, [&](const Request::Reply& r) { reply = r; });
         ASSERT_TRUE(reply);
         const std::string text = platform::toJsonText(*reply);
         EXPECT_TRUE(h.logged("json:" + text));
@@ -149,8 +151,8 @@ TEST(DetailActions, OnePlayerPerAcceptedPressAndNoneForAFailedRequest) {
         h.press(Key::Enter);
         h.settle();
         EXPECT_TRUE(h.bridge->plays.empty());
-        EXPECT_FALSE(h.box.store.get("history:dianying:" + std::to_string(title.id)));
-        EXPECT_FALSE(h.box.store.get("cache:" + std::to_string(title.id)));
+        EXPECT_FALSE(h.store.get("history:dianying:" + std::to_string(title.id)));
+        EXPECT_FALSE(h.store.get("cache:" + std::to_string(title.id)));
         h.press(Key::Right);
         EXPECT_EQ(h.focusedControl(DetailScene::kActionRow), 2);
     }
@@ -167,7 +169,7 @@ TEST(DetailActions, BeforeTheDetailsOrWithoutThemTheButtonsOnlyLog) {
         const PagePosition page{TUI_JIAN_ID, FRAME_TUI_JIAN_ID, 3, topicItem ? enCtlClass_ZT : enCtlClass_DY};
         auto scene = h.movie.create(page, VideoRecord{title.id});
         h.engine.director.replaceScene(scene);
-        EXPECT_EQ(h.box.http.inFlight() > 0, !topicItem) << "the details are asked for";
+        EXPECT_EQ(h.http.inFlight() > 0, !topicItem) << "the details are asked for";
         if (!topicItem) {
             // The indicator of the request shows on the scene that waits for it.
             ASSERT_TRUE(h.request.loadingIndicator());
@@ -184,7 +186,7 @@ TEST(DetailActions, BeforeTheDetailsOrWithoutThemTheButtonsOnlyLog) {
             EXPECT_TRUE(h.logged(std::string("DianYingScene: no details yet, ") + button + " does nothing"));
         EXPECT_TRUE(h.scenes.roads.empty());
         EXPECT_TRUE(h.bridge->plays.empty());
-        EXPECT_FALSE(h.box.store.get("cache:" + std::to_string(title.id)));
+        EXPECT_FALSE(h.store.get("cache:" + std::to_string(title.id)));
         EXPECT_EQ(h.sceneName(), "DianYingScene");
     }
 }

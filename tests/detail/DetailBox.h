@@ -14,15 +14,14 @@
 #include "CatalogService.h"
 #include "DumpQueries.h"
 #include "RecordingBridge.h"
+#include "FixedLiveList.h"
 #include "RecordingScenes.h"
+#include "ServiceModules.h"
 #include "TestBox.h"
 #include "detail/DianShiJuScene.h"
 #include "detail/DianYingScene.h"
 #include "detail/Episode.h"
 #include "platform/Json.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
-#include "service/play.h"
 #include "shell/Definitions.h"
 #include "toolkit/UiDump.h"
 
@@ -55,12 +54,12 @@ private:
 // and a bare scene runs, as when a page is about to open a detail scene.
 struct DetailBox : testing_support::TestBox {
     explicit DetailBox(const std::string& serviceUrl) : TestBox(Display::Headless, serviceUrl) {
-        auto watching = std::make_unique<WatchingBridge>(engine.log, box.store);
+        auto watching = std::make_unique<WatchingBridge>(engine.log, store);
         bridge = watching.get();
-        box.bridge = std::move(watching);
-        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+        bridgeSlot = std::move(watching);
+        bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         openStorage();
-        request.load();
+        services.load();
         runBareScene("HomeScene");
     }
 
@@ -105,19 +104,22 @@ struct DetailBox : testing_support::TestBox {
         return found;
     }
     std::optional<nlohmann::json> stored(const std::string& key) {
-        auto value = box.store.get(key);
+        auto value = store.get(key);
         if (!value) return std::nullopt;
         return platform::parseJson(*value);
     }
 
     WatchingBridge* bridge = nullptr;
-    VlcPlugin vlcPlugin{box};
-    Request request{box, vlcPlugin};
-    ::play play{box};
+    testing_support::ServiceModules services{*this};
+    VlcPlugin& vlcPlugin = services.vlcPlugin;
+    Request& request = services.request;
+    ::play& play = services.play;
+    // The live page's list, as a test sets it.
+    testing_support::FixedLiveList liveList;
     testing_support::RecordingScenes scenes;
-    DianYingScene movie{box, request, play, vlcPlugin, scenes};
-    Episode episode{box, request, vlcPlugin};
-    DianShiJuScene series{box, request, play, vlcPlugin, scenes, episode};
+    DianYingScene movie{engine, request, play, vlcPlugin, scenes, liveList};
+    Episode episode{engine, request, vlcPlugin};
+    DianShiJuScene series{engine, request, play, vlcPlugin, scenes, episode};
 };
 
 // The demo catalogue as the service.

@@ -64,9 +64,9 @@ TEST(DetailCallers, EveryOpenerGetsItsSceneAndItsPositionBack) {
         h.settle();
         h.runUntilIdle();
         // The reply is in the response cache under the address that was asked.
-        const std::string address = h.box.REQUEST_HEAD + "/api/android/info/" + (c.detailsPath ? c.detailsPath : "movie") +
+        const std::string address = h.serviceUrl + "/api/android/info/" + (c.detailsPath ? c.detailsPath : "movie") +
                                     "?id=" + std::to_string(title.id);
-        EXPECT_EQ(h.box.store.get(service::cacheKey(address)).has_value(), c.detailsPath != nullptr);
+        EXPECT_EQ(h.store.get(service::cacheKey(address)).has_value(), c.detailsPath != nullptr);
         const DetailScene& shown = scene->name() == "DianYingScene" ? static_cast<DetailScene&>(h.movie) : h.series;
         EXPECT_EQ(shown.ParPageTab, page);
         EXPECT_EQ(shown.history.has_value(), c.detailsPath != nullptr);

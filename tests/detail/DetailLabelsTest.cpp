@@ -134,7 +134,7 @@ TEST(DetailLabels, PosterLandsAtItsSizeAndARecordNamesTheFileOnDisk) {
     const auto& movie = *h.catalogue().ofClass(catalog::ContentClass::Movie)[1];
     h.openMovie(movie.id);
     h.runUntilIdle();
-    const std::string file = h.box.DownPath + "DianYingBG_" + std::to_string(movie.id) + ".jpg";
+    const std::string file = h.paths.DownPath + "DianYingBG_" + std::to_string(movie.id) + ".jpg";
     auto poster = h.sprites(file);
     ASSERT_EQ(poster.size(), 1u);
     EXPECT_EQ(poster[0]["rect"], json({150, 150, 450, 650}));

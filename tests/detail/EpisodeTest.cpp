@@ -1,4 +1,5 @@
 #include "DetailBox.h"
+#include "service/Query.h"
 
 using engine::Key;
 using nlohmann::json;
@@ -114,7 +115,7 @@ TEST(Episode, EnterPlaysTheChosenEpisode) {
     h.keys("drrr");
     ASSERT_EQ(h.episode.AtConfirmNum, 12);
     h.press(Key::Enter);
-    EXPECT_TRUE(h.logged("Url:" + h.box.REQUEST_HEAD + "/api/android/play?id=8001&index=12"));
+    EXPECT_TRUE(h.logged("Url:" + h.serviceUrl + "/api/android/play?id=8001&index=12"));
     EXPECT_TRUE(h.logged("第 12 集"));
     ASSERT_EQ(h.canned.seen().back().param("index"), "12");
     ASSERT_EQ(h.bridge->plays.size(), 1u);
@@ -131,7 +132,7 @@ TEST(Episode, EnterPlaysTheChosenEpisode) {
     h.canned.on("/api/android/play", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
     h.keys("r");
     h.press(Key::Enter);
-    EXPECT_TRUE(h.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(h.showsText(service::kNetworkNotice));
     EXPECT_EQ(h.bridge->plays.size(), 1u);
     EXPECT_EQ(h.episode.AtConfirmNum, 13);
     EXPECT_TRUE(h.series.ScriptKeyPad);
@@ -176,7 +177,7 @@ TEST(Episode, NothingToPickOrOneEpisode) {
         h.keys("rd");
         h.press(Key::Enter);
         EXPECT_TRUE(h.bridge->plays.empty());
-        EXPECT_FALSE(h.logged("Url:" + h.box.REQUEST_HEAD + "/api/android/play?id=8001&index=0"));
+        EXPECT_FALSE(h.logged("Url:" + h.serviceUrl + "/api/android/play?id=8001&index=0"));
         h.press(Key::Back);
         EXPECT_FALSE(h.series.ScriptKeyPad);
         EXPECT_EQ(h.focusedControl(DetailScene::kActionRow), 1);

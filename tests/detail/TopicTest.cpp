@@ -39,7 +39,7 @@ TEST(Topic, ShowsTheBackgroundAndTheItemsOfTheTopic) {
     EXPECT_TRUE(h.shows("Common/Logo.png"));
     const std::string background = "SubJectBG_" + std::to_string(topic.id) + ".jpg";
     EXPECT_TRUE(h.downloaded(background));
-    EXPECT_TRUE(h.shows(h.box.DownPath + background));
+    EXPECT_TRUE(h.shows(h.paths.DownPath + background));
     EXPECT_FALSE(h.shows("Common/MainFrameBK.png"));
     EXPECT_EQ(h.topic.pImgBack->boundingBox().w, 1920);
     EXPECT_EQ(h.topic.pImgBack->boundingBox().h, 1080);
@@ -90,7 +90,7 @@ TEST(Topic, PicturesOfDifferentTopicsNeverShareAFile) {
     EXPECT_TRUE(other.downloaded("SubJect_4_9.jpg"));
     EXPECT_TRUE(other.downloaded("SubJect_5_9.jpg"));
     other.openTopic(topicTile(4), 4);
-    EXPECT_TRUE(other.shows(other.box.DownPath + "SubJect_4_9.jpg"));
+    EXPECT_TRUE(other.shows(other.paths.DownPath + "SubJect_4_9.jpg"));
 }
 
 // An item opens its detail scene by its own class with the topic's position, so that its

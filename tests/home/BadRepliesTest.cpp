@@ -49,11 +49,11 @@ TEST(BadReplies, AReplyForAReplacedHomeSceneChangesNothing) {
     auto& director = h.engine.director;
     director.dispatchKey(Key::Left);
     director.dispatchKey(Key::Right); // 推荐: asks for the recommendation again
-    ASSERT_GT(h.box.http.inFlight(), 0u);
+    ASSERT_GT(h.http.inFlight(), 0u);
 
     showHome(h, recommendRow({enCtlClass_DY}), HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, 101));
     h.run(0.1);
-    EXPECT_EQ(h.box.http.inFlight(), 0u);
+    EXPECT_EQ(h.http.inFlight(), 0u);
     const auto tiles = h.frame(FRAME_TUI_JIAN_ID)["controls"];
     ASSERT_EQ(tiles.size(), 1u) << "the late reply rebuilt the new scene's page";
     EXPECT_EQ(tiles[0]["id"], 101);

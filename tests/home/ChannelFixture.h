@@ -54,9 +54,9 @@ inline std::string countLabel(const HomeBox& h) {
 // The home scene showing a page, with the focus on its title tile (the live page has
 // none: the focus stays on the first one), its first slice and posters in.
 inline void showPage(HomeBox& h, int pageId) {
-    if (!h.box.store.isOpen()) {
+    if (!h.store.isOpen()) {
         h.openStorage();
-        h.request.load();
+        h.services.load();
     }
     showHome(h, recommendRow({enCtlClass_DY}), HomeScene::Page(pageId, FRAME_TITLE_ID, pageId));
     h.runUntilIdle();
@@ -73,13 +73,13 @@ inline void focusGrid(HomeBox& h) {
 inline std::vector<std::string> loggedRequests(const HomeBox& h, const std::string& listPath) {
     std::vector<std::string> lines;
     for (const auto& line : h.log())
-        if (line.rfind(h.box.REQUEST_HEAD + listPath, 0) == 0) lines.push_back(line.substr(h.box.REQUEST_HEAD.size()));
+        if (line.rfind(h.serviceUrl + listPath, 0) == 0) lines.push_back(line.substr(h.serviceUrl.size()));
     return lines;
 }
 
 // The reply the response cache holds for an address, or null.
 inline nlohmann::json cachedReply(HomeBox& h, const std::string& address) {
-    auto body = service::freshBody(h.box.store.get(service::cacheKey(address)), h.engine.clock.epochSeconds());
+    auto body = service::freshBody(h.store.get(service::cacheKey(address)), h.engine.clock.epochSeconds());
     return body ? nlohmann::json::parse(*body) : nlohmann::json();
 }
 

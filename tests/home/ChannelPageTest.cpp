@@ -1,4 +1,5 @@
 #include "ChannelFixture.h"
+#include "service/Request.h"
 
 #include <filesystem>
 #include <set>
@@ -55,7 +56,7 @@ TEST(ChannelPages, EachPageShowsItsMenuFirstSliceAndCount) {
         showPage(h, c.pageId);
         const ChannelFamily& f = c.family;
         EXPECT_EQ(h.homeScene.clientName, f.clientName);
-        EXPECT_EQ(h.box.REQUEST_LAYERID, f.pageObject);
+        EXPECT_EQ(h.request.REQUEST_LAYERID(), f.pageObject);
         std::vector<int> frames;
         const auto main = h.mainFrame();
         for (const auto& frame : main["frames"]) frames.push_back(frame["id"]);
@@ -80,7 +81,7 @@ TEST(ChannelPages, EachPageShowsItsMenuFirstSliceAndCount) {
         EXPECT_EQ(countLabel(h), "全部  共" + std::to_string(all.size()) + "部");
         EXPECT_TRUE(h.showsText(countLabel(h)));
 
-        const std::string address = h.box.REQUEST_HEAD + std::string(f.listPath) + "?classify=全部&index=0";
+        const std::string address = h.serviceUrl + std::string(f.listPath) + "?classify=全部&index=0";
         const auto reply = cachedReply(h, address);
         ASSERT_TRUE(reply.is_object()) << "no reply for " << address;
         const auto& first = grid["controls"][0];
@@ -88,7 +89,7 @@ TEST(ChannelPages, EachPageShowsItsMenuFirstSliceAndCount) {
         EXPECT_EQ(first["name"], reply["data"][0]["VideoName"]);
         EXPECT_EQ(first["title"], reply["data"][0][f.titleFromContext ? "VideoContext" : "VideoName"]);
         for (int id : idsOf(grid)) {
-            const std::string poster = h.box.DownPath + c.posterPrefix + std::to_string(id) + ".jpg";
+            const std::string poster = h.paths.DownPath + c.posterPrefix + std::to_string(id) + ".jpg";
             EXPECT_TRUE(std::filesystem::exists(poster)) << poster;
         }
 
@@ -159,7 +160,7 @@ TEST(ChannelPages, TheGridStopsAtRow32AndKeepsAskingThere) {
     h.runUntilIdle();
     EXPECT_EQ(idsOf(h.frame(FRAME_DIANYING_VIEW)), firstOf(all, 160));
     EXPECT_EQ(h.homeScene_DY.GetViewFrame()->GetCurCIndex(), 32);
-    const std::string next = h.box.REQUEST_HEAD + "/api/android/lists/movie?classify=全部&index=160";
+    const std::string next = h.serviceUrl + "/api/android/lists/movie?classify=全部&index=160";
     EXPECT_TRUE(cachedReply(h, next).is_null()) << "nothing asked beyond the grid before the last row";
 
     h.press(Key::Down);
@@ -240,7 +241,7 @@ TEST(ChannelPages, RepliesOfAnEarlierListAreDropped) {
             h.runUntilIdle();
         }
         for (Key k : c.keys) h.engine.director.dispatchKey(k);
-        EXPECT_GT(h.box.http.inFlight(), 1u) << "the requests are under way together";
+        EXPECT_GT(h.http.inFlight(), 1u) << "the requests are under way together";
         h.runUntilIdle();
         const auto ids = idsOf(h.frame(FRAME_DIANYING_VIEW));
         EXPECT_EQ(ids, c.expected);
@@ -254,22 +255,22 @@ TEST(ChannelPages, RepliesOfAnEarlierListAreDropped) {
 TEST(ChannelPages, AReplyForAPageNoLongerShowingIsDropped) {
     HomeBox h;
     showPage(h, ZHI_BO_ID);
-    const std::string liveList = h.box.TVList;
+    const std::string liveList = h.homeScene_ZB.TVList();
     ASSERT_FALSE(liveList.empty());
     h.advance(601); // every cached reply is stale: each request goes to the network
     h.run(0.05);
 
     h.homeScene_ZB.OnEnter(FRAME_ZHIBUO_MENU, 2); // 地方卫视
-    ASSERT_GT(h.box.http.inFlight(), 0u);
+    ASSERT_GT(h.http.inFlight(), 0u);
     h.homeScene.nextPage(DIAN_YING_ID); // as a title bar move does
     const auto moviesGrid = h.homeScene_DY.GetViewFrame();
     h.homeScene_DY.LoadVideoItem();     // the movies page's next slice is under way too...
     h.homeScene.nextPage(DIAN_SHI_JU_ID); // ...when the viewer moves on
     h.runUntilIdle();
 
-    EXPECT_EQ(h.box.TVList, liveList) << "a dropped reply leaves the channel list";
+    EXPECT_EQ(h.homeScene_ZB.TVList(), liveList) << "a dropped reply leaves the channel list";
     EXPECT_EQ(h.homeScene.clientName, "DianShiJu");
-    EXPECT_EQ(h.box.REQUEST_LAYERID, "HomeScene_DSJ");
+    EXPECT_EQ(h.request.REQUEST_LAYERID(), "HomeScene_DSJ");
     EXPECT_EQ(idsOf(h.frame(FRAME_DIANSHIJU_VIEW)), firstOf(listedIds(ContentClass::Series, menuList("全部")), 20));
     EXPECT_EQ(moviesGrid->GetCtlCount(), 0) << "the movies page's replies added nothing";
     EXPECT_FALSE(h.homeScene_DY.GetViewFrame()) << "the page let go of its frames when it was left";
@@ -400,7 +401,7 @@ TEST(ChannelPages, TheLivePageIsReachedOnlyFromTheLeftEdgeOfAnimation) {
     h.press(Key::Left); // the page's left edge
     h.runUntilIdle();
     EXPECT_EQ(h.homeScene.clientName, "ZhiBo");
-    EXPECT_EQ(h.box.REQUEST_LAYERID, "HomeScene_ZB");
+    EXPECT_EQ(h.request.REQUEST_LAYERID(), "HomeScene_ZB");
     EXPECT_EQ(h.frame(FRAME_TITLE_ID)["chosen"], DONG_MAN_ID);
     EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), DONG_MAN_ID);
     EXPECT_FALSE(h.frame(FRAME_ZHIBUO_VIEW).is_null());
@@ -421,20 +422,20 @@ TEST(ChannelPages, TheLivePageIsReachedOnlyFromTheLeftEdgeOfAnimation) {
 TEST(ChannelPages, TheChannelListHoldsTheLastLiveSlice) {
     HomeBox h;
     showPage(h, ZHI_BO_ID);
-    const std::string head = h.box.REQUEST_HEAD + "/api/android/lists/live?classify=";
-    EXPECT_EQ(nlohmann::json::parse(h.box.TVList), cachedReply(h, head + "全部&index=0"));
+    const std::string head = h.serviceUrl + "/api/android/lists/live?classify=";
+    EXPECT_EQ(nlohmann::json::parse(h.homeScene_ZB.TVList()), cachedReply(h, head + "全部&index=0"));
     focusGrid(h);
     for (int i = 0; i < 8; ++i) h.press(Key::Down);
     h.runUntilIdle();
     ASSERT_EQ(h.frame(FRAME_ZHIBUO_VIEW)["controls"].size(), 40u);
     const auto third = cachedReply(h, head + "全部&index=40");
     ASSERT_TRUE(third.is_object()) << "paged down twice";
-    EXPECT_EQ(nlohmann::json::parse(h.box.TVList), third);
+    EXPECT_EQ(nlohmann::json::parse(h.homeScene_ZB.TVList()), third);
 
     h.homeScene_ZB.OnEnter(FRAME_ZHIBUO_MENU, 4); // 体育竞技
     h.runUntilIdle();
     const auto sports = cachedReply(h, head + "体育竞技&index=0");
-    EXPECT_EQ(nlohmann::json::parse(h.box.TVList), sports);
+    EXPECT_EQ(nlohmann::json::parse(h.homeScene_ZB.TVList()), sports);
     EXPECT_EQ(idsOf(h.frame(FRAME_ZHIBUO_VIEW)), listedIds(ContentClass::Live, menuList("体育竞技")));
     EXPECT_EQ(countLabel(h), "体育竞技  共" + std::to_string(sports["total"].get<int>()) + "部");
     EXPECT_EQ(h.frame(FRAME_ZHIBUO_MENU)["chosen"], 4);

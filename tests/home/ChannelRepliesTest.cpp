@@ -26,14 +26,13 @@ struct CannedSeries {
         service.on(kSeriesList, [answer](const httplib::Request& req, httplib::Response& res) {
             res.set_content(answer(std::stoi(req.get_param_value("index"))), "application/json");
         });
-        h.box.REQUEST_HEAD = service.base();
         showPage(h, DIAN_SHI_JU_ID);
     }
     std::vector<int> tiles() const { return idsOf(h.frame(FRAME_DIANSHIJU_VIEW)); }
     std::vector<std::string> requests() const { return loggedRequests(h, kSeriesList); }
 
     CannedServer service;
-    HomeBox h;
+    HomeBox h{{}, service.base()};
 };
 
 std::string request(int index) { return std::string(kSeriesList) + "?classify=全部&index=" + std::to_string(index); }
@@ -113,7 +112,7 @@ TEST(ChannelReplies, APosterThatFailsLeavesItsTileOnThePlaceholder) {
     });
     auto& h = s.h;
     EXPECT_TRUE(h.logged("HTTPDownload failed !!!"));
-    EXPECT_FALSE(std::filesystem::exists(h.box.DownPath + "DianShiJu_1.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(h.paths.DownPath + "DianShiJu_1.jpg"));
     EXPECT_EQ(s.tiles(), (std::vector<int>{1, 2}));
     EXPECT_EQ(h.homeScene_DSJ.GetViewFrame()->GetCtl(2)->GetImgBack()->imageName(), "Common/ImgReady.png");
     focusGrid(h);

@@ -27,7 +27,7 @@ TEST(HomeFocus, ALateRecommendReplyHandsTheFocusToTheTitleBar) {
     // Keys straight to the scene, so that the request stays under way between them.
     director.dispatchKey(Key::Left); // 个人: not part of the portal yet, the page stays
     director.dispatchKey(Key::Right); // 推荐: asks for the recommendation again
-    ASSERT_GT(h.box.http.inFlight(), 0u);
+    ASSERT_GT(h.http.inFlight(), 0u);
     director.dispatchKey(Key::Down);
     auto oldCentre = home.tvFrame->GetSelFrame();
     ASSERT_EQ(oldCentre->GetCtlID(), FRAME_TUI_JIAN_ID);

@@ -10,23 +10,25 @@
 #include "CatalogService.h"
 #include "DumpQueries.h"
 #include "RecordingScenes.h"
+#include "ServiceModules.h"
 #include "TestBox.h"
 #include "home/ChannelFamily.h"
 #include "home/HomeScene.h"
 #include "home/HomeScene_Channel.h"
 #include "home/HomeScene_TuiJian.h"
 #include "home/HomeScene_ZB.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
 #include "shell/Definitions.h"
 #include "toolkit/UiDump.h"
 
 // The home scene and its pages on a headless test box, against the demo catalogue, with
 // the roads to other scenes recorded.
 struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
-    explicit HomeBox(std::vector<catalog::Fault> faults = {})
-        : CatalogService(std::move(faults)), TestBox(Display::Headless, server->baseUrl()) {
-        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+    explicit HomeBox(std::vector<catalog::Fault> faults = {}) : HomeBox(std::move(faults), std::string()) {}
+    // Against another service at `serviceUrl`; the demo catalogue still runs beside it.
+    HomeBox(std::vector<catalog::Fault> faults, const std::string& serviceUrl)
+        : CatalogService(std::move(faults)),
+          TestBox(Display::Headless, serviceUrl.empty() ? server->baseUrl() : serviceUrl) {
+        bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         scenes.home = [this](const nlohmann::json* reply, const PagePosition& page) {
             return homeScene.create(reply, page);
         };
@@ -38,10 +40,8 @@ struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
     // the loading scene hands over to it, with every picture downloaded.
     void startToHome() {
         openStorage();
-        request.load();
-        std::optional<nlohmann::json> reply;
-        request.RequestHttp(1, [&](const Request::Reply& r) { reply = r; });
-        settle();
+        services.load();
+        const std::optional<nlohmann::json> reply = services.recommendation();
         ASSERT_TRUE(reply) << "no recommendation from the catalogue";
         engine.director.runWithScene(homeScene.create(&*reply, HomeScene::Page(TUI_JIAN_ID, 1, 1)));
         run(0.05);
@@ -61,14 +61,14 @@ struct HomeBox : testing_support::CatalogService, testing_support::TestBox {
     int focusedFrame() const { return testing_support::focusedFrameOf(dump()); }
     int focusedControl(int frameId) const { return testing_support::focusedControlOf(dump(), frameId); }
 
-    VlcPlugin vlcPlugin{box};
-    Request request{box, vlcPlugin};
+    testing_support::ServiceModules services{*this};
+    Request& request = services.request;
     testing_support::RecordingScenes scenes;
-    HomeScene homeScene{box, request, scenes};
-    HomeScene_TuiJian homeScene_TuiJian{box, request, homeScene, scenes};
-    HomeScene_Channel homeScene_DY{box, request, homeScene, scenes, kMovieFamily};
-    HomeScene_Channel homeScene_DSJ{box, request, homeScene, scenes, kSeriesFamily};
-    HomeScene_Channel homeScene_DM{box, request, homeScene, scenes, kAnimationFamily};
-    HomeScene_Channel homeScene_ZY{box, request, homeScene, scenes, kVarietyFamily};
-    HomeScene_ZB homeScene_ZB{box, request, homeScene, scenes};
+    HomeScene homeScene{engine, request, scenes};
+    HomeScene_TuiJian homeScene_TuiJian{engine, request, homeScene, scenes};
+    HomeScene_Channel homeScene_DY{engine, request, homeScene, scenes, kMovieFamily};
+    HomeScene_Channel homeScene_DSJ{engine, request, homeScene, scenes, kSeriesFamily};
+    HomeScene_Channel homeScene_DM{engine, request, homeScene, scenes, kAnimationFamily};
+    HomeScene_Channel homeScene_ZY{engine, request, homeScene, scenes, kVarietyFamily};
+    HomeScene_ZB homeScene_ZB{engine, request, homeScene, scenes};
 };

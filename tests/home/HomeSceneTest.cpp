@@ -137,7 +137,7 @@ TEST(HomeScene, RecommendPicturesAreStoredByListPosition) {
     auto reply = h.homeScene_TuiJian.TuiJianTab["data"];
     ASSERT_FALSE(reply.empty());
     for (std::size_t i = 1; i <= reply.size(); ++i) {
-        std::string file = h.box.DownPath + "TuiJian_" + std::to_string(i) + ".jpg";
+        std::string file = h.paths.DownPath + "TuiJian_" + std::to_string(i) + ".jpg";
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
     }
     // Each tile shows its own downloaded picture.

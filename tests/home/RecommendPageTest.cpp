@@ -63,8 +63,8 @@ TEST(RecommendPage, ATileWhoseSceneIsMissingStays) {
     HomeBox h;
     testing_support::RecordingScenes scenes;
     scenes.movieDetailMissing = true;
-    HomeScene homeScene{h.box, h.request, scenes};
-    HomeScene_TuiJian page{h.box, h.request, homeScene, scenes};
+    HomeScene homeScene{h.engine, h.request, scenes};
+    HomeScene_TuiJian page{h.engine, h.request, homeScene, scenes};
     homeScene.setPages({page.pageEntry()});
     h.openStorage();
     const auto reply = recommendRow({enCtlClass_DY});

@@ -1,6 +1,7 @@
 #include "PersonalPagesBox.h"
 
 #include "CannedServer.h"
+#include "service/Query.h"
 
 using engine::Key;
 
@@ -132,7 +133,7 @@ TEST(GeRenTitles, TheProfileShowsTheNameAndThePictureOrKeepsThePlaceholder) {
     b.engine.director.runWithScene(b.homeScene.create(nullptr, HomeScene::Page(GE_REN_ID, 1, GE_REN_ID)));
     b.run(0.1); // the notice is still up
     EXPECT_TRUE(b.logged("HTTPRequest failed !!!"));
-    EXPECT_TRUE(b.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(b.showsText(service::kNetworkNotice));
     EXPECT_EQ(b.geRen.m_pName->string(), "");
 }
 
@@ -155,7 +156,7 @@ TEST(GeRenTitles, RepliesForAPageThatHasGoneAreDropped) {
 TEST(GeRenTitles, RecordsThatDoNotDecodeOrHaveAnotherFormAreSkippedAndNeverChanged) {
     PersonalPagesBox b;
     b.record(play::kHistory, 2, 101, "好片");
-    auto& store = b.box.store;
+    auto& store = b.store;
     const std::string later = std::to_string(b.clock.epochSeconds() + 10);
     const std::pair<const char*, const char*> entries[] = {
         {"history:dianying:102", nullptr},                        // no title record
@@ -242,7 +243,7 @@ TEST(GeRenTitles, ATileWhoseSceneIsMissingStaysOnThePage) {
     PersonalPagesBox b;
     testing_support::RecordingScenes none;
     none.movieDetailMissing = true;
-    HomeScene_GeRen page{b.box, b.request, b.play, b.homeScene, none};
+    HomeScene_GeRen page{b.engine, b.request, b.play, b.homeScene, none};
     b.homeScene.setPages({page.pageEntry()});
     b.record(play::kHistory, 2, 101);
     b.showPage(GE_REN_ID);

@@ -1,4 +1,5 @@
 #include "PersonalPagesBox.h"
+#include "service/Request.h"
 
 using engine::Key;
 
@@ -29,14 +30,14 @@ TEST(HomePages, EachPageBringsItsFramesAndTakesEverythingAlongWhenItGoes) {
     EXPECT_EQ(b.homeScene.clientFram.size(), 6u);
     EXPECT_TRUE(showsImage(d, "Common/ClassifyBG.png"));
     EXPECT_TRUE(b.showsText("历史记录"));
-    EXPECT_EQ(b.box.REQUEST_LAYERID, "HomeScene_GeRen");
+    EXPECT_EQ(b.request.REQUEST_LAYERID(), "HomeScene_GeRen");
 
     for (int i = 0; i < 6; ++i) b.press(Key::Right); // along the bar to 设置
     d = b.dump();
     EXPECT_EQ(b.homeScene.clientName, "SheZhi");
     EXPECT_EQ(frameIds(d), (std::vector<int>{FRAME_TITLE_ID, FRAME_SHE_ZHI_ID}));
     EXPECT_EQ(b.homeScene.clientFram.size(), 3u);
-    EXPECT_EQ(b.box.REQUEST_LAYERID, "SettingUpLeft");
+    EXPECT_EQ(b.request.REQUEST_LAYERID(), "SettingUpLeft");
     // Nothing of the personal page stays: its lists, its category list, its picture.
     EXPECT_FALSE(showsImage(d, "Common/ClassifyBG.png"));
     EXPECT_FALSE(b.showsText("历史记录"));

@@ -14,6 +14,7 @@
 #include "TestBox.h"
 #include "engine/Sprite.h"
 #include "personal/ProfilePicture.h"
+#include "service/play.h"
 #include "shell/Definitions.h"
 #include "toolkit/UiDump.h"
 
@@ -45,9 +46,7 @@ struct PersonalPagesBox : testing_support::CatalogService, testing_support::Test
     }
     // The home scene on the recommend page, from the catalogue's recommendation.
     void showRecommend() {
-        std::optional<nlohmann::json> reply;
-        request.RequestHttp(1, [&](const Request::Reply& r) { reply = r; });
-        settle();
+        const std::optional<nlohmann::json> reply = services.recommendation();
         ASSERT_TRUE(reply) << "no recommendation";
         engine.director.runWithScene(homeScene.create(&*reply, HomeScene::Page(TUI_JIAN_ID, 1, 1)));
         run(0.05);
@@ -75,7 +74,7 @@ struct PersonalPagesBox : testing_support::CatalogService, testing_support::Test
     // Every entry of the store that is not a cached reply or picture (their keys are
     // digits only), to show that reading the viewing records changed none.
     std::string recordsContent() {
-        return box.store.query("SELECT key,value FROM data WHERE key GLOB '*[^0-9]*' ORDER BY key;");
+        return store.query("SELECT key,value FROM data WHERE key GLOB '*[^0-9]*' ORDER BY key;");
     }
 
     ::classify& list = geRen.classify;
@@ -84,10 +83,10 @@ struct PersonalPagesBox : testing_support::CatalogService, testing_support::Test
 private:
     PersonalPagesBox(std::vector<catalog::Fault> faults, const std::optional<std::string>& serviceUrl)
         : CatalogService(std::move(faults)), TestBox(Display::Headless, serviceUrl.value_or(server->baseUrl())),
-          HomePagesModules(box) {
-        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+          HomePagesModules(static_cast<TestBox&>(*this)) {
+        bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         openStorage();
-        box.userDefault.open(dataDir() + "/" + platform::UserDefault::kFileName);
-        request.load();
+        userDefault.open(dataDir() + "/" + platform::UserDefault::kFileName);
+        services.load();
     }
 };

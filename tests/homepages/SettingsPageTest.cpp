@@ -18,7 +18,7 @@ struct SettingsBox : PersonalPagesBox {
         for (const auto& label : settings.m_Right.m_pValues) texts.push_back(label->string());
         return texts;
     }
-    std::string stored(const char* key) const { return box.userDefault.getString(key); }
+    std::string stored(const char* key) const { return userDefault.getString(key); }
     bool panelShown() const {
         return settings.m_Right.m_pLayer && settings.m_Right.m_pLayer->isShownOnScreen();
     }
@@ -27,9 +27,9 @@ struct SettingsBox : PersonalPagesBox {
 
 TEST(SettingsPage, TheFirstShowWritesTheDefaultsAndShowsEveryFirstValue) {
     SettingsBox b;
-    EXPECT_FALSE(b.box.userDefault.getBool("isSettingUp"));
+    EXPECT_FALSE(b.userDefault.getBool("isSettingUp"));
     b.showPage(SHE_ZHI_ID);
-    EXPECT_TRUE(b.box.userDefault.getBool("isSettingUp"));
+    EXPECT_TRUE(b.userDefault.getBool("isSettingUp"));
     EXPECT_EQ(b.stored("Upcontent1"), "[1,1,1,1]");
     EXPECT_EQ(b.stored("Upcontent2"), "[1,1,1]");
     EXPECT_EQ(b.values(), (std::vector<std::string>{"全屏", "硬解优先", "标清", "跳过"}));
@@ -161,9 +161,9 @@ TEST(SettingsPage, LeavingAndComingBackShowsTheStoredValuesFromTheFirstItem) {
 TEST(SettingsPage, AStoredListThatIsNotAWholePanelShowsThatPanelsDefaults) {
     for (const char* bad : {"[2,2]", "[2,2,1,1,", "[2,3,1,1]", "{}", "[\"2\",\"2\",\"2\",\"2\"]"}) {
         SettingsBox b;
-        b.box.userDefault.setBool("isSettingUp", true);
-        b.box.userDefault.setString("Upcontent1", bad);
-        b.box.userDefault.setString("Upcontent2", "[2,2,2]");
+        b.userDefault.setBool("isSettingUp", true);
+        b.userDefault.setString("Upcontent1", bad);
+        b.userDefault.setString("Upcontent2", "[2,2,2]");
         b.showSettings();
         EXPECT_EQ(b.values(), (std::vector<std::string>{"全屏", "硬解优先", "标清", "跳过"})) << bad;
         EXPECT_EQ(b.stored("Upcontent1"), bad) << "showing writes nothing";

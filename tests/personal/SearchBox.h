@@ -9,6 +9,7 @@
 #include "CatalogService.h"
 #include "DumpQueries.h"
 #include "RecordingScenes.h"
+#include "ServiceModules.h"
 #include "TestBox.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -16,8 +17,6 @@
 #include "personal/ImportAlter.h"
 #include "personal/classify_find.h"
 #include "personal/search.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
 #include "toolkit/UiDump.h"
 
 // The search scene with its keypad and category box on a headless test box, against the
@@ -29,13 +28,13 @@ struct SearchBox : testing_support::CatalogService, testing_support::TestBox {
     SearchBox(std::vector<catalog::Fault> faults, const std::string& serviceUrl)
         : CatalogService(std::move(faults)),
           TestBox(Display::Headless, serviceUrl.empty() ? server->baseUrl() : serviceUrl) {
-        box.bridge->setDeviceId("aa:bb:cc:dd:ee:ff");
+        bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
     }
 
     // The search scene running, as the home scene's search tile opens it.
     void open() {
         openStorage();
-        request.load();
+        services.load();
         engine.director.runWithScene(scene.create());
         settle();
     }
@@ -75,7 +74,7 @@ struct SearchBox : testing_support::CatalogService, testing_support::TestBox {
     // Types `text` and presses the magnifier; the reply is in when it returns.
     void searchFor(const std::string& text) {
         askFor(text);
-        box.http.drainAll();
+        http.drainAll();
         settle();
     }
 
@@ -99,11 +98,11 @@ struct SearchBox : testing_support::CatalogService, testing_support::TestBox {
     std::string categoryText() const { return classify.Content->string(); }
     const std::vector<testing_support::RecordingScenes::Road>& roads() const { return scenes.roads; }
 
-    VlcPlugin vlcPlugin{TestBox::box};
-    Request request{TestBox::box, vlcPlugin};
+    testing_support::ServiceModules services{*this};
+    Request& request = services.request;
     testing_support::RecordingScenes scenes;
-    HomeScene_ChaZhao scene{TestBox::box, request, scenes, keypad, classify};
-    search keypad{TestBox::box, scene, importAlter, classify};
+    HomeScene_ChaZhao scene{engine, request, scenes, keypad, classify};
+    search keypad{engine, scene, importAlter, classify};
     ImportAlter importAlter{keypad};
-    classify_find classify{TestBox::box, scene};
+    classify_find classify{engine, scene};
 };

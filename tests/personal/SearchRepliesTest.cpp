@@ -4,6 +4,7 @@
 
 #include "CannedServer.h"
 #include "catalog/ListQuery.h"
+#include "service/Query.h"
 #include "shell/Definitions.h"
 
 using engine::Key;
@@ -148,7 +149,7 @@ TEST(SearchReplies, BrokenRepliesChangeNothing) {
     h.press(Key::Enter);
     h.searchFor("X");
     EXPECT_TRUE(h.logged("HTTPRequest failed !!!"));
-    EXPECT_TRUE(h.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(h.showsText(service::kNetworkNotice));
     EXPECT_EQ(h.categoryText(), counts);
 }
 
@@ -161,7 +162,7 @@ TEST(SearchReplies, OvertakenRepliesAreDropped) {
 
     // Two searches before either answer: only the second one's results show.
     h.askFor("S");
-    ASSERT_GT(h.box.http.inFlight(), 0u);
+    ASSERT_GT(h.http.inFlight(), 0u);
     for (Key k : {Key::Left, Key::Left, Key::Left, Key::Enter}) director.dispatchKey(k); // 清空
     for (Key k : {Key::Left, Key::Enter, Key::Up}) director.dispatchKey(k);               // 9, X
     for (int i = 0; i < 10; ++i) director.dispatchKey(Key::Left);                           // the magnifier
@@ -197,9 +198,9 @@ TEST(SearchReplies, ASliceAskedForTwiceIsAddedOnce) {
         director.dispatchKey(Key::Down);
         // The request goes out on the next turn of the loop and stays unanswered.
         h.advance(1.0 / 60);
-        h.box.step();
+        h.step();
     }
-    EXPECT_GE(h.box.http.inFlight(), 2u);
+    EXPECT_GE(h.http.inFlight(), 2u);
     h.run(0.1);
     EXPECT_EQ(h.tiles().size(), x.matches.size());
     std::set<int> ids;

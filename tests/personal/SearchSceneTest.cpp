@@ -1,6 +1,7 @@
 #include "SearchBox.h"
 
 #include "catalog/ListQuery.h"
+#include "service/Request.h"
 #include "shell/Definitions.h"
 
 using engine::Key;
@@ -32,7 +33,7 @@ TEST(SearchScene, OpensWithTheKeyPadFocusedAndNothingFound) {
     SearchBox h;
     h.open();
     EXPECT_EQ(h.sceneName(), "HomeScene_ChaZhao");
-    EXPECT_EQ(h.box.REQUEST_LAYERID, "HomeScene_ChaZhao");
+    EXPECT_EQ(h.request.REQUEST_LAYERID(), "HomeScene_ChaZhao");
     EXPECT_EQ(h.focusedFrame(), kKeyPad);
     EXPECT_TRUE(h.scene.ScriptKeyPad);
     const auto frames = testing_support::mainFrameOf(h.dump())["frames"];
@@ -83,7 +84,7 @@ TEST(SearchScene, ASearchWithResultsShowsCountsAndMovesTheFocusToTheCategoryBox)
 
     // Posters arrive under the search's picture prefix.
     h.runUntilIdle();
-    EXPECT_TRUE(engine::FileUtils::isFileExist(h.box.DownPath + "Find_" + std::to_string(want.matches[0]->id) + ".jpg"));
+    EXPECT_TRUE(engine::FileUtils::isFileExist(h.paths.DownPath + "Find_" + std::to_string(want.matches[0]->id) + ".jpg"));
 
     // Down into the grid; left from its first column to the keypad; up from its top row
     // back to the category box.

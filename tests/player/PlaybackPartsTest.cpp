@@ -45,9 +45,9 @@ TEST(PlaybackParts, TheVideoSettingsBecomeMpvOptions) {
         SCOPED_TRACE(c.stored ? c.stored : "nothing stored");
         TestBox b;
         b.openStorage();
-        if (c.stored) b.box.userDefault.setString("Upcontent1", c.stored);
+        if (c.stored) b.userDefault.setString("Upcontent1", c.stored);
         b.engine.log.clearCapture();
-        const auto settings = player::readPlaybackSettings(b.box.userDefault, b.engine.log);
+        const auto settings = player::readPlaybackSettings(b.userDefault, b.engine.log);
         EXPECT_EQ(asMap(settings), c.options);
         EXPECT_EQ(settings.skipOpeningAndEnding, c.skip);
         EXPECT_EQ(b.log(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
@@ -59,7 +59,7 @@ TEST(PlaybackParts, TheVideoSettingsBecomeMpvOptions) {
 TEST(PlaybackParts, ResumePositionsAreKeptReadAndForgotten) {
     TestBox b;
     b.openStorage();
-    player::ResumePositions positions(b.box.store);
+    player::ResumePositions positions(b.store);
     EXPECT_EQ(positions.find("10045:1"), std::nullopt);
     positions.remember("10045:1", 83.25);
     positions.remember("10045:2", 5);
@@ -68,11 +68,11 @@ TEST(PlaybackParts, ResumePositionsAreKeptReadAndForgotten) {
     EXPECT_EQ(positions.find("10045:1"), std::nullopt);
     EXPECT_EQ(positions.find("10045:2"), 5);
     for (const char* stored : {"abc", "", "12s", "-4", "nan", "inf"}) {
-        b.box.store.setIn(player::ResumePositions::kTable, "k", stored);
+        b.store.setIn(player::ResumePositions::kTable, "k", stored);
         EXPECT_EQ(positions.find("k"), std::nullopt) << stored;
-        EXPECT_EQ(b.box.store.getIn(player::ResumePositions::kTable, "k"), std::nullopt) << stored;
+        EXPECT_EQ(b.store.getIn(player::ResumePositions::kTable, "k"), std::nullopt) << stored;
     }
-    EXPECT_FALSE(b.box.store.get("10045:2")) << "the viewing records' table is left alone";
+    EXPECT_FALSE(b.store.get("10045:2")) << "the viewing records' table is left alone";
 }
 
 // Each press seeks 10 s; a held key (repeats close together) seeks further the longer it is

@@ -21,7 +21,7 @@ struct ActorPortal : CatalogPortal {
     // Puts up the scene a road made, as the scene that took the road does.
     void show(const engine::ScenePtr& scene) {
         ASSERT_TRUE(scene);
-        portal->box.engine.director.replaceScene(scene);
+        portal->engine().director.replaceScene(scene);
         settle();
     }
     std::vector<int> tileIds(int frameId) const {
@@ -50,7 +50,7 @@ struct ActorPortal : CatalogPortal {
         ASSERT_EQ(sceneName(), "YanYuanDetailsScene");
     }
     int countLogged(const std::string& line) const {
-        const auto& lines = portal->box.engine.log.captured();
+        const auto& lines = portal->engine().log.captured();
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
     const DetailScene& detailScene() {
@@ -225,7 +225,7 @@ TEST(ActorsAndTopics, WorksOpenAsTheirDetailSceneWithTheActorsClasses) {
         return hasWorkOf(c, a, catalog::ContentClass::Animation);
     });
     ASSERT_TRUE(animator) << "no actor of a movie plays in an animation";
-    auto& store = h.portal->box.store;
+    auto& store = h.portal->store();
 
     // The host of a live channel, reached through the channel's own actors.
     h.show(h.portal->createMovieDetail(PagePosition{ZHI_BO_ID, FRAME_ZHIBUO_VIEW, live->id, enCtlClass_ZB},

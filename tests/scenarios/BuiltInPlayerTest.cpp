@@ -70,7 +70,7 @@ struct PlayingPortal : CatalogPortal {
         ASSERT_TRUE(runUntil([&] { return position() >= 10.5; }));
     }
     void showDetails(const PagePosition& page, int id) {
-        portal->box.engine.director.replaceScene(portal->createMovieDetail(page, VideoRecord{id}));
+        portal->engine().director.replaceScene(portal->createMovieDetail(page, VideoRecord{id}));
         portal->runFor(0.05);
         portal->runUntilIdle();
         ASSERT_EQ(sceneName(), "DianYingScene");
@@ -84,14 +84,14 @@ struct PlayingPortal : CatalogPortal {
     bool shows(const std::string& text) const { return testing_support::showsTextIn(dump(), text); }
     int countLoggedPrefix(const std::string& start) const {
         int n = 0;
-        for (const auto& line : portal->box.engine.log.captured()) n += line.rfind(start, 0) == 0;
+        for (const auto& line : portal->engine().log.captured()) n += line.rfind(start, 0) == 0;
         return n;
     }
     bool onPlayButton() const {
         return focusedFrame() == DetailScene::kActionRow && focusedControl(DetailScene::kActionRow) == 1;
     }
     std::optional<std::string> keptPosition(const catalog::Title& title) const {
-        return portal->box.store.getIn(player::ResumePositions::kTable, std::to_string(title.id) + ":1");
+        return portal->store().getIn(player::ResumePositions::kTable, std::to_string(title.id) + ":1");
     }
 };
 
@@ -105,10 +105,10 @@ TEST(BuiltInPlayer, AMoviePlaysPausesSeeksAndBackReturnsToTheDetails) {
     PlayingPortal h;
     const catalog::Title& movie = h.movie();
     h.playMovie(movie);
-    ASSERT_TRUE(h.playing()) << "the play went to " << h.portal->box.bridge->playerCommand();
+    ASSERT_TRUE(h.playing()) << "the play went to " << h.portal->bridge().playerCommand();
     EXPECT_EQ(h.player()["title"], movie.name);
     EXPECT_EQ(h.player()["live"], false);
-    EXPECT_TRUE(h.portal->box.store.get("history:dianying:" + std::to_string(movie.id)));
+    EXPECT_TRUE(h.portal->store().get("history:dianying:" + std::to_string(movie.id)));
     ASSERT_TRUE(h.runUntil([&] { return h.started() && h.position() >= 1.0; })) << h.player();
     EXPECT_EQ(h.player()["duration"], 24);
 
@@ -128,14 +128,14 @@ TEST(BuiltInPlayer, AMoviePlaysPausesSeeksAndBackReturnsToTheDetails) {
     ASSERT_TRUE(h.runUntil([&] { return h.player()["paused"] == false; }));
     const double from = h.position();
     h.press(Key::Right);
-    const double keyAt = h.portal->box.engine.clock.seconds();
+    const double keyAt = h.portal->engine().clock.seconds();
     EXPECT_NEAR(h.position(), from + 10, 0.6) << "the bar shows where the seek goes at once";
     ASSERT_TRUE(h.runUntil([&] { return h.position() >= from + 10.5; })) << "and playback goes on from there";
 
     // The bar: up after the key, gone three seconds after it.
     EXPECT_EQ(h.player()["bar"], true);
     ASSERT_TRUE(h.runUntil([&] { return h.player()["bar"] == false; }, 5));
-    EXPECT_GE(h.portal->box.engine.clock.seconds() - keyAt, player::BuiltInPlayer::kBarSeconds - 0.05);
+    EXPECT_GE(h.portal->engine().clock.seconds() - keyAt, player::BuiltInPlayer::kBarSeconds - 0.05);
     h.press(Key::Menu);
     EXPECT_EQ(h.player()["bar"], true);
 
@@ -185,9 +185,9 @@ TEST(BuiltInPlayer, AClipThatCannotBePlayedShowsTheNoticeAndReturns) {
         auto fault = catalog::parseFault(c.fault, &error);
         ASSERT_TRUE(fault) << error;
         PlayingPortal h({*fault});
-        auto timeouts = h.portal->box.http.timeouts();
+        auto timeouts = h.portal->http().timeouts();
         timeouts.stallSeconds = 1; // the player's network time-out with it
-        h.portal->box.http.setTimeouts(timeouts);
+        h.portal->http().setTimeouts(timeouts);
         const catalog::Title& movie = h.movie(2);
         h.playMovie(movie);
         if (c.seek) {
@@ -199,9 +199,9 @@ TEST(BuiltInPlayer, AClipThatCannotBePlayedShowsTheNoticeAndReturns) {
         EXPECT_EQ(h.sceneName(), "DianYingScene");
         EXPECT_TRUE(h.shows(player::BuiltInPlayer::kCannotPlay));
         EXPECT_TRUE(h.onPlayButton());
-        EXPECT_TRUE(h.portal->box.store.get("history:dianying:" + std::to_string(movie.id)));
+        EXPECT_TRUE(h.portal->store().get("history:dianying:" + std::to_string(movie.id)));
         bool logged = false;
-        for (const auto& line : h.portal->box.engine.log.captured())
+        for (const auto& line : h.portal->engine().log.captured())
             logged |= line.rfind("player: cannot play " + h.server->baseUrl() + "/media/", 0) == 0;
         EXPECT_TRUE(logged);
     }
@@ -229,7 +229,7 @@ TEST(BuiltInPlayer, AStoppedTitleResumesWhereItStopped) {
 
     for (const char* stored : {"500", "twelve"}) {
         SCOPED_TRACE(stored);
-        h.portal->box.store.setIn(player::ResumePositions::kTable, std::to_string(movie.id) + ":1", stored);
+        h.portal->store().setIn(player::ResumePositions::kTable, std::to_string(movie.id) + ":1", stored);
         h.press(Key::Enter);
         ASSERT_TRUE(h.runUntil([&] { return h.started(); }));
         EXPECT_LT(h.position(), 3);
@@ -248,8 +248,8 @@ TEST(BuiltInPlayer, APortalThatEndsWhilePlayingKeepsThePosition) {
     h.portal.reset(); // as an orderly stop ends the portal
 
     h.portal = std::make_unique<Portal>(options);
-    h.portal->box.engine.log.setStderr(false);
-    h.portal->box.engine.log.startCapture();
+    h.portal->engine().log.setStderr(false);
+    h.portal->engine().log.startCapture();
     h.startToHome();
     const auto kept = h.keptPosition(movie);
     ASSERT_TRUE(kept);
@@ -266,7 +266,7 @@ TEST(BuiltInPlayer, DownOnALiveChannelPlaysTheNextOfTheList) {
     PlayingPortal h;
     const catalog::Reply list = h.server->service().handle("/api/android/lists/live", catalog::Query{{"index", "0"}},
                                                            h.server->baseUrl());
-    h.portal->box.TVList = list.bytes(); // as the live page leaves it
+    h.portal->modules().homeScene_ZB.SetTVList(list.bytes()); // as the live page leaves it
     const auto channels = platform::parseJson(list.bytes()).value()["data"];
     ASSERT_GE(channels.size(), 3u);
     auto idOf = [&](std::size_t n) { return channels[n]["VideoID"].get<int>(); };
@@ -284,7 +284,7 @@ TEST(BuiltInPlayer, DownOnALiveChannelPlaysTheNextOfTheList) {
     EXPECT_TRUE(h.shows(nameOf(1)));
     const std::string next = h.server->baseUrl() + "/media/" + std::to_string(idOf(1)) + "/1.avi";
     ASSERT_TRUE(h.runUntil([&] { return h.logged("player: playing " + next) && h.started(); }));
-    EXPECT_TRUE(h.portal->box.store.get("history:classZhibo:" + std::to_string(idOf(1))));
+    EXPECT_TRUE(h.portal->store().get("history:classZhibo:" + std::to_string(idOf(1))));
 
     h.press(Key::Up);
     h.press(Key::Up);
@@ -304,7 +304,7 @@ TEST(BuiltInPlayer, TheAspectSettingShapesThePicture) {
     } cases[] = {{"[4,1,1,1]", true}, {"[1,9,1,1]", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        h.portal->box.userDefault.setString("Upcontent1", c.stored);
+        h.portal->userDefault().setString("Upcontent1", c.stored);
         h.playMovie(h.movie(5));
         ASSERT_TRUE(h.runUntil([&] { return h.started() && h.position() > 0.5; }));
         h.runReal(0.3);
@@ -336,14 +336,14 @@ TEST(BuiltInPlayer, SkippingTheOpeningStartsAtTheSecondChapterAndEndsAtTheLast) 
     PlayingPortal h(serverOptions);
     const catalog::Title& movie = h.movie(6);
 
-    h.portal->box.userDefault.setString("Upcontent1", "[1,1,1,2]"); // 不跳过
+    h.portal->userDefault().setString("Upcontent1", "[1,1,1,2]"); // 不跳过
     h.playMovie(movie);
     ASSERT_TRUE(h.runUntil([&] { return h.started(); }));
     EXPECT_LT(h.position(), 1);
     h.press(Key::Back);
 
-    h.portal->box.store.removeIn(player::ResumePositions::kTable, std::to_string(movie.id) + ":1");
-    h.portal->box.userDefault.setString("Upcontent1", "[1,1,1,1]"); // 跳过
+    h.portal->store().removeIn(player::ResumePositions::kTable, std::to_string(movie.id) + ":1");
+    h.portal->userDefault().setString("Upcontent1", "[1,1,1,1]"); // 跳过
     h.press(Key::Enter);
     ASSERT_TRUE(h.runUntil([&] { return h.started(); }));
     EXPECT_NEAR(h.position(), 3, 0.5);

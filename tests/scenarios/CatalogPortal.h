@@ -20,8 +20,8 @@ struct CatalogPortal : testing_support::CatalogService {
         Options o = testing_support::headlessPortalOptions(server->baseUrl());
         o.deviceId = "aa:bb:cc:dd:ee:ff";
         portal = std::make_unique<Portal>(o);
-        portal->box.engine.log.setStderr(false);
-        portal->box.engine.log.startCapture();
+        portal->engine().log.setStderr(false);
+        portal->engine().log.startCapture();
     }
 
     // Starts the portal and runs it to the home scene (the hand-over at 3 s).
@@ -32,10 +32,10 @@ struct CatalogPortal : testing_support::CatalogService {
     }
 
     std::string sceneName() const {
-        auto scene = portal->box.engine.director.runningScene();
+        auto scene = portal->engine().director.runningScene();
         return scene ? scene->name() : "";
     }
-    bool logged(const std::string& line) const { return portal->box.engine.log.contains(line); }
+    bool logged(const std::string& line) const { return portal->engine().log.contains(line); }
     void press(engine::Key key) { portal->pressKey(key); }
     nlohmann::json dump() const { return portal->dump(); }
     nlohmann::json frame(int id) const { return testing_support::frameOf(dump(), id); }

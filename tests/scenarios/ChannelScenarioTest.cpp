@@ -94,7 +94,7 @@ TEST(ChannelScenario, TheTraceTimesKeysFramesRequestsAndSceneChanges) {
         Options o = testing_support::headlessPortalOptions(server.baseUrl());
         o.traceFile = file;
         Portal portal(o);
-        portal.box.engine.log.setStderr(false);
+        portal.engine().log.setStderr(false);
         portal.start();
         portal.runFor(3.05);
         portal.runUntilIdle();

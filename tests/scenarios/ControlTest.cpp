@@ -48,7 +48,7 @@ json getJson(httplib::Client& client, const std::string& path, const httplib::He
 TEST(Control, KeysOverHttpMoveTheFocusAsTheRemoteDoesAndTheQueriesShowIt) {
     ControlledPortal box("127.0.0.1:0");
     ASSERT_GT(box.port(), 0);
-    EXPECT_TRUE(box.portal->box.engine.log.contains("control: listening on http://127.0.0.1:" +
+    EXPECT_TRUE(box.portal->engine().log.contains("control: listening on http://127.0.0.1:" +
                                                    std::to_string(box.port())));
     const std::vector<Key> keys = {Key::Right, Key::Right, Key::Down, Key::Left};
     json before, after, device, keyAnswer;
@@ -124,9 +124,9 @@ TEST(Control, OffTheLoopbackNothingHappensWithoutTheToken) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     int shown = 0;
-    for (const auto& line : box.portal->box.engine.log.captured()) shown += line.find(token) != std::string::npos;
+    for (const auto& line : box.portal->engine().log.captured()) shown += line.find(token) != std::string::npos;
     EXPECT_EQ(shown, 1) << "the new token is shown once, and nowhere else";
-    EXPECT_TRUE(box.portal->box.engine.log.contains("control: made the token " + token + ", kept in " + file));
+    EXPECT_TRUE(box.portal->engine().log.contains("control: made the token " + token + ", kept in " + file));
 
     const auto before = focusIn(box.portal->dump());
     const httplib::Headers refused[] = {
@@ -319,13 +319,13 @@ TEST(Control, APortInUseIsLoggedAndThePortalRunsWithoutTheServer) {
     o.control = std::to_string(port);
     o.dataDir += "-second";
     Portal portal(o);
-    portal.box.engine.log.setStderr(false);
-    portal.box.engine.log.startCapture();
+    portal.engine().log.setStderr(false);
+    portal.engine().log.startCapture();
     portal.start();
     portal.runFor(3.05);
     ::close(fd);
     EXPECT_EQ(portal.controlPort(), -1);
-    EXPECT_TRUE(portal.box.engine.log.contains("control: not started: cannot listen on http://127.0.0.1:" +
+    EXPECT_TRUE(portal.engine().log.contains("control: not started: cannot listen on http://127.0.0.1:" +
                                                std::to_string(port)));
-    EXPECT_EQ(portal.box.engine.director.runningScene()->name(), "HomeScene");
+    EXPECT_EQ(portal.engine().director.runningScene()->name(), "HomeScene");
 }

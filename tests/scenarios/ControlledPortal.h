@@ -30,8 +30,8 @@ struct ControlledPortal : testing_support::CatalogService {
         o.control = control;
         o.controlToken = token;
         portal = std::make_unique<Portal>(o);
-        portal->box.engine.log.setStderr(false);
-        portal->box.engine.log.startCapture();
+        portal->engine().log.setStderr(false);
+        portal->engine().log.startCapture();
         portal->start();
         // The hand-over to the home scene comes at the loading scene's 3-second tick.
         for (int i = 0; i < 600 && !(sceneName() == "HomeScene" && portal->isIdle()); ++i) portal->runFor(0.05);
@@ -39,7 +39,7 @@ struct ControlledPortal : testing_support::CatalogService {
     }
 
     std::string sceneName() const {
-        auto scene = portal->box.engine.director.runningScene();
+        auto scene = portal->engine().director.runningScene();
         return scene ? scene->name() : "";
     }
     int port() const { return portal->controlPort(); }

@@ -46,7 +46,7 @@ std::map<std::string, std::string> filesIn(const fs::path& folder) {
 }
 
 std::string historyKeys(Portal& portal) {
-    const auto reply = platform::parseJson(portal.box.store.query("SELECT key FROM data WHERE key LIKE 'history:%'"));
+    const auto reply = platform::parseJson(portal.store().query("SELECT key FROM data WHERE key LIKE 'history:%'"));
     if (!reply) return ""; // a store that cannot be read shows no records
     std::string keys;
     for (const auto& row : (*reply)["data"]) keys += row["key"].get<std::string>() + " ";
@@ -56,7 +56,7 @@ std::string historyKeys(Portal& portal) {
 std::string settingKey() { return std::string(service::preferencePanel(1)->key); }
 
 bool loggedPlaying(Portal& portal) {
-    for (const auto& line : portal.box.engine.log.captured())
+    for (const auto& line : portal.engine().log.captured())
         if (line.rfind("player: playing ", 0) == 0) return true;
     return false;
 }
@@ -70,9 +70,9 @@ std::string anEvening(const Options& options, const std::string& setting, bool& 
     std::string wrong;
     auto fail = [&](const std::string& what) { wrong += what + "; "; };
     Portal portal(options);
-    portal.box.engine.log.setStderr(false);
-    portal.box.engine.log.startCapture();
-    auto scene = [&] { return portal.box.engine.director.runningScene() ? portal.box.engine.director.runningScene()->name() : ""; };
+    portal.engine().log.setStderr(false);
+    portal.engine().log.startCapture();
+    auto scene = [&] { return portal.engine().director.runningScene() ? portal.engine().director.runningScene()->name() : ""; };
     auto press = [&](std::initializer_list<Key> keys) {
         for (Key k : keys) portal.pressKey(k);
         portal.runFor(0.05);
@@ -89,7 +89,7 @@ std::string anEvening(const Options& options, const std::string& setting, bool& 
     if (scene() != "DianYingScene") fail("no movie details but " + scene());
     press({Key::Down, Key::Enter});
     if (!loggedPlaying(portal)) fail("nothing played");
-    settingKept = portal.box.userDefault.setString(settingKey(), setting);
+    settingKept = portal.userDefault().setString(settingKey(), setting);
     press({Key::Back, Key::Back}); // the first ends the playback
     if (scene() != "HomeScene") fail("back leads to " + scene() + ", not home");
     for (const auto& entry : fs::recursive_directory_iterator(options.dataDir))
@@ -102,14 +102,14 @@ std::string anEvening(const Options& options, const std::string& setting, bool& 
 // defaults open, with a viewing record and `setting`. What went wrong, or empty.
 std::string findsWhatWasWritten(const Options& options, const std::string& setting) {
     Portal portal(options);
-    portal.box.engine.log.setStderr(false);
+    portal.engine().log.setStderr(false);
     if (!portal.start()) return "does not start again";
     portal.runFor(0.1); // the loading scene opens the store and the user defaults
     std::string wrong;
-    if (!portal.box.store.isOpen()) wrong += "the store does not open; ";
+    if (!portal.store().isOpen()) wrong += "the store does not open; ";
     if (historyKeys(portal).empty()) wrong += "no viewing record; ";
-    if (portal.box.userDefault.getString(settingKey()) != setting)
-        wrong += "the setting reads '" + portal.box.userDefault.getString(settingKey()) + "'; ";
+    if (portal.userDefault().getString(settingKey()) != setting)
+        wrong += "the setting reads '" + portal.userDefault().getString(settingKey()) + "'; ";
     return wrong;
 }
 
@@ -228,14 +228,14 @@ TEST(DataFolderFaults, AnUnwritableDataFolderSaysOnceThatNothingWillBeKept) {
             Options options = given;
             options.dataDir = data.string();
             Portal portal(options);
-            portal.box.engine.log.setStderr(false);
-            portal.box.engine.log.startCapture();
+            portal.engine().log.setStderr(false);
+            portal.engine().log.startCapture();
             if (!portal.start()) return std::string("does not start");
             portal.runFor(3.05);
             portal.runUntilIdle();
             int said = 0;
             std::string lock;
-            for (const auto& line : portal.box.engine.log.captured()) {
+            for (const auto& line : portal.engine().log.captured()) {
                 if (line.find("cannot be written (") != std::string::npos &&
                     line.find("viewing records, favourites and settings will not be kept") != std::string::npos) {
                     ++said;
@@ -246,7 +246,7 @@ TEST(DataFolderFaults, AnUnwritableDataFolderSaysOnceThatNothingWillBeKept) {
             if (said != 1) wrong += data.string() + ": said " + std::to_string(said) + " times that nothing is kept; ";
             if (data == folder && lock.find("Ovra.lock: Permission denied") == std::string::npos)
                 wrong += "the lock names another reason: " + lock + "; ";
-            if (portal.box.engine.director.runningScene()->name() != "HomeScene") wrong += data.string() + ": no home scene; ";
+            if (portal.engine().director.runningScene()->name() != "HomeScene") wrong += data.string() + ": no home scene; ";
         }
         return wrong;
     });
@@ -298,17 +298,17 @@ TEST(DataFolderFaults, SomethingOtherThanAFileWhereADataFileBelongsIsRefusedAndN
                     // Off the loopback's one address, the server keeps its token in the folder.
                     options.control = "127.0.0.2:0";
                     Portal portal(options);
-                    portal.box.engine.log.setStderr(false);
-                    portal.box.engine.log.startCapture();
+                    portal.engine().log.setStderr(false);
+                    portal.engine().log.startCapture();
                     if (!portal.start()) return std::string("does not start");
                     portal.runFor(3.05);
                     portal.runUntilIdle();
                     std::string wrong;
                     if (portal.dump().value("scene", "") != "HomeScene") wrong += "start-up does not reach home; ";
-                    if (!portal.box.store.isOpen()) wrong += "no store; ";
+                    if (!portal.store().isOpen()) wrong += "no store; ";
                     const std::string path = (folder / name).string();
                     int told = 0;
-                    for (const auto& line : portal.box.engine.log.captured())
+                    for (const auto& line : portal.engine().log.captured())
                         told += line.find(path + " is ") != std::string::npos &&
                                 line.find(", not a regular file") != std::string::npos;
                     if (told != 1) wrong += "told in " + std::to_string(told) + " lines; ";

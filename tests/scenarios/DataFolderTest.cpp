@@ -25,8 +25,8 @@ TEST(DataFolder, ARelativeDataFolderStillShowsTheDownloadedPictures) {
     EXPECT_EQ(parsed.options.dataDir, data.string());
 
     Portal portal(parsed.options);
-    portal.box.engine.log.setStderr(false);
-    portal.box.engine.log.startCapture();
+    portal.engine().log.setStderr(false);
+    portal.engine().log.startCapture();
     portal.start();
     portal.runFor(3.05);
     portal.runUntilIdle();
@@ -42,7 +42,7 @@ TEST(DataFolder, ARelativeDataFolderStillShowsTheDownloadedPictures) {
         EXPECT_EQ(image.rfind(data.string(), 0), 0u) << image << " is not in the data folder";
     }
     EXPECT_EQ(shown, static_cast<int>(reply.size()));
-    for (const auto& line : portal.box.engine.log.captured())
+    for (const auto& line : portal.engine().log.captured())
         EXPECT_EQ(line.find("missing picture"), std::string::npos) << line;
 }
 
@@ -61,19 +61,19 @@ TEST(DataFolder, ASecondPortalOnTheSameFolderSaysItIsInUseAndStops) {
                               std::to_string(::getpid()) + "): this one stops";
     {
         auto first = std::make_unique<Portal>(options);
-        first->box.engine.log.setStderr(false);
+        first->engine().log.setStderr(false);
         first->start();
         first->runFor(3.05);
         first->runUntilIdle();
         ASSERT_EQ(first->dump()["scene"], "HomeScene");
 
         Portal second(options);
-        second.box.engine.log.setStderr(false);
-        second.box.engine.log.startCapture();
+        second.engine().log.setStderr(false);
+        second.engine().log.startCapture();
         EXPECT_FALSE(second.start());
         EXPECT_TRUE(second.ended());
-        EXPECT_TRUE(second.box.engine.log.contains(inUse));
-        EXPECT_FALSE(second.box.store.isOpen());
+        EXPECT_TRUE(second.engine().log.contains(inUse));
+        EXPECT_FALSE(second.store().isOpen());
         EXPECT_EQ(second.dump()["scene"], nullptr) << "no scene runs";
 
         RunningPortal program(args);

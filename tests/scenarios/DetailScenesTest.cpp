@@ -22,7 +22,7 @@ json tileOf(CatalogPortal& h, int ctlClass) {
 // The home scene with the focus on a recommend tile, as the way back from a scene builds it.
 void focusTile(CatalogPortal& h, int tileId) {
     const json reply = h.portal->modules().homeScene_TuiJian.TuiJianTab;
-    h.portal->box.engine.director.replaceScene(
+    h.portal->engine().director.replaceScene(
         h.portal->createHome(&reply, HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, tileId)));
     h.portal->runFor(0.05);
     ASSERT_EQ(h.focusedControl(FRAME_TUI_JIAN_ID), tileId);
@@ -31,7 +31,7 @@ void focusTile(CatalogPortal& h, int tileId) {
 bool shows(CatalogPortal& h, const std::string& text) { return testing_support::showsTextIn(h.dump(), text); }
 
 struct PlayerPortal : CatalogPortal {
-    PlayerPortal() { portal->box.bridge->setPlayerCommand(player.command()); }
+    PlayerPortal() { portal->bridge().setPlayerCommand(player.command()); }
     RecordingPlayer player;
 };
 
@@ -104,7 +104,7 @@ TEST(DetailScenes, MovieLabelsFavouriteAndPlay) {
     h.portal->runUntilIdle();
     EXPECT_EQ(h.sceneName(), "DianYingScene");
 
-    auto& store = h.portal->box.store;
+    auto& store = h.portal->store();
     const std::string favourite = "favorit:dianying:" + std::to_string(id);
     h.press(Key::Down);
     h.press(Key::Right);
@@ -142,7 +142,7 @@ TEST(DetailScenes, LiveChannelGetsTheLiveList) {
     const std::string slice = R"({"errorcode":0,"data":[{"VideoID":50001,"VideoName":"新闻频道"}]})";
     for (const std::string& list : {std::string(), slice}) {
         SCOPED_TRACE(list.empty() ? "before the live page" : "after the live page");
-        h.portal->box.TVList = list; // what the live page leaves after loading a list
+        h.portal->modules().homeScene_ZB.SetTVList(list); // what the live page leaves after loading a list
         focusTile(h, id);
         h.press(Key::Enter);
         h.portal->runUntilIdle();
@@ -158,7 +158,7 @@ TEST(DetailScenes, LiveChannelGetsTheLiveList) {
     std::vector<std::string> lists{plays[0].list, plays[1].list};
     std::sort(lists.begin(), lists.end());
     EXPECT_EQ(lists, (std::vector<std::string>{"", slice}));
-    EXPECT_TRUE(h.portal->box.store.get("history:classZhibo:" + std::to_string(id)));
+    EXPECT_TRUE(h.portal->store().get("history:classZhibo:" + std::to_string(id)));
 }
 
 // A series from the catalogue: the picker holds a button per episode, even where the
@@ -212,17 +212,17 @@ TEST(DetailScenes, ABrokenPlayerIsLoggedAndThePortalGoesOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         CatalogPortal h;
-        h.portal->box.bridge->setPlayerCommand(c.command);
+        h.portal->bridge().setPlayerCommand(c.command);
         h.startToHome();
         focusTile(h, tileOf(h, enCtlClass_DY)["id"]);
         h.press(Key::Enter);
         h.portal->runUntilIdle();
         h.press(Key::Down);
         h.press(Key::Enter);
-        for (int i = 0; i < 2000 && h.portal->box.bridge->poll() > 0; ++i)
+        for (int i = 0; i < 2000 && h.portal->bridge().poll() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         bool logged = false;
-        for (const auto& line : h.portal->box.engine.log.captured()) logged |= line.rfind(c.line, 0) == 0;
+        for (const auto& line : h.portal->engine().log.captured()) logged |= line.rfind(c.line, 0) == 0;
         EXPECT_TRUE(logged);
         h.press(Key::Right);
         EXPECT_EQ(h.focusedControl(DetailScene::kActionRow), 2);
@@ -235,7 +235,7 @@ TEST(DetailScenes, FromSearchBackLandsOnTheRecommendTitleTile) {
     CatalogPortal h;
     h.startToHome();
     const int id = tileOf(h, enCtlClass_DM)["id"];
-    auto& director = h.portal->box.engine.director;
+    auto& director = h.portal->engine().director;
     director.replaceScene(h.portal->createDetail(PagePosition{TUI_JIAN_ID, 1, 1, enCtlClass_DM}, VideoRecord{id}));
     h.portal->runUntilIdle();
     ASSERT_EQ(h.sceneName(), "DianShiJuScene");
@@ -257,7 +257,7 @@ TEST(DetailScenes, BackTwiceWhileTheRecommendationIsOut) {
     h.press(Key::Enter);
     h.portal->runUntilIdle();
     h.portal->manualClock()->advance(601); // the cached recommendation is stale: back asks the service
-    auto& director = h.portal->box.engine.director;
+    auto& director = h.portal->engine().director;
     director.dispatchKey(Key::Back);
     director.dispatchKey(Key::Back);
     EXPECT_EQ(h.sceneName(), "DianYingScene");

@@ -280,7 +280,7 @@ std::string meet(const Screen& screen, const FaultKind& kind, bool onPictures, c
             if (filesBefore.count(name)) continue;
             if (!kind.keptUntilShown) fail("the picture file " + name + " was kept");
             for (const auto& sp : d["sprites"])
-                if (sp["image"] == h.portal->box.DownPath + name) fail("the picture file " + name + " is shown");
+                if (sp["image"] == h.portal->paths().DownPath + name) fail("the picture file " + name + " is shown");
         }
         break;
     }
@@ -382,7 +382,7 @@ std::string startUpMeets(const FaultKind& kind, const std::string& address, bool
     const std::string expected = recommendationFails ? "LoadingScene" : "HomeScene";
     if (h.sceneName() != expected) fail("on " + h.sceneName() + ", not " + expected);
     if (checking) {
-        const auto& log = h.portal->box.engine.log.captured();
+        const auto& log = h.portal->engine().log.captured();
         const bool logged = std::any_of(log.begin(), log.end(), [](const std::string& line) {
             return line.rfind("update: version check failed: ", 0) == 0;
         });

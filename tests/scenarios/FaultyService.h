@@ -18,7 +18,7 @@
 #include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "service/ImageFiles.h"
-#include "service/Request.h"
+#include "service/Query.h"
 #include "shell/Definitions.h"
 
 // What a screen must show once a request of its has met a fault.
@@ -89,13 +89,13 @@ struct FaultyService : CatalogPortal {
     static constexpr long kDeadlineMs = 2000;
 
     FaultyService() {
-        auto recording = std::make_unique<testing_support::RecordingBridge>(portal->box.engine.log);
+        auto recording = std::make_unique<testing_support::RecordingBridge>(portal->engine().log);
         bridge = recording.get();
-        portal->box.bridge = std::move(recording);
-        platform::HttpClient::Timeouts t = portal->box.http.timeouts();
+        portal->setBridge(std::move(recording));
+        platform::HttpClient::Timeouts t = portal->http().timeouts();
         t.connectMs = kDeadlineMs;
         t.totalMs = kDeadlineMs;
-        portal->box.http.setTimeouts(t);
+        portal->http().setTimeouts(t);
     }
 
     void apply(const FaultKind& kind, const std::vector<std::string>& patterns) {
@@ -130,7 +130,7 @@ struct FaultyService : CatalogPortal {
         std::vector<std::array<float, 2>> notices;
         for (const auto& l : d["labels"]) {
             const std::string text = l["text"];
-            if (text == Request::kNetworkNotice) {
+            if (text == service::kNetworkNotice) {
                 notices.push_back({l["rect"][0].get<float>() + l["rect"][2].get<float>() / 2,
                                    l["rect"][1].get<float>() + l["rect"][3].get<float>() / 2});
                 continue;
@@ -138,7 +138,7 @@ struct FaultyService : CatalogPortal {
             if (text.find("星期") != std::string::npos) continue; // the clock
             s["labels"].push_back(text);
         }
-        const std::string down = portal->box.DownPath;
+        const std::string down = portal->paths().DownPath;
         for (const auto& sp : d["sprites"]) {
             std::string image = sp["image"];
             if (image.rfind("loading/", 0) == 0) continue;
@@ -177,13 +177,16 @@ struct FaultyService : CatalogPortal {
         return d;
     }
     // Whether the scene holds anything the focus could move to besides the home scene's
-    // title bar: a screen whose reply brought no tiles has nowhere to go.
+    // title bar: a screen whose reply brought no tiles, or only pictures, has nowhere to go.
     bool hasPlacesToMove() const {
         const nlohmann::json d = dump();
         std::size_t controls = 0;
         for (const auto& main : d["mainFrames"])
             for (const auto& f : main["frames"])
-                if (!(d["scene"] == "HomeScene" && f["id"] == FRAME_TITLE_ID)) controls += f["controls"].size();
+                if (!(d["scene"] == "HomeScene" && f["id"] == FRAME_TITLE_ID))
+                    controls += std::count_if(f["controls"].begin(), f["controls"].end(), [](const nlohmann::json& c) {
+                        return isFocusableCtlType(c["type"].get<int>());
+                    });
         return controls > 1;
     }
 
@@ -193,12 +196,12 @@ struct FaultyService : CatalogPortal {
         return std::to_string(bytes.size()) + "-" + std::to_string(std::hash<std::string>{}(bytes));
     }
 
-    bool showsNotice() const { return testing_support::showsTextIn(dump(), Request::kNetworkNotice); }
+    bool showsNotice() const { return testing_support::showsTextIn(dump(), service::kNetworkNotice); }
 
     std::vector<std::string> storeKeysStartingWith(const std::string& prefix) const {
         std::vector<std::string> keys;
         const auto reply = platform::parseJson(
-            portal->box.store.query("SELECT key, value FROM data WHERE substr(key, 1, " + std::to_string(prefix.size()) +
+            portal->store().query("SELECT key, value FROM data WHERE substr(key, 1, " + std::to_string(prefix.size()) +
                                     ") = '" + prefix + "'"));
         if (reply)
             for (const auto& row : (*reply)["data"]) keys.push_back(row["key"]);
@@ -208,7 +211,7 @@ struct FaultyService : CatalogPortal {
     std::set<std::string> downloadedFiles() const {
         std::set<std::string> names;
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(portal->box.DownPath, ec))
+        for (const auto& e : std::filesystem::directory_iterator(portal->paths().DownPath, ec))
             names.insert(e.path().filename().string());
         return names;
     }
@@ -218,7 +221,7 @@ struct FaultyService : CatalogPortal {
     // a file that is no picture. Empty when all holds.
     std::string whatIsKeptWrongly() const {
         std::string wrong;
-        const auto rows = platform::parseJson(portal->box.store.query("SELECT key, value FROM data"));
+        const auto rows = platform::parseJson(portal->store().query("SELECT key, value FROM data"));
         if (!rows) return "the store cannot be read";
         for (const auto& row : (*rows)["data"]) {
             const std::string key = row["key"];
@@ -235,7 +238,7 @@ struct FaultyService : CatalogPortal {
         }
         for (const auto& name : downloadedFiles())
             if (name.find(".part") != std::string::npos) wrong += "unfinished download " + name + " left; ";
-        const std::string down = portal->box.DownPath;
+        const std::string down = portal->paths().DownPath;
         const nlohmann::json shown = dump();
         for (const auto& sp : shown["sprites"]) {
             const std::string image = sp["image"];

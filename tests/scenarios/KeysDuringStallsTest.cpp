@@ -53,6 +53,6 @@ TEST(KeysDuringStalls, AStalledRequestNeverDelaysAKey) {
             }
         }
     }
-    EXPECT_GT(portal.box.http.inFlight(), 0u) << "the stalled requests are still waiting";
-    EXPECT_FALSE(portal.box.engine.log.contains("HTTPRequest failed !!!"));
+    EXPECT_GT(portal.http().inFlight(), 0u) << "the stalled requests are still waiting";
+    EXPECT_FALSE(portal.engine().log.contains("HTTPRequest failed !!!"));
 }

@@ -89,12 +89,12 @@ std::string reportLine(const Write& w) { return std::string(1, w.kind) + " " + w
 // the pipe once its call has returned. It never ends by itself: the parent kills it.
 [[noreturn]] void writeUntilKilled(const std::string& dataDir, int round, int reports) {
     Portal portal(optionsOn(dataDir));
-    portal.box.engine.log.setStderr(false);
+    portal.engine().log.setStderr(false);
     if (!portal.start()) ::_exit(3);
     portal.runFor(0.02); // the first tick: the store and the user defaults open
-    if (!portal.box.store.isOpen()) ::_exit(4);
+    if (!portal.store().isOpen()) ::_exit(4);
     auto& play = portal.modules().play;
-    auto& store = portal.box.store;
+    auto& store = portal.store();
     for (int n = 0;; ++n) {
         Write w = nthWrite(round, n);
         if (w.kind == 'T') {
@@ -106,7 +106,7 @@ std::string reportLine(const Write& w) { return std::string(1, w.kind) + " " + w
                             std::stoll(w.key.substr(w.key.rfind(':') + 1)));
             w.value = store.get(w.key).value_or("?");
         } else {
-            portal.box.userDefault.setString(w.key, w.value);
+            portal.userDefault().setString(w.key, w.value);
         }
         const std::string line = reportLine(w);
         if (::write(reports, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(5);
@@ -284,12 +284,12 @@ TEST(KilledPortal, EveryWriteThatReturnedSurvivesRandomKills) {
     // shows the records it kept.
     {
         Portal portal(optionsOn(dataDir));
-        portal.box.engine.log.setStderr(false);
-        portal.box.engine.log.startCapture();
+        portal.engine().log.setStderr(false);
+        portal.engine().log.startCapture();
         ASSERT_TRUE(portal.start());
         portal.runFor(0.05);
-        EXPECT_TRUE(portal.box.store.isOpen());
-        for (const auto& line : portal.box.engine.log.captured()) {
+        EXPECT_TRUE(portal.store().isOpen());
+        for (const auto& line : portal.engine().log.captured()) {
             EXPECT_EQ(line.find("cannot be used"), std::string::npos) << line;
             EXPECT_EQ(line.find("corrupt"), std::string::npos) << line;
         }

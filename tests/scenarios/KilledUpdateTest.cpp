@@ -91,7 +91,7 @@ pid_t portalChild(const Options& options, const std::function<void(Portal&, int 
         ::close(fds[0]);
         {
             Portal portal(options);
-            portal.box.engine.log.setStderr(false);
+            portal.engine().log.setStderr(false);
             if (portal.start()) run(portal, fds[1]);
         }
         ::_exit(0);

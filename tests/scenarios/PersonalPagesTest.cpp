@@ -28,11 +28,11 @@ struct Boxes {
     Portal& start() {
         portal.reset();
         portal = std::make_unique<Portal>(options);
-        portal->box.engine.log.setStderr(false);
-        portal->box.engine.log.startCapture();
-        auto recording = std::make_unique<testing_support::RecordingBridge>(portal->box.engine.log);
+        portal->engine().log.setStderr(false);
+        portal->engine().log.startCapture();
+        auto recording = std::make_unique<testing_support::RecordingBridge>(portal->engine().log);
         bridge = recording.get();
-        portal->box.bridge = std::move(recording);
+        portal->setBridge(std::move(recording));
         portal->start();
         portal->runFor(3.05);
         portal->runUntilIdle();
@@ -92,7 +92,7 @@ TEST(PersonalPages, ThePersonalPageShowsAnEarlierRunsRecordsAndLeadsBackToTheirT
     ASSERT_EQ(boxes.modules().homeScene.clientName, "GeRen");
     EXPECT_EQ(boxes.tiles(), std::vector<int>(newestFirst.begin(), newestFirst.begin() + 10));
     EXPECT_TRUE(boxes.modules().homeScene_GeRen.m_pNew->isVisible());
-    EXPECT_TRUE(boxes.portal->box.engine.log.contains("订阅里的节目 " + std::to_string(newestFirst.front()) + " 有更新"));
+    EXPECT_TRUE(boxes.portal->engine().log.contains("订阅里的节目 " + std::to_string(newestFirst.front()) + " 有更新"));
 
     boxes.press({Key::Down, Key::Right, Key::Down, Key::Down, Key::Down, Key::Down, Key::Down});
     EXPECT_EQ(boxes.tiles(), newestFirst);
@@ -102,7 +102,7 @@ TEST(PersonalPages, ThePersonalPageShowsAnEarlierRunsRecordsAndLeadsBackToTheirT
     // A series record opens the series detail scene.
     boxes.press({Key::Enter});
     boxes.portal->runUntilIdle();
-    EXPECT_EQ(boxes.portal->box.engine.director.runningScene()->name(), "DianShiJuScene");
+    EXPECT_EQ(boxes.portal->engine().director.runningScene()->name(), "DianShiJuScene");
 
     // The way back a detail scene takes: the first batch holds the tile of the second row.
     const int second = newestFirst[6];

@@ -58,7 +58,14 @@ public:
         Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
         unsigned count = 0;
         Window found = 0;
-        if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
+        // A window may go between the listing and the questions about it (mpv's SDL makes
+        // and drops windows while it starts): its BadWindow means "not this one", where
+        // Xlib's own handler would end the test's process.
+        auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        if (!XQueryTree(display_, root, &root, &parent, &children, &count)) {
+            XSetErrorHandler(previous);
+            return 0;
+        }
         for (unsigned i = 0; i < count && !found; ++i) {
             XClassHint hint{};
             char* name = nullptr;
@@ -78,6 +85,8 @@ public:
                 found = children[i];
         }
         if (children) XFree(children);
+        XSync(display_, False); // every error of those questions arrives under this handler
+        XSetErrorHandler(previous);
         return found;
     }
 
@@ -89,7 +98,7 @@ private:
 };
 
 bool loggedStart(CatalogPortal& h, const std::string& start) {
-    for (const auto& line : h.portal->box.engine.log.captured())
+    for (const auto& line : h.portal->engine().log.captured())
         if (line.rfind(start, 0) == 0) return true;
     return false;
 }
@@ -102,14 +111,14 @@ bool loggedStart(CatalogPortal& h, const std::string& start) {
 TEST(RealPlayer, MpvPlaysTheCatalogueClipHeadless) {
     if (testing_support::onPath("mpv").empty()) GTEST_SKIP() << "mpv is not installed (scripts/install-deps installs it): skipped";
     CatalogPortal h;
-    h.portal->box.bridge->setPlayerCommand("mpv --no-config --really-quiet --vo=null --ao=null --untimed --frames=3");
+    h.portal->bridge().setPlayerCommand("mpv --no-config --really-quiet --vo=null --ao=null --untimed --frames=3");
     h.startToHome();
     int movie = 0;
     for (const auto& tile : h.portal->modules().homeScene_TuiJian.TuiJianTab["data"])
         if (tile["class"] == enCtlClass_DY && movie == 0) movie = tile["id"];
     ASSERT_NE(movie, 0);
     const nlohmann::json reply = h.portal->modules().homeScene_TuiJian.TuiJianTab;
-    h.portal->box.engine.director.replaceScene(
+    h.portal->engine().director.replaceScene(
         h.portal->createHome(&reply, HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, movie)));
     h.portal->runFor(0.05);
     h.press(Key::Enter);
@@ -122,7 +131,7 @@ TEST(RealPlayer, MpvPlaysTheCatalogueClipHeadless) {
     EXPECT_EQ(h.focusedControl(DetailScene::kActionRow), 2);
 
     // The player is a real process: wait for it to end, serving its requests meanwhile.
-    for (int i = 0; i < 6000 && h.portal->box.bridge->poll() > 0; ++i) {
+    for (int i = 0; i < 6000 && h.portal->bridge().poll() > 0; ++i) {
         h.portal->runFor(1.0 / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -152,12 +161,12 @@ TEST(RealPlayer, TheWrappedMpvCoversTheDisplayAndThePortalTakesTheKeysBack) {
     o.playerCommand = std::string(PORTAL_SOURCE_DIR) + "/scripts/portal-player mpv --no-config --really-quiet --ao=null "
                       "--vo=sdl --length=1.5";
     Portal portal(o);
-    portal.box.engine.log.setStderr(false);
-    portal.box.engine.log.startCapture();
+    portal.engine().log.setStderr(false);
+    portal.engine().log.startCapture();
     ASSERT_TRUE(portal.start());
     portal.runFor(3.05);
     const int movie = service.server->catalogue().ofClass(catalog::ContentClass::Movie).at(0)->id;
-    portal.box.engine.director.replaceScene(
+    portal.engine().director.replaceScene(
         portal.createMovieDetail(PagePosition{DIAN_YING_ID, FRAME_DIANYING_VIEW, movie, enCtlClass_DY}, VideoRecord{movie}));
     portal.runFor(0.05);
     portal.runUntilIdle();
@@ -174,7 +183,7 @@ TEST(RealPlayer, TheWrappedMpvCoversTheDisplayAndThePortalTakesTheKeysBack) {
     ASSERT_TRUE(XGetWindowAttributes(x.display(), player, &a));
     EXPECT_EQ(std::vector<int>({a.x, a.y, a.width, a.height, a.border_width}), std::vector<int>({0, 0, 1920, 1080, 0}));
 
-    for (int i = 0; i < 1000 && portal.box.bridge->poll() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && portal.bridge().poll() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     portal.runFor(1.0 / 60);
     XSync(x.display(), False);
     Window focus = 0;

@@ -35,7 +35,7 @@ public:
     // Every play so far, once every player the portal started has ended (bounded: a player
     // is a real process, so this waits for it rather than for a time).
     std::vector<Play> plays(Portal& portal) const {
-        for (int i = 0; i < 2000 && portal.box.bridge->poll() > 0; ++i)
+        for (int i = 0; i < 2000 && portal.bridge().poll() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::vector<Play> found;
         for (const auto& entry : std::filesystem::directory_iterator(dir_ + "/plays")) {

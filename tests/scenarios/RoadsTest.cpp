@@ -11,7 +11,7 @@ TEST(Roads, GoingHomeLandsOnThePositionGiven) {
     ASSERT_GE(tiles.size(), 2u);
     const int tile = tiles[1]["id"];
 
-    h.portal->box.engine.director.replaceScene(engine::Scene::create("DianYingScene"));
+    h.portal->engine().director.replaceScene(engine::Scene::create("DianYingScene"));
     h.portal->runFor(0.05);
     h.portal->goHome(PagePosition{TUI_JIAN_ID, FRAME_TUI_JIAN_ID, tile, enCtlClass_DY});
     h.portal->runFor(0.05);
@@ -26,7 +26,7 @@ TEST(Roads, GoingHomeLandsOnThePositionGiven) {
 TEST(Roads, GoingHomeFromASceneThatHasGoneOrWithoutAReplyStays) {
     CatalogPortal h;
     h.startToHome();
-    auto& director = h.portal->box.engine.director;
+    auto& director = h.portal->engine().director;
     h.portal->manualClock()->advance(601); // the cached recommendation is stale: the reply takes a request
 
     director.replaceScene(engine::Scene::create("DianYingScene"));

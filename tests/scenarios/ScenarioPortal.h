@@ -16,11 +16,11 @@
 struct ScenarioPortal {
     explicit ScenarioPortal(const std::string& serviceUrl, int platform = 0, int debug = 0)
         : portal(makeOptions(serviceUrl, platform, debug)) {
-        portal.box.engine.log.setStderr(false);
-        portal.box.engine.log.startCapture();
-        auto recording = std::make_unique<testing_support::RecordingBridge>(portal.box.engine.log);
+        portal.engine().log.setStderr(false);
+        portal.engine().log.startCapture();
+        auto recording = std::make_unique<testing_support::RecordingBridge>(portal.engine().log);
         bridge = recording.get();
-        portal.box.bridge = std::move(recording);
+        portal.setBridge(std::move(recording));
     }
 
     static Options makeOptions(const std::string& serviceUrl, int platform, int debug) {
@@ -34,14 +34,14 @@ struct ScenarioPortal {
     void settle() { portal.runFor(1.0 / 60); }
     // Runs the main loop a frame at a time until the engine's clock reads `seconds`.
     void runUntil(double seconds) {
-        for (int i = 0; i < 60 * 3600 && portal.box.engine.clock.seconds() < seconds - 1e-6; ++i) settle();
+        for (int i = 0; i < 60 * 3600 && portal.engine().clock.seconds() < seconds - 1e-6; ++i) settle();
     }
     void advance(double seconds) { portal.manualClock()->advance(seconds); }
     // A visible label of the running scene shows this text.
     bool showsText(const std::string& text) const { return testing_support::showsTextIn(portal.dump(), text); }
 
-    const std::vector<std::string>& log() const { return portal.box.engine.log.captured(); }
-    bool logged(const std::string& line) const { return portal.box.engine.log.contains(line); }
+    const std::vector<std::string>& log() const { return portal.engine().log.captured(); }
+    bool logged(const std::string& line) const { return portal.engine().log.contains(line); }
     int countLogged(const std::string& line) const {
         int n = 0;
         for (const auto& l : log()) n += l == line;

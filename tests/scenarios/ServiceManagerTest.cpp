@@ -51,13 +51,13 @@ TEST(ServiceManager, ReadyAfterTheFirstFrameAndPingsOnlyWhileTheMainLoopTurns) {
     Options o = testing_support::headlessPortalOptions(catalogue.server->baseUrl());
     o.virtualTime = false;
     Portal portal(o);
-    portal.box.engine.log.setStderr(false);
+    portal.engine().log.setStderr(false);
     ASSERT_TRUE(portal.start());
-    ASSERT_EQ(portal.box.engine.director.framesDrawn(), 0u);
+    ASSERT_EQ(portal.engine().director.framesDrawn(), 0u);
     EXPECT_TRUE(systemd.socket.waiting().empty()) << "ready before anything was shown";
 
     portal.runFor(0.5);
-    ASSERT_GT(portal.box.engine.director.framesDrawn(), 0u);
+    ASSERT_GT(portal.engine().director.framesDrawn(), 0u);
     const auto turning = systemd.socket.waiting();
     ASSERT_FALSE(turning.empty());
     EXPECT_EQ(turning.front(), "READY=1");

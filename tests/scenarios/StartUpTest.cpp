@@ -14,6 +14,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/StringHash.h"
 #include "service/Backoff.h"
+#include "service/Request.h"
 #include "service/ResponseCache.h"
 
 namespace {
@@ -45,11 +46,11 @@ protected:
 TEST_F(StartUpTest, PreparesStorageAndHandsOverAtTheThreeSecondTick) {
     server.reply(kRecommend, kRecommendReply);
     start();
-    const std::string& writable = box.portal.box.WritablePath;
+    const std::string& writable = box.portal.paths().WritablePath;
     EXPECT_EQ(writable, box.portal.options.dataDir + "/");
     EXPECT_TRUE(std::filesystem::is_regular_file(writable + "Ovra.db"));
-    EXPECT_TRUE(std::filesystem::is_directory(box.portal.box.DownPath));
-    EXPECT_EQ(box.portal.box.DownPath, writable + "/Ovra_Download/");
+    EXPECT_TRUE(std::filesystem::is_directory(box.portal.paths().DownPath));
+    EXPECT_EQ(box.portal.paths().DownPath, writable + "/Ovra_Download/");
     EXPECT_EQ(server.hits(kRecommend), 1);
     EXPECT_TRUE(box.portal.modules().loadingScene.DataTab.has_value());
     EXPECT_EQ(sceneName(), "LoadingScene");
@@ -85,9 +86,9 @@ TEST_F(StartUpTest, VersionedPatchFolderComesFirstOnTheSearchPath) {
         one.portal.modules().loadingScene.setPackageVersionText(c.version);
         one.portal.start();
         one.settle();
-        const std::string folder = one.portal.box.WritablePath + "/" + c.folder + "/";
+        const std::string folder = one.portal.paths().WritablePath + "/" + c.folder + "/";
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << c.version;
-        const auto& paths = one.portal.box.engine.files.searchPaths();
+        const auto& paths = one.portal.engine().files.searchPaths();
         ASSERT_GE(paths.size(), 3u);
         EXPECT_EQ(paths[0], folder + "/Scripts/") << c.version;
         EXPECT_EQ(paths[1], folder) << c.version;
@@ -100,7 +101,7 @@ TEST_F(StartUpTest, VersionedPatchFolderComesFirstOnTheSearchPath) {
                                patched.portal.options.dataDir + "/1.0/Common/Box.png");
     patched.portal.start();
     patched.settle();
-    EXPECT_EQ(std::filesystem::path(patched.portal.box.engine.files.fullPathForFilename("Common/Box.png")),
+    EXPECT_EQ(std::filesystem::path(patched.portal.engine().files.fullPathForFilename("Common/Box.png")),
               std::filesystem::path(patched.portal.options.dataDir + "/1.0/Common/Box.png"));
 }
 
@@ -108,10 +109,10 @@ TEST_F(StartUpTest, FreshCachedReplySetsTheDataDuringStartUpButTheHandOverWaits)
     // What an earlier run stored two minutes ago.
     box.portal.modules().loadingScene.load();
     std::filesystem::create_directories(box.portal.options.dataDir);
-    ASSERT_TRUE(box.portal.box.store.open(box.portal.box.WritablePath + "Ovra.db"));
-    const auto now = box.portal.box.engine.clock.epochSeconds();
-    box.portal.box.store.set(platform::hashText(server.url(kRecommend)), service::cacheValue(now - 120, kRecommendReply));
-    box.portal.box.store.close();
+    ASSERT_TRUE(box.portal.store().open(box.portal.paths().WritablePath + "Ovra.db"));
+    const auto now = box.portal.engine().clock.epochSeconds();
+    box.portal.store().set(platform::hashText(server.url(kRecommend)), service::cacheValue(now - 120, kRecommendReply));
+    box.portal.store().close();
 
     box.portal.start();
     box.settle();
@@ -159,9 +160,9 @@ TEST_F(StartUpTest, AFailedRequestIsAskedAgainAfterGrowingRandomWaitsUntilTheSer
         EXPECT_LE(waits[i], std::min(60.0, 3.0 * (1 << i))) << "wait " << i;
     }
     start();
-    const double first = box.portal.box.engine.clock.seconds();
+    const double first = box.portal.engine().clock.seconds();
     EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 1);
-    EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(box.showsText(service::kNetworkNotice));
     EXPECT_FALSE(box.portal.modules().request.loadingIndicator());
 
     // Seven more failures, each asked for when its wait is over and not before.
@@ -249,9 +250,9 @@ TEST_F(StartUpTest, CorruptStoreIsSetAsideAndReplaced) {
     }
     server.reply(kRecommend, kRecommendReply);
     start();
-    EXPECT_TRUE(box.portal.box.store.isOpen());
+    EXPECT_TRUE(box.portal.store().isOpen());
     EXPECT_TRUE(box.portal.modules().loadingScene.DataTab);
-    EXPECT_TRUE(box.portal.box.store.get(platform::hashText(server.url(kRecommend))).has_value())
+    EXPECT_TRUE(box.portal.store().get(platform::hashText(server.url(kRecommend))).has_value())
         << "the fresh store keeps the reply";
     int kept = 0;
     for (const auto& entry : std::filesystem::directory_iterator(box.portal.options.dataDir))
@@ -289,7 +290,7 @@ TEST_F(StartUpTest, WhatKilledRunsLeftBehindIsTidiedAtStart) {
     start();
     EXPECT_FALSE(std::filesystem::exists(partial));
     EXPECT_FALSE(std::filesystem::exists(justNow));
-    EXPECT_FALSE(box.portal.box.store.get(platform::hashText("http://img/gone.jpg")).has_value());
+    EXPECT_FALSE(box.portal.store().get(platform::hashText("http://img/gone.jpg")).has_value());
     EXPECT_EQ(box.countLogged("start-up: removed 2 unfinished downloads, forgot 1 pictures no longer on disk"), 1);
 }
 

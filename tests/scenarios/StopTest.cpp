@@ -132,9 +132,9 @@ TEST(Stop, ThePlayerStopsWithThePortal) {
     std::ofstream(dir + "/player") << "#!/bin/sh\necho $$ > " << pidFile << ".tmp\nmv " << pidFile << ".tmp "
                                    << pidFile << "\nexec sleep 60\n";
     fs::permissions(dir + "/player", fs::perms::owner_all);
-    h.portal->box.bridge->setPlayerCommand(dir + "/player");
+    h.portal->bridge().setPlayerCommand(dir + "/player");
     h.startToHome();
-    h.portal->box.bridge->playVod("http://127.0.0.1:9/clip.mp4");
+    h.portal->bridge().playVod("http://127.0.0.1:9/clip.mp4");
     ASSERT_TRUE(waitForFile(pidFile));
     pid_t player = 0;
     std::ifstream(pidFile) >> player;

@@ -40,8 +40,8 @@ struct UpdatingPortal : testing_support::CatalogService {
     void startPortal(double seconds) {
         portal.reset();
         portal = std::make_unique<Portal>(options);
-        portal->box.engine.log.setStderr(false);
-        portal->box.engine.log.startCapture();
+        portal->engine().log.setStderr(false);
+        portal->engine().log.startCapture();
         portal->start();
         portal->runFor(seconds);
     }
@@ -52,9 +52,9 @@ struct UpdatingPortal : testing_support::CatalogService {
             if (s["image"] == picture) return true;
         return false;
     }
-    bool logged(const std::string& line) const { return portal->box.engine.log.contains(line); }
+    bool logged(const std::string& line) const { return portal->engine().log.contains(line); }
     bool loggedStarting(const std::string& start) const {
-        for (const auto& line : portal->box.engine.log.captured())
+        for (const auto& line : portal->engine().log.captured())
             if (line.rfind(start, 0) == 0) return true;
         return false;
     }
@@ -76,7 +76,7 @@ TEST(Update, APatchIsAppliedBeforeStartUpGoesOnAndFoundFirstOnTheNextStart) {
     h.portal->runUntilIdle();
     EXPECT_EQ(h.sceneName(), "HomeScene");
     const fs::path patchFolder = fs::path(h.options.dataDir) / "1.0";
-    const std::string logo = h.portal->box.engine.files.fullPathForFilename("Common/Logo.png");
+    const std::string logo = h.portal->engine().files.fullPathForFilename("Common/Logo.png");
     ASSERT_FALSE(logo.empty());
     EXPECT_TRUE(fs::equivalent(logo, patchFolder / "Common/Logo.png")) << logo;
     EXPECT_TRUE(h.shows("Common/Logo.png"));
@@ -85,7 +85,7 @@ TEST(Update, APatchIsAppliedBeforeStartUpGoesOnAndFoundFirstOnTheNextStart) {
     EXPECT_TRUE(h.logged("update: local version 1.0.3"));
     EXPECT_TRUE(h.logged("update: 1.0.3 is current (the service offers 1.0.3)"));
     EXPECT_EQ(h.sceneName(), "HomeScene") << "no dialog on the next start";
-    EXPECT_TRUE(fs::equivalent(h.portal->box.engine.files.fullPathForFilename("Common/Logo.png"),
+    EXPECT_TRUE(fs::equivalent(h.portal->engine().files.fullPathForFilename("Common/Logo.png"),
                                patchFolder / "Common/Logo.png"));
 }
 
@@ -110,7 +110,7 @@ TEST(Update, TheInstallerReceivesThePackageAsItsLastArgumentAndThePortalEndsForI
     ASSERT_TRUE(platform::readWholeFile((folder / "received").string(), received));
     EXPECT_EQ(received, h.server->service().updates().package().bytes);
     ASSERT_TRUE(platform::readWholeFile((folder / "arguments").string(), arguments));
-    EXPECT_EQ(arguments, "--quiet\n" + h.portal->box.DownPath + "updatetmp\n");
+    EXPECT_EQ(arguments, "--quiet\n" + h.portal->paths().DownPath + "updatetmp\n");
 
     h.portal->runFor(1.1);
     EXPECT_TRUE(h.loggedStarting("update: the installer has finished"));

@@ -23,8 +23,8 @@ void touch(const std::string& path, fs::file_time_type when) {
 TEST(DownloadFolder, StartUpTidiesWhatWasLeftBehindAndNothingElse) {
     ServiceBox box{"http://127.0.0.1:1"};
     box.prepareStorage();
-    const std::string down = box.box.DownPath;
-    auto& store = box.box.store;
+    const std::string down = box.paths.DownPath;
+    auto& store = box.store;
     const auto now = fs::file_time_type::clock::now();
     const auto startedAt = now - service::kUnfinishedAfter;
 

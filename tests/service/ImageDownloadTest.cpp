@@ -7,6 +7,7 @@
 #include "CannedServer.h"
 #include "ServiceBox.h"
 #include "platform/StringHash.h"
+#include "service/Request.h"
 #include "shell/Definitions.h"
 
 namespace {
@@ -34,13 +35,13 @@ protected:
         box.prepareStorage();
         server.reply("/img/poster.jpg", png, "image/png");
     }
-    std::optional<std::string> getResPath(const std::string& address, int cmd, const std::string& index,
+    std::optional<std::string> getResPath(const std::string& address, Command cmd, const std::string& index,
                                           DownloadTarget target = {}) {
         return box.request.getResPath(address, cmd, index, std::move(target));
     }
-    std::string downPath(const std::string& name) const { return box.box.DownPath + name; }
+    std::string downPath(const std::string& name) const { return box.paths.DownPath + name; }
     std::optional<std::string> mapped(const std::string& address) {
-        return box.box.store.get(platform::hashText(address));
+        return box.store.get(platform::hashText(address));
     }
     // A plain picture with its placeholder logo, as the detail scenes make it.
     std::shared_ptr<engine::Sprite> placeholderPicture() {
@@ -66,10 +67,10 @@ TEST_F(ImageDownloadTest, LocalAndUnfetchableAddressesComeBackWithoutADownload) 
         {"HTTP://127.0.0.1/img/poster.jpg", "HTTP://127.0.0.1/img/poster.jpg"},
         {"ftp://127.0.0.1/img/poster.jpg", "ftp://127.0.0.1/img/poster.jpg"},
     };
-    for (const auto& c : cases) EXPECT_EQ(getResPath(c.address, 12, "3"), c.result) << c.address;
+    for (const auto& c : cases) EXPECT_EQ(getResPath(c.address, Command::DianYing, "3"), c.result) << c.address;
     box.settle();
     EXPECT_TRUE(server.seen().empty());
-    EXPECT_TRUE(std::filesystem::is_empty(box.box.DownPath));
+    EXPECT_TRUE(std::filesystem::is_empty(box.paths.DownPath));
 }
 
 TEST_F(ImageDownloadTest, ControlGetsTheFileAndTheNextLookupIsLocal) {
@@ -77,7 +78,7 @@ TEST_F(ImageDownloadTest, ControlGetsTheFileAndTheNextLookupIsLocal) {
     const std::string address = server.url("/img/poster.jpg");
     const std::string file = downPath("DianYing_7.jpg");
 
-    EXPECT_EQ(getResPath(address, 12, "7", control), std::nullopt);
+    EXPECT_EQ(getResPath(address, Command::DianYing, "7", control), std::nullopt);
     box.settle();
     EXPECT_EQ(control->pictures, std::vector<std::string>{file});
     EXPECT_EQ(fileText(file), png);
@@ -85,14 +86,14 @@ TEST_F(ImageDownloadTest, ControlGetsTheFileAndTheNextLookupIsLocal) {
     EXPECT_TRUE(box.logged(file + "下载成功"));
     EXPECT_TRUE(server.seen().back().params.empty()) << "no mac parameter on pictures";
 
-    EXPECT_EQ(getResPath(address, 12, "7", control), file);
+    EXPECT_EQ(getResPath(address, Command::DianYing, "7", control), file);
     box.settle();
     EXPECT_EQ(server.hits("/img/poster.jpg"), 1);
     EXPECT_EQ(control->pictures.size(), 1u) << "a local path is the caller's to use";
 
     // The file went away: the picture is fetched again into the same place.
     std::filesystem::remove(file);
-    EXPECT_EQ(getResPath(address, 12, "7", control), std::nullopt);
+    EXPECT_EQ(getResPath(address, Command::DianYing, "7", control), std::nullopt);
     box.settle();
     EXPECT_EQ(server.hits("/img/poster.jpg"), 2);
     EXPECT_EQ(control->pictures, (std::vector<std::string>{file, file}));
@@ -102,7 +103,7 @@ TEST_F(ImageDownloadTest, ControlGetsTheFileAndTheNextLookupIsLocal) {
 TEST_F(ImageDownloadTest, PlainPictureHidesItsLogoAndShowsTheFile) {
     auto picture = placeholderPicture();
     const std::string address = server.url("/img/poster.jpg");
-    EXPECT_EQ(getResPath(address, 19, "5", picture), std::nullopt);
+    EXPECT_EQ(getResPath(address, Command::GeRenBG, "5", picture), std::nullopt);
     EXPECT_TRUE(picture->childByTag(SP_LOGO)->isVisible());
     box.settle();
     EXPECT_FALSE(picture->childByTag(SP_LOGO)->isVisible());
@@ -115,7 +116,7 @@ TEST_F(ImageDownloadTest, HttpsAddressIsFetchedLikeHttp) {
     // that a download was tried rather than the address being taken as a local path.
     auto control = std::make_shared<RecordingControl>();
     const std::string address = "https://127.0.0.1:" + std::to_string(server.port()) + "/img/poster.jpg";
-    EXPECT_EQ(getResPath(address, 12, "8", control), std::nullopt);
+    EXPECT_EQ(getResPath(address, Command::DianYing, "8", control), std::nullopt);
     box.settle();
     EXPECT_TRUE(box.logged("HTTPDownload failed !!!"));
     EXPECT_TRUE(control->pictures.empty());
@@ -137,10 +138,10 @@ TEST_F(ImageDownloadTest, FailedDownloadsLeaveNoFileNoEntryAndThePlaceholder) {
     for (const std::string path : {"/img/missing.jpg", "/img/cut.jpg"}) {
         auto picture = placeholderPicture();
         const std::string address = server.url(path);
-        EXPECT_EQ(getResPath(address, 2, "11", picture), std::nullopt);
+        EXPECT_EQ(getResPath(address, Command::DianYingBG, "11", picture), std::nullopt);
         box.settle();
         EXPECT_FALSE(std::filesystem::exists(downPath("DianYingBG_11.jpg"))) << path;
-        EXPECT_TRUE(std::filesystem::is_empty(box.box.DownPath)) << "no temporary left behind: " << path;
+        EXPECT_TRUE(std::filesystem::is_empty(box.paths.DownPath)) << "no temporary left behind: " << path;
         EXPECT_FALSE(mapped(address).has_value()) << path;
         EXPECT_TRUE(picture->childByTag(SP_LOGO)->isVisible()) << path;
         EXPECT_EQ(picture->imageName(), "Common/ImgReady.png") << path;
@@ -148,7 +149,7 @@ TEST_F(ImageDownloadTest, FailedDownloadsLeaveNoFileNoEntryAndThePlaceholder) {
     EXPECT_EQ(box.countLogged("HTTPDownload failed !!!"), 2);
 
     // The next lookup tries again.
-    getResPath(server.url("/img/missing.jpg"), 2, "11");
+    getResPath(server.url("/img/missing.jpg"), Command::DianYingBG, "11");
     box.settle();
     EXPECT_EQ(server.hits("/img/missing.jpg"), 2);
 }
@@ -162,13 +163,13 @@ TEST_F(ImageDownloadTest, ADownloadThatIsNoPictureIsNotKept) {
     for (const std::string path : {"/img/empty.jpg", "/img/page.jpg"}) {
         auto control = std::make_shared<RecordingControl>();
         const std::string address = server.url(path);
-        EXPECT_EQ(getResPath(address, 12, "5", control), std::nullopt);
+        EXPECT_EQ(getResPath(address, Command::DianYing, "5", control), std::nullopt);
         box.settle();
         EXPECT_TRUE(control->pictures.empty()) << path;
-        EXPECT_TRUE(std::filesystem::is_empty(box.box.DownPath)) << path;
+        EXPECT_TRUE(std::filesystem::is_empty(box.paths.DownPath)) << path;
         EXPECT_FALSE(mapped(address).has_value()) << path;
         EXPECT_TRUE(box.logged("HTTPDownload failed: " + address + ": not a PNG or JPEG picture")) << path;
-        getResPath(address, 12, "5");
+        getResPath(address, Command::DianYing, "5");
         box.settle();
         EXPECT_EQ(server.hits(path), 2) << path << ": asked again";
     }
@@ -182,14 +183,14 @@ TEST_F(ImageDownloadTest, AMappedPictureThatCannotBeShownIsFetchedAgain) {
     const std::string address = server.url("/img/poster.jpg");
     const std::string file = downPath("DianYing_4.jpg");
     auto fetch = [&] {
-        getResPath(address, 12, "4");
+        getResPath(address, Command::DianYing, "4");
         box.settle();
         return mapped(address).value_or("");
     };
     ASSERT_EQ(fetch(), file);
 
     std::ofstream(file, std::ios::trunc) << "<html>spoilt</html>";
-    EXPECT_EQ(getResPath(address, 12, "4"), std::nullopt) << "no longer trusted";
+    EXPECT_EQ(getResPath(address, Command::DianYing, "4"), std::nullopt) << "no longer trusted";
     box.settle();
     EXPECT_EQ(server.hits("/img/poster.jpg"), 2);
     EXPECT_EQ(fileText(file), png);
@@ -200,7 +201,7 @@ TEST_F(ImageDownloadTest, AMappedPictureThatCannotBeShownIsFetchedAgain) {
     EXPECT_EQ(box.engine.textures.get(file), nullptr);
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(mapped(address), "");
-    EXPECT_EQ(getResPath(address, 12, "4"), std::nullopt);
+    EXPECT_EQ(getResPath(address, Command::DianYing, "4"), std::nullopt);
     box.settle();
     EXPECT_EQ(server.hits("/img/poster.jpg"), 3);
     EXPECT_EQ(fileText(file), png);
@@ -214,8 +215,8 @@ TEST_F(ImageDownloadTest, TargetThatHasGoneIsSkipped) {
     {
         auto picture = placeholderPicture();
         auto control = std::make_shared<RecordingControl>();
-        getResPath(address, 15, "21", picture);
-        getResPath(server.url("/img/poster.jpg?for=control"), 14, "21", control);
+        getResPath(address, Command::XiangGuanBG, "21", picture);
+        getResPath(server.url("/img/poster.jpg?for=control"), Command::XiangGuan, "21", control);
         picture->removeFromParent();
     } // both receivers are gone before their pictures arrive
     box.settle();
@@ -228,17 +229,17 @@ TEST_F(ImageDownloadTest, IndexThatIsNotDigitsMinusOrUnderscoreNeverBecomesAFile
     const std::string address = server.url("/img/poster.jpg");
     for (const std::string index : {"../../etc/x", "1/2", "abc", "", "3 4", "1.5"}) {
         auto control = std::make_shared<RecordingControl>();
-        EXPECT_EQ(getResPath(address, 12, index, control), std::nullopt) << index;
+        EXPECT_EQ(getResPath(address, Command::DianYing, index, control), std::nullopt) << index;
         box.settle();
         EXPECT_TRUE(control->pictures.empty()) << index;
     }
     EXPECT_EQ(server.hits("/img/poster.jpg"), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(box.box.DownPath));
+    EXPECT_TRUE(std::filesystem::is_empty(box.paths.DownPath));
 
     // Topic tiles and missing indexes are fine.
     for (const std::string index : {"4_17", "-1"}) {
         auto control = std::make_shared<RecordingControl>();
-        getResPath(server.url("/img/poster.jpg?i=" + index), 3, index, control);
+        getResPath(server.url("/img/poster.jpg?i=" + index), Command::SubJect, index, control);
         box.settle();
         EXPECT_EQ(control->pictures, std::vector<std::string>{downPath("SubJect_" + index + ".jpg")});
     }
@@ -248,8 +249,8 @@ TEST_F(ImageDownloadTest, SameFileAskedForTwiceAtOnceIsFetchedOnceOrInTurn) {
     const std::string address = server.url("/img/poster.jpg");
     auto first = std::make_shared<RecordingControl>();
     auto second = std::make_shared<RecordingControl>();
-    getResPath(address, 13, "2", first);
-    getResPath(address, 13, "2", second);
+    getResPath(address, Command::DianShiJu, "2", first);
+    getResPath(address, Command::DianShiJu, "2", second);
     box.settle();
     EXPECT_EQ(server.hits("/img/poster.jpg"), 1) << "the second joined the first";
     EXPECT_EQ(first->pictures, std::vector<std::string>{downPath("DianShiJu_2.jpg")});
@@ -261,8 +262,8 @@ TEST_F(ImageDownloadTest, SameFileAskedForTwiceAtOnceIsFetchedOnceOrInTurn) {
     server.reply("/img/b.jpg", other, "image/jpeg");
     auto a = std::make_shared<RecordingControl>();
     auto b = std::make_shared<RecordingControl>();
-    getResPath(server.url("/img/a.jpg"), 13, "9", a);
-    getResPath(server.url("/img/b.jpg"), 13, "9", b);
+    getResPath(server.url("/img/a.jpg"), Command::DianShiJu, "9", a);
+    getResPath(server.url("/img/b.jpg"), Command::DianShiJu, "9", b);
     box.settle();
     EXPECT_EQ(a->pictures.size(), 1u);
     EXPECT_EQ(b->pictures.size(), 1u);
@@ -279,27 +280,27 @@ TEST_F(ImageDownloadTest, PictureOverwrittenByAnotherAddressIsNotHandedOutForThe
     const std::string a = server.url("/img/a.jpg");
     const std::string b = server.url("/img/b.jpg");
     auto first = std::make_shared<RecordingControl>();
-    getResPath(a, 1, "1", first);
+    getResPath(a, Command::TuiJian, "1", first);
     box.settle();
-    getResPath(b, 1, "1", std::make_shared<RecordingControl>());
+    getResPath(b, Command::TuiJian, "1", std::make_shared<RecordingControl>());
     box.settle();
     ASSERT_TRUE(fileText(downPath("TuiJian_1.jpg")) == other);
 
     auto moved = std::make_shared<RecordingControl>();
-    EXPECT_EQ(getResPath(a, 1, "3", moved), std::nullopt) << "place 1's file no longer holds a";
+    EXPECT_EQ(getResPath(a, Command::TuiJian, "3", moved), std::nullopt) << "place 1's file no longer holds a";
     box.settle();
     EXPECT_EQ(moved->pictures, std::vector<std::string>{downPath("TuiJian_3.jpg")});
     EXPECT_TRUE(fileText(downPath("TuiJian_3.jpg")) == png);
-    EXPECT_EQ(getResPath(b, 1, "1"), downPath("TuiJian_1.jpg"));
-    EXPECT_EQ(getResPath(a, 1, "3"), downPath("TuiJian_3.jpg"));
+    EXPECT_EQ(getResPath(b, Command::TuiJian, "1"), downPath("TuiJian_1.jpg"));
+    EXPECT_EQ(getResPath(a, Command::TuiJian, "3"), downPath("TuiJian_3.jpg"));
     EXPECT_EQ(server.hits("/img/a.jpg"), 2);
 }
 
 TEST_F(ImageDownloadTest, TargetOfTheWrongKindForItsCommandIsNotHandedThePicture) {
     auto picture = placeholderPicture();
     auto control = std::make_shared<RecordingControl>();
-    getResPath(server.url("/img/poster.jpg"), 12, "1", picture); // 12 delivers to controls
-    getResPath(server.url("/img/poster.jpg?2"), 19, "1", control); // 19 to plain pictures
+    getResPath(server.url("/img/poster.jpg"), Command::DianYing, "1", picture); // 12 delivers to controls
+    getResPath(server.url("/img/poster.jpg?2"), Command::GeRenBG, "1", control); // 19 to plain pictures
     box.settle();
     EXPECT_TRUE(control->pictures.empty());
     EXPECT_EQ(picture->imageName(), "Common/ImgReady.png");

@@ -2,6 +2,8 @@
 
 #include "CannedServer.h"
 #include "ServiceBox.h"
+#include "service/Request.h"
+#include "service/VlcPlugin.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ TEST(PlayerBridge, RequestsCarryTheIdReadOnce) {
     box.prepareStorage();
     box.request.load();
     box.bridge->setImei("11:22:33:44:55:66"); // too late: the id is fixed for the process
-    for (int i = 0; i < 2; ++i) box.request.HTTPRequest(1, server.url("/api"), nullptr, {}, false);
+    for (int i = 0; i < 2; ++i) box.request.HTTPRequest(Command::TuiJian, server.url("/api"), nullptr, false);
     box.settle();
     ASSERT_EQ(server.seen().size(), 2u);
     for (const auto& seen : server.seen()) EXPECT_EQ(seen.param("mac"), "aa:bb:cc:00:11:22");

@@ -9,6 +9,7 @@
 
 #include "ServiceBox.h"
 #include "service/PlayerPreferences.h"
+#include "service/VlcPlugin.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::map<std::string, std::string> asMap(const Environment& environment) {
 struct PreferencesBox : ServiceBox {
     PreferencesBox() : ServiceBox("http://127.0.0.1:1") {
         openStorage();
-        box.userDefault.open(dataDir() + "/" + platform::UserDefault::kFileName);
+        userDefault.open(dataDir() + "/" + platform::UserDefault::kFileName);
     }
 };
 
@@ -46,10 +47,10 @@ TEST(PlayerPreferences, StoredListsThatAreNotAWholePanelReadAsItsDefaults) {
     };
     for (const auto& c : cases) {
         PreferencesBox b;
-        b.box.userDefault.setString("Upcontent1", c.stored);
-        EXPECT_EQ(service::readChoices(b.box.userDefault, video), c.read) << c.stored;
+        b.userDefault.setString("Upcontent1", c.stored);
+        EXPECT_EQ(service::readChoices(b.userDefault, video), c.read) << c.stored;
         // Reading changes nothing that is stored.
-        EXPECT_EQ(b.box.userDefault.getString("Upcontent1"), c.stored);
+        EXPECT_EQ(b.userDefault.getString("Upcontent1"), c.stored);
     }
     EXPECT_EQ(service::preferencePanel(0), nullptr);
     EXPECT_EQ(service::preferencePanel(3), nullptr);
@@ -60,8 +61,8 @@ TEST(PlayerPreferences, EveryPlayCarriesTheChoicesAsTheyAreAtThatMoment) {
     PreferencesBox b;
     // Nothing stored yet: every option on its first value.
     b.vlcPlugin.playVod("{\"url\":\"http://v/1\"}");
-    b.box.userDefault.setString("Upcontent1", "[3,2,2,2]");
-    b.box.userDefault.setString("Upcontent2", "[4,2,2]");
+    b.userDefault.setString("Upcontent1", "[3,2,2,2]");
+    b.userDefault.setString("Upcontent2", "[4,2,2]");
     b.vlcPlugin.playLive("{\"url\":\"http://v/live\"}", "[]");
     ASSERT_EQ(b.bridge->environments.size(), 2u);
     EXPECT_EQ(asMap(b.bridge->environments[0]), (std::map<std::string, std::string>{
@@ -108,12 +109,12 @@ TEST(PlayerPreferences, TheWrapperGivesTheStockPlayersTheirOwnOptions) {
         const std::string player = dir + "/" + c.player, record = dir + "/args.txt";
         std::ofstream(player) << "#!/bin/sh\necho \"$@\" > '" << record << "'\n";
         ::chmod(player.c_str(), 0755);
-        b.box.bridge = std::make_unique<platform::AndroidJNI>(b.engine.log);
-        b.box.bridge->setPlayerCommand(std::string(PORTAL_SOURCE_DIR) + "/scripts/portal-player " + player + " --fs");
-        b.box.userDefault.setString("Upcontent1", c.video);
+        b.bridgeSlot = std::make_unique<platform::AndroidJNI>(b.engine.log);
+        b.bridgeSlot->setPlayerCommand(std::string(PORTAL_SOURCE_DIR) + "/scripts/portal-player " + player + " --fs");
+        b.userDefault.setString("Upcontent1", c.video);
         b.vlcPlugin.playVod("{\"data\":{\"url\":\"http://v/1.m3u8\"}}");
         // The player has written what it was given once it has ended.
-        for (int i = 0; i < 2000 && b.box.bridge->poll() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 2000 && b.bridgeSlot->poll() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::ifstream in(record);
         std::string given;
         std::getline(in, given);

@@ -7,6 +7,7 @@
 #include "CannedServer.h"
 #include "ServiceBox.h"
 #include "platform/StringHash.h"
+#include "service/Request.h"
 #include "service/ResponseCache.h"
 
 namespace {
@@ -35,7 +36,7 @@ private:
 struct Outcome {
     int calls = 0;
     int status = -99;
-    int cmd = -99;
+    std::optional<Command> cmd;
     std::optional<nlohmann::json> data;
 };
 
@@ -44,19 +45,19 @@ protected:
     void SetUp() override { box.prepareStorage(); }
 
     // HTTPRequest with a handler that records what it was given.
-    void send(const std::string& address, Outcome& out, bool useCache = true, int cmd = 12) {
+    void send(const std::string& address, Outcome& out, bool useCache = true, Command cmd = Command::DianYing) {
         box.request.HTTPRequest(
             cmd, address,
-            [&out](int status, int command, const Request::Reply& data, const std::any&) {
+            [&out](int status, Command command, const Request::Reply& data) {
                 ++out.calls;
                 out.status = status;
                 out.cmd = command;
                 out.data = data;
             },
-            {}, useCache);
+            useCache);
     }
     std::optional<std::string> stored(const std::string& address) {
-        return box.box.store.get(platform::hashText(address));
+        return box.store.get(platform::hashText(address));
     }
 
     CannedServer server;
@@ -76,7 +77,7 @@ TEST_F(RequestTest, FreshEntryAnswersAtOnceUntil600Seconds) {
     box.settle();
     ASSERT_EQ(first.calls, 1);
     EXPECT_EQ(first.status, Request::kReplyAvailable);
-    EXPECT_EQ(first.cmd, 12);
+    EXPECT_EQ(first.cmd, Command::DianYing);
     EXPECT_EQ((*first.data)["v"], 1);
 
     box.advance(599);
@@ -102,7 +103,7 @@ TEST_F(RequestTest, EntryStoredAheadOfTheClockIsFetchedAgainAndRestamped) {
     server.reply("/api/android/recommend/index", "{\"v\":2}");
     const std::string address = server.url("/api/android/recommend/index");
     const auto now = box.engine.clock.epochSeconds();
-    box.box.store.set(platform::hashText(address), service::cacheValue(now + 86400, "{\"v\":1}"));
+    box.store.set(platform::hashText(address), service::cacheValue(now + 86400, "{\"v\":1}"));
 
     Outcome out;
     send(address, out);
@@ -148,7 +149,7 @@ TEST_F(RequestTest, AReplyTheScreenCannotUseIsDroppedFromTheCache) {
         ++calls;
         box.request.dropReply();
     };
-    box.request.RequestHttpFreeUrl(12, shape, unusable);
+    box.request.RequestHttpFreeUrl(Command::DianYing, shape, unusable);
     box.settle();
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(stored(shape)) << "a reply from the network";
@@ -159,9 +160,9 @@ TEST_F(RequestTest, AReplyTheScreenCannotUseIsDroppedFromTheCache) {
     box.request.dropReply();
     EXPECT_TRUE(stored(other)) << "outside a callback nothing goes";
 
-    box.box.store.set(platform::hashText(shape), service::cacheValue(box.engine.clock.epochSeconds(), R"({"data":1})"));
+    box.store.set(platform::hashText(shape), service::cacheValue(box.engine.clock.epochSeconds(), R"({"data":1})"));
     Outcome nested;
-    box.request.RequestHttpFreeUrl(12, shape, [&](const Request::Reply&) {
+    box.request.RequestHttpFreeUrl(Command::DianYing, shape, [&](const Request::Reply&) {
         ++calls;
         send(other, nested); // answered from the cache within this callback
         box.request.dropReply();
@@ -171,7 +172,7 @@ TEST_F(RequestTest, AReplyTheScreenCannotUseIsDroppedFromTheCache) {
     EXPECT_FALSE(stored(shape)) << "a reply from the cache";
     EXPECT_TRUE(stored(other)) << "the request made inside the callback";
 
-    box.request.RequestHttpFreeUrl(12, shape, [&](const Request::Reply&) { ++calls; });
+    box.request.RequestHttpFreeUrl(Command::DianYing, shape, [&](const Request::Reply&) { ++calls; });
     box.settle();
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(server.hits("/api/shape"), 2) << "asked of the service again";
@@ -210,7 +211,7 @@ TEST_F(RequestTest, NonAsciiAddressIsEncodedOnTheWireOnly) {
     server.reply("/api/android/search/name", "{\"data\":[]}");
     const std::string address = server.url("/api/android/search/name?key=电影 1&class=0");
     Outcome out;
-    send(address, out, true, 16);
+    send(address, out, true, Command::Find);
     box.settle();
     ASSERT_EQ(out.status, Request::kReplyAvailable);
     EXPECT_EQ(server.seen().back().param("key"), "电影 1");
@@ -285,9 +286,9 @@ TEST_F(RequestTest, TransportFailuresGiveStatusOne) {
         gate->wait();
         res.set_content("{}", "application/json");
     });
-    auto timeouts = box.box.http.timeouts();
+    auto timeouts = box.http.timeouts();
     timeouts.totalMs = 300;
-    box.box.http.setTimeouts(timeouts);
+    box.http.setTimeouts(timeouts);
 
     for (const std::string& address : {server.url("/cut"), server.url("/hang"), std::string("http://127.0.0.1:1/api")}) {
         Outcome out;
@@ -312,9 +313,9 @@ TEST_F(RequestTest, ScreenRequestsShowOneIndicatorThatTheFirstCompletionRemoves)
     auto scene = box.engine.director.runningScene();
 
     std::vector<int> arrived;
-    request.RequestHttpFreeUrl(12, server.url("/slow"), [&](const Request::Reply& d) { arrived.push_back((*d)["n"]); });
+    request.RequestHttpFreeUrl(Command::DianYing, server.url("/slow"), [&](const Request::Reply& d) { arrived.push_back((*d)["n"]); });
     auto firstIndicator = request.loadingIndicator();
-    request.RequestHttpFreeUrl(12, server.url("/fast"), [&](const Request::Reply& d) { arrived.push_back((*d)["n"]); });
+    request.RequestHttpFreeUrl(Command::DianYing, server.url("/fast"), [&](const Request::Reply& d) { arrived.push_back((*d)["n"]); });
     ASSERT_TRUE(request.loadingIndicator());
     EXPECT_EQ(firstIndicator->parent(), nullptr) << "the second request replaced the first indicator";
     int indicators = 0;
@@ -326,19 +327,19 @@ TEST_F(RequestTest, ScreenRequestsShowOneIndicatorThatTheFirstCompletionRemoves)
     EXPECT_EQ(indicators, 1);
 
     for (int i = 0; i < 5000 && arrived.empty(); ++i) {
-        box.box.http.poll();
+        box.http.poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(arrived, std::vector<int>{1});
     EXPECT_FALSE(request.loadingIndicator());
     EXPECT_EQ(request.loadingIndicator(), nullptr);
-    EXPECT_EQ(box.box.http.inFlight(), 1u) << "the slow request is still under way";
+    EXPECT_EQ(box.http.inFlight(), 1u) << "the slow request is still under way";
     EXPECT_EQ(firstIndicator->parent(), nullptr);
 
     gate->open();
     box.settle();
     EXPECT_EQ(arrived, (std::vector<int>{1, 2}));
-    EXPECT_EQ(box.box.http.inFlight(), 0u);
+    EXPECT_EQ(box.http.inFlight(), 0u);
 }
 
 TEST_F(RequestTest, IndicatorGoesOntoTheSceneThatIsAboutToShow) {
@@ -353,12 +354,12 @@ TEST_F(RequestTest, IndicatorGoesOntoTheSceneThatIsAboutToShow) {
 TEST_F(RequestTest, CachedScreenRequestShowsAndRemovesTheIndicatorInOneCall) {
     server.reply("/api/android/recommend/index", "{\"data\":[1]}");
     int calls = 0;
-    box.request.RequestHttp(1, [&](const Request::Reply&) { ++calls; });
+    box.request.RequestHttp(Command::TuiJian, [&](const Request::Reply&) { ++calls; });
     box.settle();
     ASSERT_EQ(calls, 1);
 
     box.advance(30);
-    box.request.RequestHttp(1, [&](const Request::Reply& data) {
+    box.request.RequestHttp(Command::TuiJian, [&](const Request::Reply& data) {
         ++calls;
         EXPECT_EQ((*data)["data"][0], 1);
     });
@@ -371,10 +372,10 @@ TEST_F(RequestTest, StaleEntryIsNotUsedWhenTheNetworkFails) {
     // An entry for an address whose service has gone away, stored ten minutes ago.
     const std::string address = "http://127.0.0.1:1/api/android/info/movie?id=9";
     const auto now = box.engine.clock.epochSeconds();
-    box.box.store.set(platform::hashText(address), service::cacheValue(now - 600, "{\"stale\":true}"));
+    box.store.set(platform::hashText(address), service::cacheValue(now - 600, "{\"stale\":true}"));
 
     int calls = 0;
-    box.request.RequestHttpFreeUrl(2, address, [&](const Request::Reply&) { ++calls; });
+    box.request.RequestHttpFreeUrl(Command::DianYingBG, address, [&](const Request::Reply&) { ++calls; });
     box.settle();
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(box.logged("HTTPRequest failed !!!"));
@@ -385,7 +386,7 @@ TEST_F(RequestTest, StaleEntryIsNotUsedWhenTheNetworkFails) {
 TEST_F(RequestTest, BadStatusShowsTheNoticeAndSkipsTheCallback) {
     server.on("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 503; });
     int calls = 0;
-    box.request.RequestHttpFreeUrl(12, server.url("/gone"), [&](const Request::Reply&) { ++calls; });
+    box.request.RequestHttpFreeUrl(Command::DianYing, server.url("/gone"), [&](const Request::Reply&) { ++calls; });
     box.settle();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(box.countLogged("HTTPRequest failed !!!"), 1);
@@ -396,9 +397,9 @@ TEST_F(RequestTest, BadStatusShowsTheNoticeAndSkipsTheCallback) {
 // can tell a status from a dead service; the device id stays out of it.
 TEST_F(RequestTest, AFailureIsLoggedWithItsAddressAndReason) {
     server.on("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-    box.request.RequestHttpFreeUrl(12, server.url("/gone?id=3"), nullptr);
+    box.request.RequestHttpFreeUrl(Command::DianYing, server.url("/gone?id=3"), nullptr);
     box.settle();
-    box.request.RequestHttpFreeUrl(12, "http://127.0.0.1:1/api/android/lists/movie", nullptr);
+    box.request.RequestHttpFreeUrl(Command::DianYing, "http://127.0.0.1:1/api/android/lists/movie", nullptr);
     box.settle();
     const auto& log = box.log();
     std::vector<std::string> reasons;

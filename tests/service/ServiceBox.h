@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "RecordingBridge.h"
+#include "ServiceModules.h"
 #include "TestBox.h"
 #include "service/ImageTarget.h"
-#include "service/Request.h"
-#include "service/VlcPlugin.h"
-#include "service/play.h"
 
 // A control that keeps the pictures it was given.
 class RecordingControl : public ImageTarget {
@@ -25,11 +23,10 @@ public:
 // `serviceUrl`, with a recording bridge.
 struct ServiceBox : testing_support::TestBox {
     explicit ServiceBox(const std::string& serviceUrl, int platform = 0)
-        : TestBox(Display::Headless, serviceUrl) {
-        box.PLATFORM = platform;
+        : TestBox(Display::Headless, serviceUrl), PLATFORM(platform) {
         auto recording = std::make_unique<testing_support::RecordingBridge>(engine.log);
         bridge = recording.get();
-        box.bridge = std::move(recording);
+        bridgeSlot = std::move(recording);
     }
 
     // The storage and a bare running scene, as start-up leaves them, without start-up's
@@ -44,7 +41,9 @@ struct ServiceBox : testing_support::TestBox {
     }
 
     testing_support::RecordingBridge* bridge = nullptr;
-    VlcPlugin vlcPlugin{box};
-    Request request{box, vlcPlugin};
-    ::play play{box};
+    const int PLATFORM;
+    testing_support::ServiceModules services{*this, PLATFORM};
+    VlcPlugin& vlcPlugin = services.vlcPlugin;
+    Request& request = services.request;
+    ::play& play = services.play;
 };

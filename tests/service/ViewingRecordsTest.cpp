@@ -2,6 +2,7 @@
 
 #include "ServiceBox.h"
 #include "service/QueryTemplates.h"
+#include "service/play.h"
 
 namespace {
 
@@ -93,8 +94,8 @@ TEST_F(ViewingRecordsTest, ActionsWithoutATitleRecordAreSkipped) {
     records.saveaction("history", "dianying", 2); // never given a title record
     box.advance(1);
     record("history", 2, 3);
-    box.box.store.set("history:broken", "9999999999"); // not type:class:id
-    box.box.store.set("cache:4", "not json");
+    box.store.set("history:broken", "9999999999"); // not type:class:id
+    box.store.set("cache:4", "not json");
     records.saveaction("history", "dianying", 4);
     EXPECT_EQ(ids(records.getrows(PAGE_QUERY, "history", 0, 10)), (std::vector<std::int64_t>{3, 1}));
 }
@@ -111,7 +112,7 @@ TEST_F(ViewingRecordsTest, QueriesThatWouldChangeTheStoreOrEscapeTheirQuotesAreR
     records.saveaction("history", "dian:ying", 7);
 
     EXPECT_EQ(ids(records.getrows(PAGE_QUERY, "history", 0, 10)), std::vector<std::int64_t>{1});
-    EXPECT_FALSE(box.box.store.get("history:dian:ying:7").has_value());
+    EXPECT_FALSE(box.store.get("history:dian:ying:7").has_value());
 }
 
 TEST(ClassWords, FollowTheClassNumbers) {

@@ -4,7 +4,6 @@
 #include "TestBox.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
-#include "shell/Box.h"
 #include "shell/Definitions.h"
 
 using testing_support::TestBox;
@@ -14,10 +13,9 @@ TEST(Box, TwoBoxesShareNothing) {
     TestBox one, two;
     one.openStorage();
     two.openStorage();
-    one.box.REQUEST_LAYERID = "HomeScene_TuiJian";
-    one.box.store.set("k", "one");
-    EXPECT_TRUE(two.box.REQUEST_LAYERID.empty());
-    EXPECT_FALSE(two.box.store.get("k").has_value());
+    EXPECT_NE(one.paths.DownPath, two.paths.DownPath);
+    one.store.set("k", "one");
+    EXPECT_FALSE(two.store.get("k").has_value());
 
     int fired = 0;
     engine::Timer timer = one.engine.schedule([&] { ++fired; }, 1);
@@ -37,9 +35,9 @@ TEST(Box, AStepRunsTimersAndDrawsWhatChanged) {
     int fired = 0;
     engine::Timer timer = t.engine.schedule([&] { ++fired; }, 0);
     t.engine.director.runningScene()->addChild(engine::Sprite::create(t.engine.textures, "Common/ImgReady.png"));
-    EXPECT_TRUE(t.box.step()) << "something changed: a frame is drawn";
+    EXPECT_TRUE(t.step()) << "something changed: a frame is drawn";
     EXPECT_EQ(fired, 1);
-    EXPECT_FALSE(t.box.step()) << "nothing changed since: no frame";
+    EXPECT_FALSE(t.step()) << "nothing changed since: no frame";
     EXPECT_EQ(fired, 2);
 }
 

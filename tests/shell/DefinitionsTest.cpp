@@ -22,3 +22,22 @@ TEST(Definitions, EveryCommandIdIsItsPositionAndLooksUpBothWays) {
     EXPECT_EQ(plain, (std::set<int>{2, 4, 8, 15, 19}));
     EXPECT_EQ(cmdRow(10)->DB, cmdRow(18)->DB);
 }
+
+// Each command by name is the row whose picture prefix it is named after.
+TEST(Definitions, EachNamedCommandIsItsRow) {
+    const std::pair<Command, const char*> named[] = {
+        {Command::TuiJian, "TuiJian_"},       {Command::DianYingBG, "DianYingBG_"}, {Command::SubJect, "SubJect_"},
+        {Command::DianShiJuBG, "DianShiJuBG_"}, {Command::YanYuan, "YanYuan_"},     {Command::XiangXi, "XiangXi_"},
+        {Command::ZongYi, "ZongYi_"},         {Command::SubJectBG, "SubJectBG_"},   {Command::ZhiBo, "ZhiBo_"},
+        {Command::GeRen, "GeRen_"},           {Command::DongMan, "DongMan_"},       {Command::DianYing, "DianYing_"},
+        {Command::DianShiJu, "DianShiJu_"},   {Command::XiangGuan, "XiangGuan_"},   {Command::XiangGuanBG, "XiangGuanBG_"},
+        {Command::Find, "Find_"},             {Command::BoFang, "BoFang_"},         {Command::GeRenTotal, "GeRen_"},
+        {Command::GeRenBG, "GeRenBG_"}};
+    ASSERT_EQ(std::size(named), CMD.size());
+    for (std::size_t i = 0; i < std::size(named); ++i) {
+        const auto [command, prefix] = named[i];
+        EXPECT_EQ(commandNumber(command), static_cast<int>(i) + 1) << prefix;
+        EXPECT_EQ(&cmdRow(command), &CMD[i]) << prefix;
+        EXPECT_EQ(cmdRow(command).DB, prefix);
+    }
+}

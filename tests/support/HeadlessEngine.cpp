@@ -42,6 +42,7 @@ std::string resourceDir() { return PORTAL_TEST_RES_DIR; }
 
 std::string currentTestName() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!info) return "outside-a-test"; // a benchmark's box
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : name)
         if (c == '/') c = '-';

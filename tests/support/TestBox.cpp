@@ -7,6 +7,7 @@
 #include "engine/Layer.h"
 #include "engine/SceneDump.h"
 #include "engine/VirtualTime.h"
+#include "shell/Box.h"
 
 namespace testing_support {
 
@@ -22,7 +23,10 @@ std::string freshDataDir() {
 
 } // namespace
 
-TestBox::TestBox(Display display, const std::string& serviceUrl) : dataDir_(freshDataDir()) {
+TestBox::TestBox(Display display, const std::string& serviceUrl)
+    : box_(std::make_unique<Box>(clock)), engine(box_->engine), http(box_->http), store(box_->store),
+      userDefault(box_->userDefault), bridgeSlot(box_->bridge), paths(box_->paths), serviceUrl(serviceUrl),
+      dataDir_(freshDataDir()) {
     if (display == Display::Headless) {
         graphics = attachHeadlessDisplay(engine);
     } else {
@@ -30,17 +34,18 @@ TestBox::TestBox(Display display, const std::string& serviceUrl) : dataDir_(fres
         engine.files.addSearchPath(resourceDir());
     }
     engine.files.setWritablePath(dataDir_);
-    box.REQUEST_HEAD = serviceUrl;
 }
 
 TestBox::~TestBox() { detachDisplay(engine); }
 
+bool TestBox::step() { return box_->step(); }
+
 void TestBox::openStorage() {
-    box.WritablePath = dataDir_ + "/";
-    box.DownPath = box.WritablePath + "/Ovra_Download/";
-    engine::FileUtils::createDirectory(box.WritablePath);
-    engine::FileUtils::createDirectory(box.DownPath);
-    box.store.open(box.WritablePath + "Ovra.db");
+    paths.WritablePath = dataDir_ + "/";
+    paths.DownPath = paths.WritablePath + "/Ovra_Download/";
+    engine::FileUtils::createDirectory(paths.WritablePath);
+    engine::FileUtils::createDirectory(paths.DownPath);
+    store.open(paths.WritablePath + "Ovra.db");
 }
 
 void TestBox::runBareScene(const std::string& name) {
@@ -50,21 +55,21 @@ void TestBox::runBareScene(const std::string& name) {
 
 void TestBox::press(engine::Key key) {
     engine.director.dispatchKey(key);
-    box.http.drainAll();
-    box.step();
+    http.drainAll();
+    box_->step();
 }
 
 void TestBox::settle() { run(kFrame); }
 
 void TestBox::run(double seconds) {
     engine::runVirtual(engine, clock, seconds, kFrame, [this] {
-        box.http.drainAll();
-        box.bridge->poll();
+        http.drainAll();
+        bridgeSlot->poll();
     });
 }
 
 void TestBox::runUntilIdle() {
-    for (int i = 0; i < 60 * 30 && (box.http.inFlight() > 0 || engine.actions.runningCount() > 0); ++i) settle();
+    for (int i = 0; i < 60 * 30 && (http.inFlight() > 0 || engine.actions.runningCount() > 0); ++i) settle();
 }
 
 int TestBox::countLogged(const std::string& line) const {

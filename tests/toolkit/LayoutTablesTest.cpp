@@ -12,15 +12,15 @@ protected:
 };
 
 TEST_F(LayoutTablesTest, TitleBarWalksItsTabsByColumnAndSkipsTheSeparators) {
-    std::vector<std::tuple<std::string, int, int>> asked;
-    auto title = BuildTitleFrame(engine, *main, log.frameCallback(1), [&](const std::string& img, int cmd, int index) {
+    std::vector<std::tuple<std::string, Command, int>> asked;
+    auto title = BuildTitleFrame(engine, *main, log.frameCallback(1), [&](const std::string& img, Command cmd, int index) {
         asked.emplace_back(img, cmd, index);
         return img;
     });
     ASSERT_EQ(title->GetCtlCount(), 14);
     ASSERT_EQ(asked.size(), 14u);
-    EXPECT_EQ(asked[0], (std::tuple<std::string, int, int>{"Common/Option_Btn_1_1.png", 1, 1}));
-    EXPECT_EQ(asked[13], (std::tuple<std::string, int, int>{"Common/find.png", 1, 14}));
+    EXPECT_EQ(asked[0], (std::tuple<std::string, Command, int>{"Common/Option_Btn_1_1.png", Command::TuiJian, 1}));
+    EXPECT_EQ(asked[13], (std::tuple<std::string, Command, int>{"Common/find.png", Command::TuiJian, 14}));
     EXPECT_EQ(title->GetCtlType(), enFrameType_Free); // the record's type is not applied
     EXPECT_EQ(title->GetCtlPos(), (engine::Vec2{50, 890}));
     EXPECT_EQ(title->GetIndexInfo(), (TVCtlBase::IndexInfo{1, 1, 1, 9}));
@@ -46,7 +46,7 @@ TEST_F(LayoutTablesTest, TitleBarWalksItsTabsByColumnAndSkipsTheSeparators) {
 }
 
 TEST_F(LayoutTablesTest, TitleBarTabsWithoutAPictureAtHandGetTheEmptyPoster) {
-    auto title = BuildTitleFrame(engine, *main, nullptr, [](const std::string& img, int, int index) {
+    auto title = BuildTitleFrame(engine, *main, nullptr, [](const std::string& img, Command, int index) {
         return index == 3 ? std::string() : img; // 电影's picture still downloading
     });
     EXPECT_EQ(title->GetCtl(3)->GetImgBack()->imageName(), "Common/ImgReady.png");

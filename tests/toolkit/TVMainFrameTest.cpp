@@ -17,7 +17,10 @@ class MainFrameTest : public ToolkitTest {
 protected:
     TVMainFramePtr main = CreateTVMainFrame(engine);
 
-    void SetUp() override { main->SetClickedCallBack(log.mainCallback()); }
+    void SetUp() override {
+        main->SetClickedCallBack(log.mainCallback());
+        main->SetEdgeCallBack(log.edgeCallback());
+    }
 
     TVFramePtr Placed(TVFramePtr frame, int row, int column, int rows = 1, int columns = 1) {
         frame->SetIndexInfo(row, column, rows, columns);
@@ -58,15 +61,15 @@ TEST_F(MainFrameTest, ThreeFrameGridMovesBetweenFramesAndRemembersTheColumn) {
         {'R', true, 3, 2, 2, {FrameEv(2, 0, 1), FrameEv(3, 0, 1), MainEv(4, 3)}},
         {'R', true, 3, 2, 2, {FrameEv(3, 4, 2), MainEv(4, 3)}}, // handled inside the grid
         {'R', true, 3, 2, 2, {FrameEv(3, 4, 3), MainEv(4, 3)}},
-        {'R', false, 3, 2, 2, {MainEv(4, -1)}}, // the screen's right edge
+        {'R', false, 3, 2, 2, {MainEv(4, -1), EdgeEv(4)}}, // the screen's right edge
         {'U', true, 1, 1, 2, {FrameEv(3, 0, 3), FrameEv(1, 0, 13), MainEv(1, 1)}},
-        {'U', false, 1, 1, 2, {MainEv(1, -1)}},
+        {'U', false, 1, 1, 2, {MainEv(1, -1), EdgeEv(1)}},
         {'D', true, 3, 2, 2, {FrameEv(1, 0, 13), FrameEv(3, 0, 3), MainEv(2, 3)}}, // back to the grid
         {'L', true, 3, 2, 2, {FrameEv(3, 3, 2), MainEv(3, 3)}},
         {'L', true, 3, 2, 2, {FrameEv(3, 3, 1), MainEv(3, 3)}},
         // Into the menu: it gets one left key of its own, which does nothing in one column.
         {'L', true, 2, 2, 1, {FrameEv(3, 0, 1), FrameEv(2, 0, 1), MainEv(3, 2)}},
-        {'L', false, 2, 2, 1, {MainEv(3, -1)}},
+        {'L', false, 2, 2, 1, {MainEv(3, -1), EdgeEv(3)}},
         {'U', true, 1, 1, 1, {FrameEv(2, 0, 1), FrameEv(1, 0, 13), MainEv(1, 1)}},
         {'D', true, 2, 2, 1, {FrameEv(1, 0, 13), FrameEv(2, 0, 1), MainEv(2, 2)}},
         {'E', true, 2, 2, 1, {FrameEv(2, 5, 1), MainEv(5, 2)}}, // enter reaches the page twice
@@ -133,7 +136,7 @@ TEST_F(MainFrameTest, GridPlacesDecideTheWayAcrossGapsSpansAndEmptyFrames) {
         {'R', true, 5, 4, 2, {FrameEv(3, 0, 1), FrameEv(5, 0, 1), MainEv(4, 5)}}, // on row 4, not 3
         {'L', true, 3, 4, 1, {FrameEv(5, 0, 1), FrameEv(3, 0, 1), MainEv(3, 3)}},
         {'D', true, 6, 5, 1, {FrameEv(3, 0, 1), MainEv(2, 6)}}, // an empty frame takes the focus silently
-        {'R', false, 6, 5, 1, {MainEv(4, -1)}},
+        {'R', false, 6, 5, 1, {MainEv(4, -1), EdgeEv(4)}},
         {'E', true, 6, 5, 1, {MainEv(5, 6)}},
         {'U', true, 3, 3, 1, {FrameEv(3, 0, 1), MainEv(1, 3)}}, // and lets it go at the next arrow
     });
@@ -143,10 +146,10 @@ TEST_F(MainFrameTest, EdgesOfTheMainGridReportMinusOne) {
     main->AddFrame(Placed(Grid(1, enFrameType_Normal, {100, 100}, {100, 100}, 1), 32, 1));
     log.take();
     Play({
-        {'D', false, 1, 32, 1, {MainEv(2, -1)}},
-        {'U', false, 1, 32, 1, {MainEv(1, -1)}},
-        {'L', false, 1, 32, 1, {MainEv(3, -1)}},
-        {'R', false, 1, 32, 1, {MainEv(4, -1)}},
+        {'D', false, 1, 32, 1, {MainEv(2, -1), EdgeEv(2)}},
+        {'U', false, 1, 32, 1, {MainEv(1, -1), EdgeEv(1)}},
+        {'L', false, 1, 32, 1, {MainEv(3, -1), EdgeEv(3)}},
+        {'R', false, 1, 32, 1, {MainEv(4, -1), EdgeEv(4)}},
     });
 }
 
@@ -155,9 +158,111 @@ TEST_F(MainFrameTest, AMainFrameWithoutFramesAnswersEveryKeyWithoutAFrame) {
                                       {'E', 5, true}, {'B', 6, true}}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(Press(*main, key), handled);
-        EXPECT_EQ(log.take(), (Events{MainEv(type, -1)}));
+        // Enter and back name no frame either, but they are no edge: only an arrow is.
+        Events expected{MainEv(type, -1)};
+        if (!handled) expected.push_back(EdgeEv(type));
+        EXPECT_EQ(log.take(), expected);
     }
+    EXPECT_FALSE(main->OnKey(engine::Key::Menu)); // not a main frame's key: nothing is sent
+    EXPECT_EQ(log.take(), Events{});
     EXPECT_EQ(main->GetSelFrame(), nullptr);
+}
+
+// A frame with nothing to focus next to a tile: whether an arrow may take the focus there.
+struct Neighbour {
+    const char* what;
+    bool keep; // SetKeepFocusOnATile
+    bool entered;
+};
+
+std::ostream& operator<<(std::ostream& os, const Neighbour& n) {
+    return os << n.what << (n.keep ? ", kept" : ", free");
+}
+
+class KeepFocusTest : public MainFrameTest, public testing::WithParamInterface<Neighbour> {
+protected:
+    // One tile in frame 5 at (2, 2), and a neighbour of the kind under test on every side.
+    void BuildCross(const std::string& kind) {
+        auto centre = Placed(Frame(5), 2, 2);
+        centre->AddCtl(Tile(1, enCtlType_Film, 1, 1));
+        main->AddFrame(centre);
+        const std::tuple<int, int, int> sides[] = {{1, 1, 2}, {2, 3, 2}, {3, 2, 1}, {4, 2, 3}}; // id, row, column
+        for (auto [id, row, column] : sides) {
+            TVFramePtr frame;
+            if (kind == "script") { // its one child is an unfocusable filler
+                frame = CreateScriptFrame(engine, id, log.frameCallback(id), row, column, 1, 1);
+            } else {
+                frame = Placed(Frame(id), row, column);
+                if (kind == "pictures") {
+                    frame->AddCtl(Tile(1, enCtlType_Img, 1, 1));
+                    frame->AddCtl(Tile(2, enCtlType_Tex, 1, 2));
+                } else if (kind == "tile") {
+                    frame->AddCtl(Tile(1, enCtlType_Film, 1, 1));
+                }
+            }
+            main->AddFrame(frame);
+        }
+        log.take();
+    }
+};
+
+TEST_P(KeepFocusTest, AnArrowEntersAFrameWithNothingToFocusOnlyWhenAllowed) {
+    const Neighbour& n = GetParam();
+    for (auto [key, side, type] : {std::tuple{'U', 1, 1}, {'D', 2, 2}, {'L', 3, 3}, {'R', 4, 4}}) {
+        SCOPED_TRACE(testing::Message() << n.what << " key " << key);
+        main = CreateTVMainFrame(engine);
+        SetUp();
+        main->SetKeepFocusOnATile(n.keep);
+        BuildCross(n.what);
+        EXPECT_TRUE(Press(*main, key));
+        EXPECT_EQ(main->GetSelFrame()->GetCtlID(), n.entered ? side : 5);
+        Events events = log.take();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(), MainEv(type, n.entered ? side : 5));
+        if (!n.entered) {
+            EXPECT_EQ(events.size(), 1u) << "the focus stays without selection events";
+        }
+        EXPECT_TRUE(main->GetFrame(5)->GetSelect() != n.entered);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Neighbours, KeepFocusTest,
+                         testing::Values(Neighbour{"empty", true, false}, Neighbour{"pictures", true, false},
+                                         Neighbour{"script", true, true}, Neighbour{"tile", true, true},
+                                         Neighbour{"empty", false, true}, Neighbour{"pictures", false, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.what) + (info.param.keep ? "Kept" : "Free");
+                         });
+
+TEST_F(MainFrameTest, AFocusKeptFromAnEmptyFrameStartsAgainFromTheFirstRowOfItsFrame) {
+    // A tall frame 2 (rows 2-3) beside a tile frame 3 at (2, 2) and an empty frame 4 at (3, 2).
+    main->SetKeepFocusOnATile(true);
+    main->AddFrame(Placed(Grid(1, enFrameType_Normal, {100, 100}, {100, 100}, 1), 1, 1));
+    main->AddFrame(Placed(Grid(2, enFrameType_Normal, {100, 100}, {100, 100}, 1), 2, 1, 2, 1));
+    main->AddFrame(Placed(Grid(3, enFrameType_Normal, {100, 100}, {100, 100}, 1), 2, 2));
+    main->AddFrame(Placed(Frame(4), 3, 2));
+    log.take();
+    Play({
+        {'D', true, 2, 3, 1, {FrameEv(1, 0, 1), FrameEv(2, 0, 1), MainEv(2, 2)}}, // on its lower row
+        {'R', true, 2, 2, 1, {MainEv(4, 2)}}, // the empty frame is passed by, back on row 2
+        {'R', true, 3, 2, 2, {FrameEv(2, 0, 1), FrameEv(3, 0, 1), MainEv(4, 3)}},
+    });
+}
+
+// The edge callback is how a page turns at its edges, rebuilding itself and its main frame.
+TEST_F(MainFrameTest, AnEdgeCallbackMayDropTheMainFrameThatCallsIt) {
+    main->AddFrame(Placed(Grid(1, enFrameType_Normal, {100, 100}, {100, 100}, 1), 1, 1));
+    std::weak_ptr<TVMainFrame> watched = main;
+    int edges = 0;
+    main->SetEdgeCallBack([this, &edges](engine::Key) {
+        ++edges;
+        main->SetEdgeCallBack(nullptr); // replaces itself while it runs
+        main = CreateTVMainFrame(engine);
+    });
+    TVMainFrame* pressed = main.get();
+    EXPECT_FALSE(pressed->OnKey(engine::Key::Left));
+    EXPECT_EQ(edges, 1);
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(MainFrameTest, RemovingFramesLeavesTheTableUntilItIsRebuilt) {

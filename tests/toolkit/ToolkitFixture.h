@@ -17,7 +17,7 @@ namespace toolkit_testing {
 
 // One callback call as a test sees it: who sent it and with what.
 struct Event {
-    std::string from; // "frame <id>", "main" or "end <id>"
+    std::string from; // "frame <id>", "main", "edge" or "end <id>"
     int key = 0, frame = 0, ctl = 0;
     bool operator==(const Event&) const = default;
 };
@@ -42,11 +42,16 @@ struct EventLog {
     EndCallBack endCallback(int frameId) {
         return [this, frameId](int f, int c) { events.push_back({"end " + std::to_string(frameId), -1, f, c}); };
     }
+    EdgeCallBack edgeCallback() {
+        return [this](engine::Key key) { events.push_back({"edge", KeyTypeOf(key).value_or(0), -1, -1}); };
+    }
     Events take() { return std::exchange(events, {}); }
 };
 
 inline Event FrameEv(int frameId, int key, int ctl) { return {"frame " + std::to_string(frameId), key, frameId, ctl}; }
 inline Event MainEv(int key, int frame) { return {"main", key, frame, -1}; }
+// The edge callback's report of an arrow (by its key type) that found no frame beyond.
+inline Event EdgeEv(int key) { return {"edge", key, -1, -1}; }
 inline Event EndEv(int frameId) { return {"end " + std::to_string(frameId), -1, frameId, -1}; }
 
 class ToolkitTest : public ::testing::Test {

@@ -11,7 +11,7 @@
 #include "CannedServer.h"
 #include "catalog/SigningKey.h"
 #include "catalog/UpdatePackage.h"
-#include "service/Request.h"
+#include "service/Query.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(UpdateDownload, APatchIsCheckedAndSwappedIntoThePatchFolderAndStartUpGoesOn
     ASSERT_TRUE(files.count("Common/Logo.png"));
     EXPECT_EQ(box.engine.files.fullPathForFilename("Common/Logo.png"), box.patchFolder + "Common/Logo.png");
     EXPECT_EQ(box.update.localVersion(), "1.0.3");
-    for (const auto& e : fs::directory_iterator(box.box.WritablePath))
+    for (const auto& e : fs::directory_iterator(box.paths.WritablePath))
         EXPECT_EQ(e.path().filename().string().find("staging"), std::string::npos) << e.path();
 }
 
@@ -62,7 +62,7 @@ TEST(UpdateDownload, AZipPatchIsUnpackedToo) {
 // A download whose file cannot be used: the network notice, the file gone, the patch
 // folder as it was and, for an update that may be declined, start-up going on.
 void expectRefused(UpdateBox& box, const std::map<std::string, std::string>& before, const std::string& logStart) {
-    EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(box.showsText(service::kNetworkNotice));
     EXPECT_FALSE(box.downloadFileLeft());
     EXPECT_EQ(box.patchFiles(), before);
     EXPECT_EQ(box.finished, 1);
@@ -136,7 +136,7 @@ TEST(UpdateDownload, AFailedDownloadThatMayBeDeclinedGoesOnAndAForcedOneOffersOK
     box.check();
     box.press(Key::Enter);
     EXPECT_TRUE(box.logged("update: download failed: status 503"));
-    EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(box.showsText(service::kNetworkNotice));
     EXPECT_FALSE(box.downloadFileLeft());
     EXPECT_EQ(box.finished, 0);
     EXPECT_EQ(box.sprites(), (std::set<std::string>{"Common/Box.png", "Common/Update/BG.png",
@@ -205,7 +205,7 @@ TEST_F(OddDownloads, ADownloadLargerThanTheFreeSpaceIsRefused) {
     for (const auto& line : box.log())
         refused = refused || line.rfind("update: download refused: 1125899906842624 bytes", 0) == 0;
     EXPECT_TRUE(refused);
-    EXPECT_TRUE(box.showsText(Request::kNetworkNotice));
+    EXPECT_TRUE(box.showsText(service::kNetworkNotice));
     EXPECT_FALSE(box.downloadFileLeft());
     EXPECT_EQ(box.finished, 1);
 }
@@ -232,7 +232,7 @@ TEST(EndlessDownload, IsStoppedBeforeItFillsTheDiskAndStartUpGoesOn) {
                                    {"signature", key.signHex(patch)}}
                         .dump());
         UpdateBox box(files.base(), key.publicKeyHex());
-        if (::mount("tmpfs", box.box.DownPath.c_str(), "tmpfs", 0, "size=96m") != 0)
+        if (::mount("tmpfs", box.paths.DownPath.c_str(), "tmpfs", 0, "size=96m") != 0)
             return std::string("skip: cannot mount a tmpfs here: ") + std::strerror(errno);
         box.check();
         box.press(Key::Enter);
@@ -243,13 +243,13 @@ TEST(EndlessDownload, IsStoppedBeforeItFillsTheDiskAndStartUpGoesOn) {
             if (line.find("cannot write") != std::string::npos) wrong += "the disk filled up: " + line + "; ";
         }
         if (!stopped) wrong += "not stopped; ";
-        if (!box.showsText(Request::kNetworkNotice)) wrong += "no notice; ";
+        if (!box.showsText(service::kNetworkNotice)) wrong += "no notice; ";
         if (box.finished != 1) wrong += "start-up did not go on; ";
-        for (const auto& e : fs::directory_iterator(box.box.DownPath))
+        for (const auto& e : fs::directory_iterator(box.paths.DownPath))
             wrong += e.path().filename().string() + " is left; ";
-        const auto space = fs::space(box.box.DownPath);
+        const auto space = fs::space(box.paths.DownPath);
         if (space.available + (1 << 20) < space.capacity) wrong += "the download folder is not empty again; ";
-        ::umount(box.box.DownPath.c_str());
+        ::umount(box.paths.DownPath.c_str());
         return wrong;
     });
     if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report.substr(6);

@@ -26,7 +26,7 @@ struct UpdateBox : testing_support::TestBox {
                        const std::string& installer = "")
         : TestBox(Display::Headless, serviceUrl) {
         openStorage();
-        patchFolder = box.WritablePath + "/1.0/";
+        patchFolder = paths.WritablePath + "/1.0/";
         engine::FileUtils::createDirectory(patchFolder);
         engine.files.addSearchPath(patchFolder, true);
         update.configure({publicKey, installer});
@@ -71,10 +71,10 @@ struct UpdateBox : testing_support::TestBox {
         return files;
     }
     std::map<std::string, std::string> patchFiles() const { return filesBelow(patchFolder); }
-    bool downloadFileLeft() const { return std::filesystem::exists(box.DownPath + "updatetmp"); }
+    bool downloadFileLeft() const { return std::filesystem::exists(paths.DownPath + "updatetmp"); }
 
-    updateLayer dialog{box};
-    ::update update{box, dialog};
+    updateLayer dialog{engine};
+    ::update update{engine, http, paths, dialog, serviceUrl};
     engine::LayerPtr layer;
     std::string patchFolder;
     int finished = 0;

@@ -186,7 +186,7 @@ public:
                 ++restarts_;
                 if (!startPortal()) return 1;
                 startKey_ = key;
-            } else if (!portal_->box.engine.director.runningScene()) {
+            } else if (!portal_->engine().director.runningScene()) {
                 std::cerr << "soak: key " << key << ": no scene runs\n";
                 return 1;
             }
@@ -276,12 +276,12 @@ private:
         options.resourceDir = o_.resourceDir;
         options.deviceId = "aa:bb:cc:dd:ee:ff";
         portal_ = std::make_unique<Portal>(options);
-        portal_->box.engine.log.setStderr(false);
+        portal_->engine().log.setStderr(false);
         // Stalls cost their deadline in real time: a short one keeps the run short.
-        platform::HttpClient::Timeouts t = portal_->box.http.timeouts();
+        platform::HttpClient::Timeouts t = portal_->http().timeouts();
         t.connectMs = 1000;
         t.totalMs = 1000;
-        portal_->box.http.setTimeouts(t);
+        portal_->http().setTimeouts(t);
         if (!portal_->start()) {
             std::cerr << "soak: the portal does not start again on " << o_.dataDir << "\n";
             return false;
@@ -324,7 +324,7 @@ private:
     }
 
     std::string where() const {
-        auto scene = portal_->box.engine.director.runningScene();
+        auto scene = portal_->engine().director.runningScene();
         if (!scene) return "(none)";
         std::string name = scene->name();
         if (name == "HomeScene") name += " " + portal_->modules().homeScene.clientName;
