@@ -1,0 +1,168 @@
+// Which items of a frame have controls: those near the screen (what the frame's area shows
+// and as much again on either side of it along the scroll), the current and the chosen
+// item, and every control a page made itself. Controls come and go as the content scrolls;
+// the items' records stay.
+#include <algorithm>
+
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "shell/Definitions.h"
+#include "toolkit/TVFrame.h"
+
+namespace {
+constexpr double kGlideSeconds = 0.1; // as long as the scroll the new controls join
+
+// The first index in [lo, hi) for which `before` no longer holds; `before` holds on a
+// prefix of the range.
+template <class Pred>
+int FirstNotBefore(int lo, int hi, Pred before) {
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (before(mid)) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+} // namespace
+
+engine::Vec2 TVFrame::StoredPos(int index) const {
+    if (const auto& ctl = m_Model.Ctl(index)) return ctl->GetCtlPos();
+    return m_Model.Item(index).pos + m_Scroll;
+}
+
+bool TVFrame::Scrolls() const { return m_nCtlType == enFrameType_Normal || m_nCtlType == enFrameType_SingleLine; }
+
+std::vector<int> TVFrame::WindowItems() const {
+    const int count = static_cast<int>(m_Model.size());
+    std::vector<int> order;
+    if (!Scrolls()) {
+        // Nothing scrolls into view: every item is near. Drawn last is drawn on top, so a
+        // pile keeps the controls of those that show.
+        for (int i = count - 1; i >= 0; --i) order.push_back(i);
+    } else {
+        const bool rows = m_nCtlType == enFrameType_Normal;
+        const int end = rows && m_nFirstOffGrid >= 0 ? m_nFirstOffGrid : count;
+        // Along the scroll the stored places only ever grow (a row) or shrink (a grid), so
+        // the items near the screen are one run of the list.
+        const float extent = rows ? m_CtlSize.height : m_CtlSize.width;
+        const float cell = rows ? m_nChildSize.height : m_nChildSize.width;
+        auto before = [&](float edge, bool upper) {
+            return [this, rows, cell, edge, upper](int i) {
+                const engine::Vec2 p = StoredPos(i);
+                if (rows) return upper ? p.y >= edge : p.y + cell > edge;
+                return upper ? p.x + cell <= edge : p.x < edge;
+            };
+        };
+        int lo, hi, shownLo, shownHi;
+        if (rows) {
+            lo = FirstNotBefore(0, end, before(2 * extent, true));
+            hi = FirstNotBefore(lo, end, before(-extent, false));
+            shownLo = FirstNotBefore(lo, hi, before(extent, true));
+            shownHi = FirstNotBefore(shownLo, hi, before(0, false));
+        } else {
+            lo = FirstNotBefore(0, end, before(-extent, true));
+            hi = FirstNotBefore(lo, end, before(2 * extent, false));
+            shownLo = FirstNotBefore(lo, hi, before(0, true));
+            shownHi = FirstNotBefore(shownLo, hi, before(extent, false));
+        }
+        // What shows first, then outwards: the order in which a scroll brings them in.
+        for (int i = shownLo; i < shownHi; ++i) order.push_back(i);
+        for (int d = 1; shownLo - d >= lo || shownHi - 1 + d < hi; ++d) {
+            if (shownLo - d >= lo) order.push_back(shownLo - d);
+            if (shownHi - 1 + d < hi) order.push_back(shownHi - 1 + d);
+        }
+    }
+    std::erase_if(order, [this](int i) { return m_Model.IsPageOwned(i); });
+    if (order.size() > kMaxWindowCtls) {
+        order.resize(kMaxWindowCtls);
+        if (!m_bWindowLogged) {
+            m_bWindowLogged = true;
+            m_engine.log.write("TVFrame " + std::to_string(m_nCtlID) + ": items without a control: more than " +
+                               std::to_string(kMaxWindowCtls) + " near the screen");
+        }
+    }
+    return order;
+}
+
+void TVFrame::RefreshWindow(engine::Vec2 shift) {
+    if (m_nRecords == 0) return; // every control is a page's own
+    const WindowKey key{m_Scroll, m_Model.size(), m_nCurSel, m_nCurCheck};
+    if (m_WindowKey == key) return;
+    m_WindowKey = key;
+
+    const std::vector<int> wanted = WindowItems();
+    std::vector<int> keep = wanted;
+    if (m_nCurSel >= 0) keep.push_back(m_nCurSel);
+    if (m_nCurCheck >= 0) keep.push_back(m_nCurCheck);
+    std::sort(keep.begin(), keep.end());
+    for (std::size_t i = m_ChildIndex.size(); i-- > 0;) {
+        const int index = m_ChildIndex[i];
+        if (!m_Model.IsPageOwned(index) && !std::binary_search(keep.begin(), keep.end(), index)) DropCtl(index);
+    }
+    for (int index : wanted)
+        if (!m_Model.Ctl(index)) GlideIn(MakeCtl(index), shift);
+}
+
+void TVFrame::GlideIn(const TVCtlBasePtr& ctl, engine::Vec2 shift) {
+    if (shift.x == 0 && shift.y == 0) return;
+    const engine::Vec2 to = ctl->GetCtlPos();
+    const engine::Vec2 from = to - shift;
+    const auto& layer = ctl->GetLayer();
+    if (m_nCtlType == enFrameType_Normal) {
+        if (IsInArea(to) || IsInArea(from)) ctl->SetResident(true);
+        if (!IsNearArea(to) && !IsNearArea(from)) return;
+    }
+    layer->setPosition(from);
+    m_engine.runAction(layer, engine::MoveTo(kGlideSeconds, to));
+}
+
+const TVCtlBasePtr& TVFrame::EnsureCtl(int index) {
+    if (!m_Model.Ctl(index)) MakeCtl(index);
+    return m_Model.Ctl(index);
+}
+
+TVCtlBasePtr TVFrame::MakeCtl(int index) {
+    const FrameItem item = m_Model.Item(index); // the picture callback may add to the list
+    auto ctl = CreateTVCtlBase(m_engine);
+    ctl->SetCtlID(item.id);
+    // The order in which pages make their controls: a Free frame's items bring their own
+    // type, set before the texts; a laid-out frame gives its type when it places them.
+    const bool ownType = !Scrolls() && m_nCtlType != enFrameType_Script;
+    if (ownType) ctl->SetCtlType(item.type);
+    ctl->SetCtlKind(item.kind);
+    ctl->SetCtlClass(item.ctlClass);
+    ctl->SetCtlName(item.name);
+    ctl->SetCtlTitle(item.title);
+    ctl->SetCtlRemark(item.remark);
+    if (!item.grade.empty()) ctl->SetCtlGrade(item.grade);
+    ctl->SetIndexInfo(item.grid.CroIndex, item.grid.VerIndex, item.grid.CroSpace, item.grid.VerSpace);
+    ctl->SetCtlSize(item.size);
+    ctl->SetCtlPos(item.pos + m_Scroll);
+    if (!ownType) ctl->SetCtlType(item.type);
+    if (m_nCtlType == enFrameType_Normal) ctl->SetResident(IsNearArea(ctl->GetCtlPos()));
+    m_Model.SetCtl(index, ctl);
+    InsertChild(index, ctl);
+    AttachChild(ctl);
+    ctl->UpdateCtl();
+    if (auto picture = m_PictureCallBack) picture(item, ctl);
+    return ctl;
+}
+
+void TVFrame::DropCtl(int index) {
+    TVCtlBasePtr ctl = m_Model.Ctl(index);
+    if (!ctl) return;
+    m_engine.stopAllActions(*ctl->GetLayer());
+    m_Layer->removeClipped(ctl->GetLayer().get());
+    m_Model.SetCtl(index, nullptr);
+    const auto at = std::lower_bound(m_ChildIndex.begin(), m_ChildIndex.end(), index);
+    const auto offset = at - m_ChildIndex.begin();
+    m_ChildIndex.erase(at);
+    m_pChildList.erase(m_pChildList.begin() + offset);
+}
+
+void TVFrame::InsertChild(int index, const TVCtlBasePtr& ctl) {
+    const auto at = std::lower_bound(m_ChildIndex.begin(), m_ChildIndex.end(), index);
+    const auto offset = at - m_ChildIndex.begin();
+    m_ChildIndex.insert(at, index);
+    m_pChildList.insert(m_pChildList.begin() + offset, ctl);
+}
