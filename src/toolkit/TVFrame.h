@@ -175,6 +175,8 @@ private:
     bool IsInArea(engine::Vec2 pos) const;
     bool IsNearArea(engine::Vec2 pos) const;
     void KeepPicturesNearTheArea();
+    void AfterTheGlide();
+    void SettleWindow();
     void AttachChild(const TVCtlBasePtr& ctl);
 
     // --- the window: which items have controls (TVFrameWindow.cpp) ---
@@ -186,7 +188,9 @@ private:
     // Makes the controls of the items that have come near the screen and drops those of
     // the items that have gone; new controls join a scroll by `shift` that is under way.
     void RefreshWindow(engine::Vec2 shift = {});
-    void GlideIn(const TVCtlBasePtr& ctl, engine::Vec2 shift);
+    void GlideIn(const TVCtlBasePtr& ctl, engine::Vec2 lag);
+    // How far behind its place the content is drawn while a scroll glides.
+    engine::Vec2 GlideLag() const;
     bool Scrolls() const;
     std::vector<int> WindowItems() const;
     // Logs once per frame why controls were left out.

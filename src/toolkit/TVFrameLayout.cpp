@@ -287,12 +287,17 @@ void TVFrame::CheckAndMove() {
     }
     // Items come near and go with the content; those just come glide in with the rest.
     RefreshWindow(shift);
-    if (m_nCtlType == enFrameType_Normal) {
+    if (m_nCtlType == enFrameType_Normal || m_nRecords > 0) {
         std::weak_ptr<TVFrame> weak = shared_from_this();
         m_engine.runAction(m_Layer, engine::Sequence({engine::DelayTime(kScrollSeconds), engine::CallFunc([weak] {
-                                                          if (auto frame = weak.lock()) frame->KeepPicturesNearTheArea();
+                                                          if (auto frame = weak.lock()) frame->AfterTheGlide();
                                                       })}));
     }
+}
+
+void TVFrame::AfterTheGlide() {
+    SettleWindow();
+    if (m_nCtlType == enFrameType_Normal) KeepPicturesNearTheArea();
 }
 
 void TVFrame::KeepPicturesNearTheArea() {

@@ -3,6 +3,7 @@
 // item, and every control a page made itself. Controls come and go as the content scrolls;
 // the items' records stay.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -46,6 +47,13 @@ std::vector<int> TVFrame::WindowItems() const {
         // the items near the screen are one run of the list.
         const float extent = rows ? m_CtlSize.height : m_CtlSize.width;
         const float cell = rows ? m_nChildSize.height : m_nChildSize.width;
+        // While a scroll glides, the content is drawn behind its places: what is drawn near
+        // the area counts as near too. A jump across the list (a page asking for an item
+        // far away) passes too quickly to show what it passes: only its ends have controls.
+        const engine::Vec2 lag = GlideLag();
+        float behind = rows ? -lag.y : -lag.x;
+        if (std::abs(behind) > 2 * extent) behind = 0;
+        const float low = -extent + std::min(0.0f, behind), high = 2 * extent + std::max(0.0f, behind);
         auto before = [&](float edge, bool upper) {
             return [this, rows, cell, edge, upper](int i) {
                 const engine::Vec2 p = StoredPos(i);
@@ -55,13 +63,13 @@ std::vector<int> TVFrame::WindowItems() const {
         };
         int lo, hi, shownLo, shownHi;
         if (rows) {
-            lo = FirstNotBefore(0, end, before(2 * extent, true));
-            hi = FirstNotBefore(lo, end, before(-extent, false));
+            lo = FirstNotBefore(0, end, before(high, true));
+            hi = FirstNotBefore(lo, end, before(low, false));
             shownLo = FirstNotBefore(lo, hi, before(extent, true));
             shownHi = FirstNotBefore(shownLo, hi, before(0, false));
         } else {
-            lo = FirstNotBefore(0, end, before(-extent, true));
-            hi = FirstNotBefore(lo, end, before(2 * extent, false));
+            lo = FirstNotBefore(0, end, before(low, true));
+            hi = FirstNotBefore(lo, end, before(high, false));
             shownLo = FirstNotBefore(lo, hi, before(0, true));
             shownHi = FirstNotBefore(shownLo, hi, before(extent, false));
         }
@@ -99,14 +107,37 @@ void TVFrame::RefreshWindow(engine::Vec2 shift) {
         const int index = m_ChildIndex[i];
         if (!m_Model.IsPageOwned(index) && !std::binary_search(keep.begin(), keep.end(), index)) DropCtl(index);
     }
+    if (shift.x == 0 && shift.y == 0) {
+        for (int index : wanted)
+            if (!m_Model.Ctl(index)) MakeCtl(index);
+        return;
+    }
+    // The content glides as one: a control made now starts as far behind its place as the
+    // others are behind theirs, which is where it would be had it been there all along.
+    const engine::Vec2 lag = GlideLag();
     for (int index : wanted)
-        if (!m_Model.Ctl(index)) GlideIn(MakeCtl(index), shift);
+        if (!m_Model.Ctl(index)) GlideIn(MakeCtl(index), lag);
 }
 
-void TVFrame::GlideIn(const TVCtlBasePtr& ctl, engine::Vec2 shift) {
-    if (shift.x == 0 && shift.y == 0) return;
+engine::Vec2 TVFrame::GlideLag() const {
+    // The current control is near the area, where a Normal grid's tiles glide too.
+    const TVCtlBasePtr& ref = m_pCurSelCtl ? m_pCurSelCtl : m_pChildList.empty() ? m_pCurSelCtl : m_pChildList.front();
+    if (!ref) return {};
+    return ref->GetLayer()->position() - ref->GetCtlPos();
+}
+
+void TVFrame::SettleWindow() {
+    // A later scroll is still gliding: its own call comes when it is over.
+    if (m_engine.clock.seconds() < m_fScrollEnds - 1e-3) return;
+    // The content has caught up with its places: what was near only while it was drawn
+    // behind them is far now.
+    m_WindowKey.reset();
+    RefreshWindow();
+}
+
+void TVFrame::GlideIn(const TVCtlBasePtr& ctl, engine::Vec2 lag) {
     const engine::Vec2 to = ctl->GetCtlPos();
-    const engine::Vec2 from = to - shift;
+    const engine::Vec2 from = to + lag;
     const auto& layer = ctl->GetLayer();
     if (m_nCtlType == enFrameType_Normal) {
         if (IsInArea(to) || IsInArea(from)) ctl->SetResident(true);
