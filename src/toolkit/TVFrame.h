@@ -95,6 +95,8 @@ public:
     // and a screen on either side can show of any real layout, so that only items piled
     // on one spot ever go without (the ones drawn over them keep theirs).
     static constexpr std::size_t kMaxWindowCtls = 256;
+    // The fewest items near the screen that have controls, when the list holds as many.
+    static constexpr int kMinWindowCtls = 64;
 
     // False, and the control is not made part of the frame, when the frame holds
     // FrameModel::kMaxItems items already, or when the control could never show or take

@@ -73,6 +73,13 @@ std::vector<int> TVFrame::WindowItems() const {
             shownLo = FirstNotBefore(lo, hi, before(0, true));
             shownHi = FirstNotBefore(shownLo, hi, before(extent, false));
         }
+        // A short list is made whole, and a long one keeps as many controls near what shows:
+        // a few dozen controls cost little, and a list that fits in them behaves in every
+        // way as it did when every item had its control.
+        while (hi - lo < kMinWindowCtls && (lo > 0 || hi < end)) {
+            if (lo > 0) --lo;
+            if (hi < end && hi - lo < kMinWindowCtls) ++hi;
+        }
         // What shows first, then outwards: the order in which a scroll brings them in.
         for (int i = shownLo; i < shownHi; ++i) order.push_back(i);
         for (int d = 1; shownLo - d >= lo || shownHi - 1 + d < hi; ++d) {

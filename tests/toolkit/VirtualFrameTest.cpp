@@ -121,13 +121,15 @@ void ExpectSameFocus(const Screen& virt, const Screen& full, const std::string& 
     EXPECT_EQ(virt.frame->GetCurVIndex(), full.frame->GetCurVIndex()) << where;
 }
 
-// Controls stand only near the area: within one area's length of it along the scroll, and
-// while a scroll glides, as far again as the content is drawn behind its places.
+// Controls stand only near the area: within one area's length of it along the scroll (and
+// while a scroll glides, as far again as the content is drawn behind its places), or among
+// the few dozen items nearest the current one, which a frame keeps however far they reach.
 void ExpectOnlyNearControls(const Screen& s, const Layout& l, const std::string& where) {
     const bool rows = l.type == enFrameType_Normal;
     const float extent = rows ? l.size.height : l.size.width;
     const float cell = rows ? l.child.height : l.child.width;
     float lag = 0;
+    const int current = Current(*s.frame);
     if (auto cur = s.frame->GetSelCtl()) {
         const engine::Vec2 d = cur->GetLayer()->position() - cur->GetCtlPos();
         lag = std::abs(rows ? d.y : d.x);
@@ -136,14 +138,14 @@ void ExpectOnlyNearControls(const Screen& s, const Layout& l, const std::string&
     // scroll more to go.
     const float slack = lag > 0 ? lag + cell : 0;
     for (const auto& ctl : s.frame->GetChildList()) {
-        if (ctl == s.frame->GetSelCtl()) continue;
+        if (std::abs(ctl->GetCtlID() - current) <= TVFrame::kMinWindowCtls) continue; // ids are places
         const float at = rows ? ctl->GetCtlPos().y : ctl->GetCtlPos().x;
         EXPECT_GT(at + cell, -extent - slack) << where << ": item " << ctl->GetCtlID() << " far before the area";
         EXPECT_LT(at, 2 * extent + slack) << where << ": item " << ctl->GetCtlID() << " far beyond the area";
     }
-    const int screens = static_cast<int>((3 * extent + slack) / cell) + 3;
     const int perRow = rows ? static_cast<int>(l.size.width / l.child.width) : 1;
-    EXPECT_LE(static_cast<int>(s.frame->GetChildList().size()), screens * perRow) << where;
+    const int near = (static_cast<int>((3 * extent + slack) / cell) + 3) * perRow;
+    EXPECT_LE(static_cast<int>(s.frame->GetChildList().size()), std::max(near, TVFrame::kMinWindowCtls + 1)) << where;
 }
 
 class VirtualFrameTest : public ::testing::TestWithParam<Layout> {};
@@ -203,6 +205,7 @@ TEST_P(VirtualFrameTest, WalksALongRowAsAFullBuildDoes) {
     while (both('L', "left")) ExpectOnlyNearControls(virt, l, "left");
     EXPECT_EQ(Current(*virt.frame), 1);
     EXPECT_LT(virt.asked.size(), static_cast<std::size_t>(l.count)) << "pictures come back only for what came near";
+    EXPECT_LE(virt.frame->GetChildList().size(), static_cast<std::size_t>(TVFrame::kMinWindowCtls) + 1);
     virt.headless.run(0.2);
     full.headless.run(0.2);
     ExpectSameControls(virt, full, "back at the start");
@@ -314,7 +317,7 @@ TEST_F(VirtualGridTest, ARowOverTheModelsLimitKeepsWhatFitsAllReachable) {
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(Press(*s.frame, 'L'));
     EXPECT_EQ(Current(*s.frame), last - 20);
     ExpectOnlyNearControls(s, l, "near the end");
-    EXPECT_LT(s.asked.size(), 100u);
+    EXPECT_LT(s.asked.size(), 3u * TVFrame::kMinWindowCtls);
 }
 
 // Thousands of tiles piled on one spot of a Free frame: the ones drawn on top get
