@@ -13,11 +13,13 @@
 // (1600 x 735, tiles 400 x 700); search: the search grid (1330 x 770, tiles 266 x 410, 5 a
 // row), whose items past row 32 are kept and never shown. The keys walk right along a row
 // (left again at its end), and down and up a grid, one key every 1/60 s of virtual time.
+// Set FIGURES_SHOT to a file name to also save a screenshot once the keys are done.
 #include <malloc.h>
 #include <time.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -127,6 +129,10 @@ int main(int argc, char** argv) {
     }
     h.run(0.5);
     const double perKeyMs = (cpuSeconds() - cpu0) * 1000 / keys;
+    if (const char* shot = std::getenv("FIGURES_SHOT")) {
+        h.engine.director.drawFrame();
+        h.graphics->saveScreenshot(shot);
+    }
     malloc_trim(0);
     std::printf("%s %d items: build %.2f ms; %.3f ms CPU per key (%d keys); %zu controls; PSS %.1f MB\n", what.c_str(),
                 count, buildMs, perKeyMs, keys, frame->GetChildList().size(), pssKiB() / 1024.0);
