@@ -46,6 +46,7 @@ engine::ScenePtr SubJect::create(const PagePosition& page, int topicId) {
 
     m_Frame = AddTileRow(e, *m_MainFrame, kItemFrame, 1, {85, 60}, {1750, 530}, {350, 500}, "",
                          [this](int k, int f, int c) { OnCommand(k, f, c); });
+    m_Frame->SetPictureCallBack(request_.picturesFor(Command::SubJect));
 
     scene_.ask(Command::SubJect, request_.REQUEST_HEAD() + "/api/android/info/subject?id=" + std::to_string(topicId),
                [this](const Request::Reply& reply) { OnRequest(reply); });
@@ -63,21 +64,22 @@ void SubJect::OnRequest(const Request::Reply& reply) {
     const int id = topic.SubJectID.value_or(m_nSubJectID);
     if (auto path = request_.getResPath(topic.SubJectImg, Command::SubJectBG, id, pImgBack))
         pImgBack->setTexture(*path);
-    for (const SubJectTile& item : topic.VideoItem) {
-        auto ctl = CreateTVCtlBase(engine_);
-        ctl->SetCtlID(item.VideoID);
-        ctl->SetCtlKind(item.VideoKind);
-        ctl->SetCtlClass(item.VideoClass);
-        ctl->SetCtlName(item.VideoName);
-        ctl->SetCtlTitle(item.VideoTitle);
-        ctl->SetCtlRemark(item.VideoRemark);
-        // Without a grade no grade box either: an empty one would still show on the poster.
-        if (!item.VideoGrade.empty()) ctl->SetCtlGrade(item.VideoGrade);
-        if (!m_Frame->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
-        ctl->UpdateCtl();
-        const std::string index = std::to_string(id) + "_" + std::to_string(item.VideoID);
-        if (auto path = request_.getResPath(item.VideoImg, Command::SubJect, index, ctl)) ctl->SetPicture(*path);
+    std::vector<FrameItem> items;
+    items.reserve(topic.VideoItem.size());
+    for (const SubJectTile& tile : topic.VideoItem) {
+        FrameItem& item = items.emplace_back();
+        item.id = tile.VideoID;
+        item.kind = tile.VideoKind;
+        item.ctlClass = tile.VideoClass;
+        item.name = tile.VideoName;
+        item.title = tile.VideoTitle;
+        item.remark = tile.VideoRemark;
+        item.grade = tile.VideoGrade; // without a grade no grade box either
+        item.img = tile.VideoImg;
+        item.imgIndex = std::to_string(id) + "_" + std::to_string(tile.VideoID);
     }
+    // The row makes the tiles, and asks their pictures, as they come near the screen.
+    m_Frame->AddItems(std::move(items));
 }
 
 void SubJect::OnKeyPad(engine::Key key) { scene_.passKey(m_MainFrame, key); }

@@ -91,6 +91,7 @@ engine::ScenePtr YanYuanDetailsScene::create(int type, const PagePosition& page,
     frameTop = AddButtonRow(e, *tvFrame, kButtonFrame, {500, 400}, ini_DYTopDetailsItem, {40, 60}, command);
     frameCenter = AddTileRow(e, *tvFrame, kWorkFrame, 2, {140, 60}, {1620, 360}, {270, 360},
                              std::string(SubJectInfo.SubJectName), command);
+    frameCenter->SetPictureCallBack(request_.picturesFor(Command::XiangGuan));
 
     const bool liked = m_LikedSinceFetched.erase(player.playerID) > 0;
     scene_.ask(
@@ -109,18 +110,19 @@ void YanYuanDetailsScene::RequestEnd(const Request::Reply& reply) {
     pTTFActor->setString(star.name);
     pTTFIntroduction->setString(star.describe);
     pTTFGood->setString(star.good);
+    std::vector<FrameItem> items;
+    items.reserve(star.works.size());
     for (const StarWork& work : star.works) {
-        auto ctl = CreateTVCtlBase(engine_);
-        ctl->SetCtlID(work.id);
-        ctl->SetCtlName(work.name);
-        ctl->SetCtlTitle("");
-        ctl->SetCtlRemark(work.name);
-        // No grade: an empty one would still show its dark box on every poster.
-        ctl->SetCtlClass(work.ctlClass);
-        if (!frameCenter->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
-        ctl->UpdateCtl();
-        if (auto path = request_.getResPath(work.img, Command::XiangGuan, work.id, ctl)) ctl->SetPicture(*path);
+        FrameItem& item = items.emplace_back();
+        item.id = work.id;
+        item.name = work.name;
+        item.remark = work.name;
+        item.ctlClass = work.ctlClass; // no grade: an empty one would still show its dark box
+        item.img = work.img;
+        item.imgIndex = std::to_string(work.id);
     }
+    // The row makes the tiles, and asks their pictures, as they come near the screen.
+    frameCenter->AddItems(std::move(items));
     // A reply that names no actor still keeps photos of different actors apart.
     if (auto path = request_.getResPath(star.img, Command::XiangGuanBG, star.id.value_or(playerTab.playerID), pShowImg))
         pShowImg->setTexture(*path);

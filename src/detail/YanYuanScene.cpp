@@ -63,6 +63,7 @@ engine::ScenePtr YanYuanScene::create(int type, const PagePosition& page, const 
     frameTop->SetSelectCtl(kActorsTab);
     frameCenter = AddTileRow(e, *tvFrame, kActorFrame, 2, {160, 60}, {1600, 700}, {400, 700},
                              std::string(SubJectInfo.SubJectName), command);
+    frameCenter->SetPictureCallBack(request_.picturesFor(Command::YanYuan));
 
     scene_.ask(Command::YanYuan, request_.REQUEST_HEAD() + "/api/android/info/starList?id=" + std::to_string(video.videoID),
                [this](const Request::Reply& reply) { RequestEnd(reply); });
@@ -74,16 +75,18 @@ void YanYuanScene::RequestEnd(const Request::Reply& reply) {
     // No list of actors (another shape): nothing to show, and the next visit asks again.
     const auto actors = readStarList(*reply);
     if (!actors) return request_.dropReply();
+    std::vector<FrameItem> items;
+    items.reserve(actors->size());
     for (const StarEntry& actor : *actors) {
-        auto ctl = CreateTVCtlBase(engine_);
-        ctl->SetCtlID(actor.id);
-        ctl->SetCtlName(actor.name);
-        ctl->SetCtlTitle(actor.name);
-        ctl->SetCtlRemark("");
-        if (!frameCenter->AddCtl(ctl)) break; // a full row shows no more, and asks no picture for them
-        ctl->UpdateCtl();
-        if (auto path = request_.getResPath(actor.img, Command::YanYuan, actor.id, ctl)) ctl->SetPicture(*path);
+        FrameItem& item = items.emplace_back();
+        item.id = actor.id;
+        item.name = actor.name;
+        item.title = actor.name;
+        item.img = actor.img;
+        item.imgIndex = std::to_string(actor.id);
     }
+    // The row makes the tiles, and asks their pictures, as they come near the screen.
+    frameCenter->AddItems(std::move(items));
 }
 
 void YanYuanScene::OnKeyPad(engine::Key key) { scene_.passKey(tvFrame, key); }

@@ -37,28 +37,30 @@ void HomeScene_TuiJian::Create(const FrameRecord& row, const nlohmann::json* rep
         [this](int k, int f, int c) { homeScene_.OnCommand(k, f, c); });
 
     if (!TuiJianTab.is_object() || !TuiJianTab.contains("data") || !TuiJianTab["data"].is_array()) return;
+    std::vector<FrameItem> items;
     int position = 0;
     for (const auto& tile : TuiJianTab["data"]) {
         ++position;
         if (!tile.is_object()) continue;
-        auto ctl = CreateTVCtlBase(e);
-        ctl->SetCtlID(jsonInt(tile, "id"));
-        ctl->SetCtlType(jsonInt(tile, "type"));
-        ctl->SetCtlKind(jsonInt(tile, "kind"));
-        ctl->SetCtlClass(jsonInt(tile, "class"));
-        ctl->SetCtlPos({jsonFloat(tile, "left"), jsonFloat(tile, "top")});
-        ctl->SetCtlSize({std::max(0.0f, jsonFloat(tile, "width")), std::max(0.0f, jsonFloat(tile, "height"))});
-        ctl->SetCtlName(jsonText(tile, "name"));
-        ctl->SetCtlTitle(jsonText(tile, "title"));
-        ctl->SetCtlRemark(jsonText(tile, "remark"));
-        ctl->SetIndexInfo(jsonInt(tile, "CroIndex"), jsonInt(tile, "VerIndex"), jsonInt(tile, "CroSpace"),
-                          jsonInt(tile, "VerSpace"));
-        ctl->UpdateCtl();
-        // A tile the frame leaves out (on no row of the grid, or one too many) costs no
-        // download either.
-        if (!m_pCenterFrame->AddCtl(ctl)) continue;
-        if (auto path = request_.getResPath(jsonText(tile, "img"), Command::TuiJian, position, ctl)) ctl->SetPicture(*path);
+        FrameItem& item = items.emplace_back();
+        item.id = jsonInt(tile, "id");
+        item.type = jsonInt(tile, "type");
+        item.kind = jsonInt(tile, "kind");
+        item.ctlClass = jsonInt(tile, "class");
+        item.pos = {jsonFloat(tile, "left"), jsonFloat(tile, "top")};
+        item.size = {std::max(0.0f, jsonFloat(tile, "width")), std::max(0.0f, jsonFloat(tile, "height"))};
+        item.name = jsonText(tile, "name");
+        item.title = jsonText(tile, "title");
+        item.remark = jsonText(tile, "remark");
+        item.grid = {jsonInt(tile, "CroIndex"), jsonInt(tile, "VerIndex"), jsonInt(tile, "CroSpace"),
+                     jsonInt(tile, "VerSpace")};
+        item.img = jsonText(tile, "img");
+        item.imgIndex = std::to_string(position);
     }
+    // A tile the frame leaves out (on no row of the grid), or one piled under a few hundred
+    // others, costs no control and no download either.
+    m_pCenterFrame->SetPictureCallBack(request_.picturesFor(Command::TuiJian));
+    m_pCenterFrame->AddItems(std::move(items));
 }
 
 void HomeScene_TuiJian::OnCommand(int keyType, int frameId, int ctlId) {

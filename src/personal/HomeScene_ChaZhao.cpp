@@ -77,6 +77,7 @@ engine::ScenePtr HomeScene_ChaZhao::create() {
     frameCenter->SetChildSize({266, 410});
     frameCenter->SetIndexInfo(2, 2, 1, 1);
     frameCenter->SetClickedCallBack(command);
+    frameCenter->SetPictureCallBack(request_.picturesFor(Command::Find));
     frameCenter->SetEndCallBack([this](int f, int c) { OnEndCommand(f, c); });
     m_NothingFound = EmptyNote(e, *frameCenter, kNothingFound);
     tvFrame->AddFrame(frameCenter);
@@ -217,18 +218,21 @@ void HomeScene_ChaZhao::FilmShow(const Request::Reply& reply) {
         return;
     }
 
-    engine::Engine& e = engine_;
+    std::vector<FrameItem> items;
+    items.reserve(read.hits.size());
     for (const SearchHit& hit : read.hits) {
-        auto ctl = CreateTVCtlBase(e);
-        ctl->SetCtlID(hit.VideoID);
-        ctl->SetCtlName(hit.VideoName);
-        ctl->SetCtlTitle(hit.VideoName);
-        ctl->SetCtlRemark(hit.VideoName);
-        ctl->SetCtlClass(hit.ctlClass);
-        frameCenter->AddCtl(ctl);
-        ctl->UpdateCtl();
-        if (auto path = request_.getResPath(hit.VideoImg, Command::Find, hit.VideoID, ctl)) ctl->SetPicture(*path);
+        FrameItem& item = items.emplace_back();
+        item.id = hit.VideoID;
+        item.name = hit.VideoName;
+        item.title = hit.VideoName;
+        item.remark = hit.VideoName;
+        item.ctlClass = hit.ctlClass;
+        item.img = hit.VideoImg;
+        item.imgIndex = std::to_string(hit.VideoID);
     }
+    // The grid makes the tiles, and asks their posters, as they come near the screen;
+    // results past its last row are kept and never shown.
+    frameCenter->AddItems(std::move(items));
     m_NothingFound.Update();
     // A remembered tile steps into the first new row, so that the next down key from the
     // category box lands on the titles just come.

@@ -112,6 +112,13 @@ public:
                                           DownloadTarget target = {}) {
         return getResPath(address, cmd, std::to_string(index), std::move(target));
     }
+    // For a frame that makes its controls as its items come near the screen: each item's
+    // picture (its `img` address and `imgIndex` file index) asked for its new control.
+    auto picturesFor(Command cmd) {
+        return [this, cmd](const auto& item, const auto& ctl) {
+            if (auto path = getResPath(item.img, cmd, item.imgIndex, ctl)) ctl->SetPicture(*path);
+        };
+    }
     void httpDownloadCallBack(int status, Command cmd, const std::string& index, const DownloadTarget& target,
                               const std::string& address);
 

@@ -47,38 +47,41 @@ void TVFrame::RaiseMaxVerIndexInCro(int row, int value) {
 }
 
 TVCtlBasePtr TVFrame::GetCtl(int ctlId) const {
-    for (const auto& ctl : m_pChildList)
-        if (ctl->GetCtlID() == ctlId) return ctl;
-    return nullptr;
+    const int index = m_Model.FindById(ctlId, false);
+    return index < 0 ? nullptr : m_Model.Ctl(index);
 }
 
-TVCtlBasePtr TVFrame::FindFocusable(int row, int column) const {
-    for (const auto& ctl : m_pChildList)
-        if (isFocusableCtlType(ctl->GetCtlType()) && ctl->IncludeIndex(row, column)) return ctl;
-    return nullptr;
+const FrameItem* TVFrame::GetItem(int ctlId) const {
+    const int index = m_Model.FindById(ctlId, false);
+    return index < 0 ? nullptr : &m_Model.Item(index);
 }
 
-TVCtlBasePtr TVFrame::FindFocusableById(int ctlId) const {
-    for (const auto& ctl : m_pChildList)
-        if (ctl->GetCtlID() == ctlId && isFocusableCtlType(ctl->GetCtlType())) return ctl;
-    return nullptr;
+void TVFrame::SetCurrent(int index) {
+    m_nCurSel = index;
+    m_pCurSelCtl = index < 0 ? nullptr : EnsureCtl(index);
+}
+
+void TVFrame::SetChosen(int index) {
+    m_nCurCheck = index;
+    m_pCurCheckCtl = index < 0 ? nullptr : EnsureCtl(index);
 }
 
 bool TVFrame::SetSelectCtl(int ctlId) {
     auto self = shared_from_this();
     if (ctlId <= 0 && m_pCurSelCtl) {
         auto old = std::move(m_pCurSelCtl);
-        m_pCurSelCtl.reset();
+        SetCurrent(-1);
         old->SetSelect(false);
+        RefreshWindow();
         return true;
     }
-    TVCtlBasePtr found = FindFocusableById(ctlId);
-    if (!found) return false;
+    const int found = FindFocusableById(ctlId);
+    if (found < 0) return false;
     if (m_pCurSelCtl) m_pCurSelCtl->SetSelect(false);
-    m_pCurSelCtl = found;
-    found->SetSelect(true);
-    m_nCurCIndex = found->GetMinCroIndex();
-    m_nCurVIndex = found->GetMinVerIndex();
+    SetCurrent(found);
+    m_pCurSelCtl->SetSelect(true);
+    m_nCurCIndex = m_pCurSelCtl->GetMinCroIndex();
+    m_nCurVIndex = m_pCurSelCtl->GetMinVerIndex();
     CheckAndMove();
     return true;
 }
@@ -92,15 +95,17 @@ bool TVFrame::SetSelectCtl(const std::string& ctlId) {
 bool TVFrame::SetCheckCtl(int ctlId) {
     if (ctlId <= 0 && m_pCurCheckCtl) {
         auto old = std::move(m_pCurCheckCtl);
-        m_pCurCheckCtl.reset();
+        SetChosen(-1);
         old->SetCheck(false);
+        RefreshWindow();
         return true;
     }
-    TVCtlBasePtr found = FindFocusableById(ctlId);
-    if (!found) return false;
+    const int found = FindFocusableById(ctlId);
+    if (found < 0) return false;
     if (m_pCurCheckCtl) m_pCurCheckCtl->SetCheck(false);
-    m_pCurCheckCtl = found;
-    found->SetCheck(true);
+    SetChosen(found);
+    m_pCurCheckCtl->SetCheck(true);
+    RefreshWindow();
     return true;
 }
 

@@ -4,11 +4,11 @@
 #include "shell/Definitions.h"
 #include "toolkit/TVFrame.h"
 
-void TVFrame::MoveFocusTo(const TVCtlBasePtr& ctl, int keyType, int newRow, int newColumn) {
+void TVFrame::MoveFocusTo(int index, int keyType, int newRow, int newColumn) {
     auto self = shared_from_this(); // the event may remove this frame from its screen
-    TVCtlBasePtr target = ctl;
     if (m_pCurSelCtl) m_pCurSelCtl->SetSelect(false);
-    m_pCurSelCtl = target;
+    SetCurrent(index);
+    TVCtlBasePtr target = m_pCurSelCtl;
     target->SetSelect(true);
     m_nCurCIndex = newRow;
     m_nCurVIndex = newColumn;
@@ -34,8 +34,9 @@ bool TVFrame::OnEventRowKey(int keyType, int step) {
         const int widest = GetMaxVerIndexInCro(r);
         if (widest <= 0) continue;
         if (m_nCurVIndex > widest) m_nCurVIndex = widest;
-        if (auto found = FindFocusable(r, m_nCurVIndex)) {
-            MoveFocusTo(found, keyType, down ? found->GetMaxCroIndex() : found->GetMinCroIndex(), m_nCurVIndex);
+        if (const int found = FindFocusable(r, m_nCurVIndex); found >= 0) {
+            const auto& place = m_Model.PlaceOf(found);
+            MoveFocusTo(found, keyType, down ? place.lastRow : place.row, m_nCurVIndex);
             return true;
         }
     }
@@ -53,16 +54,17 @@ bool TVFrame::OnEventSideKey(int keyType, int step) {
 
     const int column =
         right ? GridSpanEnd(m_pCurSelCtl->GetMaxVerIndex(), 2) : GridSpanEnd(m_pCurSelCtl->GetMinVerIndex(), 0);
-    auto found = FindFocusable(m_nCurCIndex, column);
-    if (!found) return false;
-    MoveFocusTo(found, keyType, m_nCurCIndex, right ? found->GetMaxVerIndex() : found->GetMinVerIndex());
+    const int found = FindFocusable(m_nCurCIndex, column);
+    if (found < 0) return false;
+    const auto& place = m_Model.PlaceOf(found);
+    MoveFocusTo(found, keyType, m_nCurCIndex, right ? place.lastColumn : place.column);
     return true;
 }
 
 bool TVFrame::OnKey(engine::Key key) {
     auto self = shared_from_this(); // the events may remove this frame from its screen
     const std::optional<int> keyType = KeyTypeOf(key);
-    if (!keyType || m_pChildList.empty()) return false;
+    if (!keyType || m_Model.empty()) return false;
     if (m_nCtlType == enFrameType_Script) {
         // A widget behind the frame takes every key; the focus stays here.
         SendKeyEvent(*keyType, m_nCtlID, 1);
@@ -85,7 +87,7 @@ bool TVFrame::OnKey(engine::Key key) {
 void TVFrame::SetSelect(bool flag) {
     auto self = shared_from_this();
     if (flag) {
-        if (!m_pCurSelCtl && !m_pChildList.empty()) m_pCurSelCtl = m_pChildList.front();
+        if (!m_pCurSelCtl && !m_Model.empty()) SetCurrent(0);
         if (auto ctl = m_pCurSelCtl) {
             ctl->SetSelect(true);
             m_nCurCIndex = ctl->GetMinCroIndex();

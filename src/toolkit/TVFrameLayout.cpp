@@ -27,7 +27,7 @@ void TVFrame::SetCtlSize(engine::Size size) {
 
 bool TVFrame::AddCtl(const TVCtlBasePtr& ctl) {
     if (!ctl) return false;
-    if (m_pChildList.size() >= kMaxCtls) return Refuse("it is full");
+    if (m_Model.full()) return Refuse(TooManyItems().c_str());
     switch (m_nCtlType) {
     case enFrameType_Normal:
     case enFrameType_Script: return AddChildForNormal(ctl);
@@ -35,6 +35,8 @@ bool TVFrame::AddCtl(const TVCtlBasePtr& ctl) {
     default: return AddChildForFree(ctl); // Free, Title, and types this toolkit does not know
     }
 }
+
+std::string TVFrame::TooManyItems() { return "more than " + std::to_string(FrameModel::kMaxItems) + " items"; }
 
 bool TVFrame::Refuse(const char* why) {
     if (!m_bRefusedLogged) {
@@ -51,55 +53,83 @@ void TVFrame::AttachChild(const TVCtlBasePtr& ctl) {
     m_Layer->addClipped(layer, 0);
 }
 
-void TVFrame::AutoFocus(const TVCtlBasePtr& ctl, bool focusable) {
-    if (!m_bSelect || m_pCurSelCtl || !focusable) return;
-    m_pCurSelCtl = ctl;
-    ctl->SetSelect(true);
-    m_nCurCIndex = ctl->GetMinCroIndex();
-    m_nCurVIndex = ctl->GetMinVerIndex();
+void TVFrame::AutoFocus(int index) {
+    if (!m_bSelect || m_pCurSelCtl || index < 0 || !m_Model.PlaceOf(index).focusable) return;
+    SetCurrent(index);
+    m_pCurSelCtl->SetSelect(true);
+    m_nCurCIndex = m_pCurSelCtl->GetMinCroIndex();
+    m_nCurVIndex = m_pCurSelCtl->GetMinVerIndex();
     CheckAndMove();
+}
+
+FrameItem TVFrame::RecordOf(const TVCtlBase& ctl) const {
+    FrameItem item;
+    item.id = ctl.GetCtlID();
+    item.type = ctl.GetCtlType();
+    item.pos = ctl.GetCtlPos() - m_Scroll;
+    item.size = ctl.GetCtlSize();
+    item.grid = ctl.GetIndexInfo();
+    return item;
+}
+
+int TVFrame::AddRecord(FrameItem item, TVCtlBasePtr ctl) {
+    const bool automatic = m_nCtlType == enFrameType_Normal || m_nCtlType == enFrameType_Script ||
+                           m_nCtlType == enFrameType_SingleLine;
+    const bool onGrid = item.grid.CroIndex >= 1 && item.grid.CroIndex <= Max_CroIndex;
+    const bool focusable = isFocusableCtlType(automatic ? m_nChildType : item.type) && onGrid;
+    const bool owned = ctl != nullptr;
+    const int index = m_Model.Add(std::move(item), focusable, ctl);
+    if (owned) InsertChild(index, ctl);
+    else ++m_nRecords;
+    return index;
+}
+
+TVFrame::Placing TVFrame::NextNormalPlace() const {
+    const float W = m_CtlSize.width, H = m_CtlSize.height;
+    const float cw = m_nChildSize.width, ch = m_nChildSize.height;
+    Placing at;
+    if (m_Model.empty()) {
+        at.pos = {0, H - ch};
+    } else {
+        // Continue from the last child where it lies now, scrolled or not.
+        at.pos = StoredPos(static_cast<int>(m_Model.size()) - 1);
+        at.pos.x += cw;
+        at.row = m_nAddCroIndex;
+        at.column = m_nAddVerIndex;
+        if (at.pos.x + cw > W) {
+            at.pos.x = 0;
+            at.pos.y -= ch;
+            ++at.row;
+            at.column = 1;
+        } else {
+            ++at.column;
+        }
+    }
+    at.onGrid = !(isFocusableCtlType(m_nChildType) && at.row > Max_CroIndex);
+    return at;
+}
+
+void TVFrame::TakeNormalPlace(const Placing& at, TVCtlBase& ctl) {
+    m_AddPos = at.pos;
+    m_nAddCroIndex = at.row;
+    m_nAddVerIndex = at.column;
+    if (isFocusableCtlType(m_nChildType) && at.onGrid) {
+        SetMaxVerIndexInCro(at.row, at.column);
+        ctl.SetIndexInfo(at.row, at.column, 1, 1);
+    }
+    ctl.SetCtlSize(m_nChildSize);
+    ctl.SetCtlPos(at.pos);
 }
 
 bool TVFrame::AddChildForNormal(const TVCtlBasePtr& ctl) {
     if (!ctl) return false;
-    const float W = m_CtlSize.width, H = m_CtlSize.height;
-    const float cw = m_nChildSize.width, ch = m_nChildSize.height;
-    engine::Vec2 pos;
-    int row = 1, column = 1;
-    if (m_pChildList.empty()) {
-        pos = {0, H - ch};
-    } else {
-        // Continue from the last child where it lies now, scrolled or not.
-        pos = m_pChildList.back()->GetCtlPos();
-        pos.x += cw;
-        row = m_nAddCroIndex;
-        column = m_nAddVerIndex;
-        if (pos.x + cw > W) {
-            pos.x = 0;
-            pos.y -= ch;
-            ++row;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    const bool focusable = isFocusableCtlType(m_nChildType);
-    if (focusable && row > Max_CroIndex) return Refuse("past the last row");
-    m_AddPos = pos;
-    m_nAddCroIndex = row;
-    m_nAddVerIndex = column;
-
-    if (focusable) {
-        SetMaxVerIndexInCro(row, column);
-        ctl->SetIndexInfo(row, column, 1, 1);
-    }
-    ctl->SetCtlSize({cw, ch});
-    ctl->SetCtlPos(pos);
+    const Placing at = NextNormalPlace();
+    if (!at.onGrid) return Refuse("past the last row");
+    TakeNormalPlace(at, *ctl);
     ctl->SetCtlType(m_nChildType);
-    if (m_nCtlType == enFrameType_Normal) ctl->SetResident(IsNearArea(pos));
+    if (m_nCtlType == enFrameType_Normal) ctl->SetResident(IsNearArea(at.pos));
     AttachChild(ctl);
-    m_pChildList.push_back(ctl);
-    AutoFocus(ctl, focusable);
+    AutoFocus(AddRecord(RecordOf(*ctl), ctl));
     return true;
 }
 
@@ -113,29 +143,90 @@ bool TVFrame::AddChildForFree(const TVCtlBasePtr& ctl) {
         const int last = std::min(ctl->GetMaxCroIndex(), Max_CroIndex);
         for (int r = first; r <= last; ++r) RaiseMaxVerIndexInCro(r, ctl->GetMaxVerIndex());
     }
-    m_pChildList.push_back(ctl);
+    const int index = AddRecord(RecordOf(*ctl), ctl);
     AttachChild(ctl);
-    AutoFocus(ctl, focusable);
+    AutoFocus(index);
     return true;
 }
 
 bool TVFrame::AddchildForSingleLine(const TVCtlBasePtr& ctl) {
     if (!ctl) return false;
-    if (m_pChildList.empty()) m_AddPos = {0, 0};
-    const bool focusable = isFocusableCtlType(m_nChildType);
-    if (focusable) {
+    if (m_Model.empty()) m_AddPos = {0, 0};
+    if (isFocusableCtlType(m_nChildType)) {
         SetMaxVerIndexInCro(m_nAddCroIndex, m_nAddVerIndex);
         ctl->SetIndexInfo(m_nAddCroIndex, m_nAddVerIndex, 1, 1);
         ++m_nAddVerIndex;
     }
-    m_pChildList.push_back(ctl);
     ctl->SetCtlSize(m_nChildSize);
     ctl->SetCtlPos(m_AddPos);
     ctl->SetCtlType(m_nChildType);
+    const int index = AddRecord(RecordOf(*ctl), ctl);
     AttachChild(ctl);
     m_AddPos.x += m_nChildSize.width;
-    AutoFocus(ctl, focusable);
+    AutoFocus(index);
     return true;
+}
+
+int TVFrame::AddItems(std::vector<FrameItem> items) {
+    auto self = shared_from_this();
+    const int first = static_cast<int>(m_Model.size());
+    for (FrameItem& item : items) {
+        if (m_Model.full()) {
+            Refuse(TooManyItems().c_str());
+            break;
+        }
+        switch (m_nCtlType) {
+        case enFrameType_Normal:
+        case enFrameType_Script: {
+            const Placing at = NextNormalPlace();
+            m_AddPos = at.pos;
+            m_nAddCroIndex = at.row;
+            m_nAddVerIndex = at.column;
+            item.grid = {};
+            if (isFocusableCtlType(m_nChildType) && at.onGrid) {
+                SetMaxVerIndexInCro(at.row, at.column);
+                item.grid = {at.row, at.column, 1, 1};
+            }
+            // Past the last row an item keeps no place: no key reaches it, no control shows it.
+            if (!at.onGrid && m_nFirstOffGrid < 0) m_nFirstOffGrid = static_cast<int>(m_Model.size());
+            item.pos = at.pos - m_Scroll;
+            item.size = m_nChildSize;
+            item.type = m_nChildType;
+            break;
+        }
+        case enFrameType_SingleLine:
+            if (m_Model.empty()) m_AddPos = {0, 0};
+            item.grid = {};
+            if (isFocusableCtlType(m_nChildType)) {
+                SetMaxVerIndexInCro(m_nAddCroIndex, m_nAddVerIndex);
+                item.grid = {m_nAddCroIndex, m_nAddVerIndex, 1, 1};
+                ++m_nAddVerIndex;
+            }
+            item.pos = m_AddPos - m_Scroll;
+            item.size = m_nChildSize;
+            item.type = m_nChildType;
+            m_AddPos.x += m_nChildSize.width;
+            break;
+        default: {
+            const auto& g = item.grid;
+            if (isFocusableCtlType(item.type)) {
+                if (g.CroIndex < 1 || g.CroIndex > Max_CroIndex) {
+                    Refuse("on no row of the grid");
+                    continue;
+                }
+                const int last = std::min(GridSpanEnd(g.CroIndex, g.CroSpace), Max_CroIndex);
+                for (int r = g.CroIndex; r <= last; ++r) RaiseMaxVerIndexInCro(r, GridSpanEnd(g.VerIndex, g.VerSpace));
+            }
+            item.pos = item.pos - m_Scroll;
+            break;
+        }
+        }
+        AddRecord(std::move(item), nullptr);
+    }
+    const int added = static_cast<int>(m_Model.size()) - first;
+    for (int i = first; i < static_cast<int>(m_Model.size()) && !m_pCurSelCtl; ++i) AutoFocus(i);
+    RefreshWindow();
+    return added;
 }
 
 void TVFrame::CheckAndMove() {
@@ -148,7 +239,7 @@ void TVFrame::CheckAndMove() {
         s.width *= kFocusedGrowth;
         s.height *= kFocusedGrowth;
     }
-    if (p.x >= 0 && p.y >= 0 && p.x + s.width <= W && p.y + s.height <= H) return;
+    if (p.x >= 0 && p.y >= 0 && p.x + s.width <= W && p.y + s.height <= H) return RefreshWindow();
 
     engine::Vec2 shift;
     if (m_nCtlType == enFrameType_SingleLine) {
@@ -162,10 +253,11 @@ void TVFrame::CheckAndMove() {
         else if (p.y + s.height > H)
             shift.y = -(p.y + s.height - H);
     }
-    if (shift.x == 0 && shift.y == 0) return;
+    if (shift.x == 0 && shift.y == 0) return RefreshWindow();
     // The placing position moves with the content, so that a child added later joins the
     // row where it now lies rather than where it lay before the scroll.
     m_AddPos = m_AddPos + shift;
+    m_Scroll = m_Scroll + shift;
 
     // Only a scroll still gliding has moves to overtake. Looking for them costs a pass over
     // every running action per child, so a still page skips it.
@@ -193,12 +285,19 @@ void TVFrame::CheckAndMove() {
         // Absolute targets: a move that overtakes an unfinished one ends where the latest says.
         m_engine.runAction(layer, engine::MoveTo(kScrollSeconds, to));
     }
-    if (m_nCtlType == enFrameType_Normal) {
+    // Items come near and go with the content; those just come glide in with the rest.
+    RefreshWindow(shift);
+    if (m_nCtlType == enFrameType_Normal || m_nRecords > 0) {
         std::weak_ptr<TVFrame> weak = shared_from_this();
         m_engine.runAction(m_Layer, engine::Sequence({engine::DelayTime(kScrollSeconds), engine::CallFunc([weak] {
-                                                          if (auto frame = weak.lock()) frame->KeepPicturesNearTheArea();
+                                                          if (auto frame = weak.lock()) frame->AfterTheGlide();
                                                       })}));
     }
+}
+
+void TVFrame::AfterTheGlide() {
+    SettleWindow();
+    if (m_nCtlType == enFrameType_Normal) KeepPicturesNearTheArea();
 }
 
 void TVFrame::KeepPicturesNearTheArea() {
@@ -232,9 +331,8 @@ TVFrame::CroVer TVFrame::GetCroVerCnt() const {
 }
 
 int TVFrame::GetIndexForList(int ctlId) const {
-    for (std::size_t i = 0; i < m_pChildList.size(); ++i)
-        if (m_pChildList[i]->GetCtlID() == ctlId) return static_cast<int>(i) + 1;
-    return -1;
+    const int index = m_Model.FindById(ctlId, false);
+    return index < 0 ? -1 : index + 1;
 }
 
 TVFrame::CroVer TVFrame::GetCroVerIndex(int ctlId) const {
@@ -254,6 +352,14 @@ void TVFrame::RemoveAll() {
         m_Layer->removeClipped(ctl->GetLayer().get());
     }
     m_fScrollEnds = 0;
+    m_Scroll = {};
+    m_Model.Clear();
+    m_ChildIndex.clear();
+    m_nRecords = 0;
+    m_nFirstOffGrid = -1;
+    m_nCurSel = -1;
+    m_nCurCheck = -1;
+    m_WindowKey.reset();
     m_nAddCroIndex = 1;
     m_nAddVerIndex = 1;
     m_AddPos = {0, 0};

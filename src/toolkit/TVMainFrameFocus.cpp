@@ -28,9 +28,7 @@ void TVMainFrame::SwitchTo(const TVFramePtr& frame) {
 
 bool TVMainFrame::MayTakeFocus(const TVFrame& frame) const {
     if (!m_bKeepFocusOnATile || frame.GetCtlType() == enFrameType_Script) return true;
-    const auto& children = frame.GetChildList();
-    return std::any_of(children.begin(), children.end(),
-                       [](const TVCtlBasePtr& ctl) { return isFocusableCtlType(ctl->GetCtlType()); });
+    return frame.HasFocusable();
 }
 
 bool TVMainFrame::StayInCurrent(int keyType) {

@@ -36,6 +36,11 @@ nlohmann::json dumpFrame(const TVFrame& frame) {
             {"focused", frame.GetSelect()},
             {"current", idOrNull(frame.GetSelCtl())},
             {"chosen", idOrNull(frame.GetCheckCtl())},
+            // A long list has controls only near the screen: how many items it holds, how
+            // many have controls, and where in the list the current one stands (from 1).
+            {"items", frame.GetCtlCount()},
+            {"made", frame.GetChildList().size()},
+            {"currentIndex", frame.GetSelIndex() > 0 ? nlohmann::json(frame.GetSelIndex()) : nlohmann::json()},
             {"controls", std::move(controls)}};
 }
 

@@ -133,16 +133,18 @@ TEST(ActorList, EnterOpensTheActorAndBackGoesHome) {
 }
 
 // Right along a long row scrolls it sideways so that the focused tile, grown by its
-// focus, stays inside the row; four actors show at a time.
+// focus, stays inside the row; four actors show at a time. The row keeps every actor and
+// makes tiles, and asks pictures, only for those near the screen.
 TEST(ActorList, ALongRowScrollsToKeepTheFocusedActorInside) {
     CannedServer service;
     service.reply(kListPath, manyActors(500, service.url("/pic/")));
     ActorBox h({}, service.base());
     h.openList(YanYuanScene::kFromMovie, ActorBox::listPage(), {}, 1);
-    ASSERT_EQ(h.tiles(kActors).size(), TVFrame::kMaxCtls) << "a row holds as many tiles as a frame can";
+    ASSERT_EQ(h.frame(kActors)["items"], 500);
+    ASSERT_EQ(h.tiles(kActors).size(), static_cast<std::size_t>(TVFrame::kMinWindowCtls)) << "tiles only near the screen";
     int asked = 0;
     for (const auto& seen : service.seen()) asked += seen.path.rfind("/pic/", 0) == 0;
-    EXPECT_EQ(asked, static_cast<int>(TVFrame::kMaxCtls)) << "no picture is asked for an actor left out";
+    EXPECT_EQ(asked, static_cast<int>(h.tiles(kActors).size())) << "a picture asked only for a tile that is made";
     h.press(Key::Down);
 
     const engine::Vec2 at = h.actorList.frameCenter->GetCtlPos();

@@ -85,8 +85,9 @@ TEST(BadReplies, AFailedSwitchToTheRecommendPageKeepsTheOldPage) {
     EXPECT_EQ(h.focusedControl(FRAME_TITLE_ID), TUI_JIAN_ID);
 }
 
-// A reply that brings thousands of tiles, or tiles on no row of the grid, makes only the
-// tiles that can take the focus, no more than a frame holds, and the keys stay defined.
+// A reply that brings thousands of tiles piled on one spot, or tiles on no row of the grid,
+// keeps only the tiles that can take the focus and makes controls for no more than a few
+// hundred of the pile, and the keys stay defined.
 TEST(BadReplies, TilesThatCouldNeverTakeTheFocusAreNotMade) {
     nlohmann::json data = nlohmann::json::array();
     for (int i = 1; i <= 5000; ++i)
@@ -98,7 +99,8 @@ TEST(BadReplies, TilesThatCouldNeverTakeTheFocusAreNotMade) {
     h.startToHome();
     showHome(h, reply, HomeScene::Page(TUI_JIAN_ID, FRAME_TUI_JIAN_ID, 1));
     const auto tiles = h.frame(FRAME_TUI_JIAN_ID)["controls"];
-    EXPECT_EQ(tiles.size(), TVFrame::kMaxCtls);
+    EXPECT_EQ(h.frame(FRAME_TUI_JIAN_ID)["items"], 2500);
+    EXPECT_LE(tiles.size(), TVFrame::kMaxWindowCtls + 1) << "the tiles on top, and the focused one at the bottom";
     for (const auto& tile : tiles) EXPECT_EQ(tile["grid"][0], 1) << "a tile of row 33 was made";
     for (Key k : {Key::Right, Key::Down, Key::Left, Key::Up, Key::Down}) h.press(k);
     EXPECT_EQ(h.sceneName(), "HomeScene");

@@ -231,3 +231,34 @@ TEST(SearchReplies, RepliesForALeftSceneAreDropped) {
     EXPECT_TRUE(h.tiles().empty());
     EXPECT_EQ(h.caption(), search::kEmptyCaption);
 }
+
+// A thousand results in one reply: the grid keeps them all, but down stops at row 32, and
+// no result past it has a tile or asks for its poster.
+TEST(SearchReplies, AThousandResultsStopAtRowThirtyTwo) {
+    CannedServer service;
+    nlohmann::json data = nlohmann::json::array();
+    for (int i = 1; i <= 1000; ++i)
+        data.push_back({{"VideoID", i}, {"VideoName", "片" + std::to_string(i)}, {"class", enCtlClass_DY},
+                        {"VideoImg", service.url("/pic/" + std::to_string(i) + ".jpg")}});
+    service.reply(kSearchPath, nlohmann::json{{"total", {{"all", 1000}, {"movie", 1000}}}, {"data", data}}.dump());
+    SearchBox h({}, service.base());
+    h.open();
+    h.searchFor("B");
+    const auto& grid = *h.scene.GetCenterFrame();
+    ASSERT_EQ(grid.GetCtlCount(), 1000);
+    h.press(Key::Down); // from the category box into the grid
+    ASSERT_EQ(h.focusedTile(), 1);
+    for (int row = 2; row <= 32; ++row) h.press(Key::Down);
+    EXPECT_EQ(h.focusedTile(), 156) << "row 32, column 1";
+    EXPECT_EQ(grid.GetCurCIndex(), 32);
+    h.press(Key::Down); // the end of the grid: the next slice is asked for
+    h.http.drainAll();
+    h.settle();
+    EXPECT_EQ(grid.GetCurCIndex(), 32) << "never past row 32";
+    EXPECT_EQ(grid.GetSelCtl()->GetCtlID(), 156);
+    for (const auto& ctl : grid.GetChildList()) EXPECT_LE(ctl->GetMinCroIndex(), 32) << ctl->GetCtlID();
+    for (const auto& seen : service.seen()) {
+        if (seen.path.rfind("/pic/", 0) != 0) continue;
+        EXPECT_LE(std::stoi(seen.path.substr(5)), 160) << "a poster asked for a result past row 32";
+    }
+}

@@ -269,7 +269,7 @@ std::string meet(const Screen& screen, const FaultKind& kind, bool onPictures, c
                 fail("a label of " + std::to_string(characters(l["text"])) + " characters");
         for (const auto& main : d["mainFrames"])
             for (const auto& f : main["frames"])
-                if (f["controls"].size() > TVFrame::kMaxCtls)
+                if (f["controls"].size() > TVFrame::kMaxWindowCtls + 2) // the window, the current and the chosen
                     fail("a frame of " + std::to_string(f["controls"].size()) + " controls");
         break;
     }

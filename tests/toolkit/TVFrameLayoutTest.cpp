@@ -216,12 +216,12 @@ TEST_F(FrameLayoutTest, TilesPastTheThirtySecondRowAreNotMade) {
     EXPECT_EQ(frame->GetCurCIndex(), 31);
 }
 
-// Whatever the layout, a frame keeps a bounded number of controls, and in a frame whose
-// controls bring their own place a control on no row of the grid is left out; pictures
-// and texts (which never take the focus) keep their place wherever it is.
+// A row keeps every control a page adds, however long, and in a frame whose controls
+// bring their own place a control on no row of the grid is left out; pictures and texts
+// (which never take the focus) keep their place wherever it is.
 TEST_F(FrameLayoutTest, AFrameLeavesOutWhatCouldNeverTakeTheFocus) {
     auto line = Grid(2, enFrameType_SingleLine, {1600, 700}, {400, 700}, 300, enCtlType_TV);
-    EXPECT_EQ(line->GetCtlCount(), static_cast<int>(TVFrame::kMaxCtls));
+    EXPECT_EQ(line->GetCtlCount(), 300);
 
     auto free = Frame(3, enFrameType_Free);
     free->SetCtlSize({1920, 900});

@@ -52,6 +52,9 @@ TEST_F(UiDumpTest, ListsEveryMainFrameInTheSceneWithItsFramesAndControls) {
                                    {"focused", false},
                                    {"current", 1},
                                    {"chosen", 1},
+                                   {"items", 2},
+                                   {"made", 2},
+                                   {"currentIndex", 1},
                                    {"controls",
                                     {{{"id", 1},
                                       {"type", enCtlType_Title},
@@ -75,6 +78,9 @@ TEST_F(UiDumpTest, ListsEveryMainFrameInTheSceneWithItsFramesAndControls) {
     EXPECT_EQ(list["focused"], true);
     EXPECT_EQ(list["current"], 3);
     EXPECT_EQ(list["chosen"], nullptr);
+    EXPECT_EQ(list["items"], 3);
+    EXPECT_EQ(list["made"], 3);
+    EXPECT_EQ(list["currentIndex"], 3);
     const auto& poster = list["controls"][2];
     EXPECT_EQ(poster["class"], enCtlClass_DY);
     EXPECT_EQ(poster["name"], "片名");
