@@ -76,6 +76,11 @@ void Sprite::draw(Graphics& g, const Affine& world, std::uint8_t opacity) const 
     g.drawTexture(*texture_, textureRect_, world.apply(Rect{0, 0, s.width, s.height}), color(), opacity);
 }
 
+// Any part of an opaque picture, stretched or sliced over the content rectangle, covers it.
+bool Sprite::hidesWhatIsUnder(std::uint8_t opacity) const {
+    return texture_ && texture_->opaque() && opacity == 255 && color() == kWhite && !textureRect_.empty();
+}
+
 std::shared_ptr<NineSliceSprite> NineSliceSprite::create(TextureCache& textures, const std::string& name) {
     return std::make_shared<NineSliceSprite>(textures, name);
 }

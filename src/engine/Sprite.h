@@ -33,6 +33,7 @@ public:
 
     bool drawsSelf() const override { return texture_ != nullptr; }
     void draw(Graphics& g, const Affine& world, std::uint8_t opacity) const override;
+    bool hidesWhatIsUnder(std::uint8_t opacity) const override;
     // A sprite that is not resident holds no pixels; it takes its picture again when it is
     // made resident, and a sprite made without one then takes the picture's size.
     void setResident(bool resident) override;
@@ -61,6 +62,8 @@ public:
 
     void setPreferredSize(Size size) { setContentSize(size); }
     void draw(Graphics& g, const Affine& world, std::uint8_t opacity) const override;
+    // Its slices meet at fractions of a point, where a float sum may leave a pixel to neither.
+    bool hidesWhatIsUnder(std::uint8_t) const override { return false; }
 };
 
 // A horizontal bar that shows the left `percentage` of its picture.
@@ -73,6 +76,8 @@ public:
     void setPercentage(float percent);
     float percentage() const { return percent_; }
     void draw(Graphics& g, const Affine& world, std::uint8_t opacity) const override;
+    // It draws only its left part.
+    bool hidesWhatIsUnder(std::uint8_t) const override { return false; }
 
 private:
     float percent_ = 0;

@@ -142,6 +142,11 @@ public:
     bool readyToDraw() override { return !busy; }
     void beginFrame() override { inner_.beginFrame(); }
     void setClip(const Rect& r) override { inner_.setClip(r); }
+    void setOffset(int x, int y) override { inner_.setOffset(x, y); }
+    bool moveRegions(const std::vector<Rect>& destinations, int dx, int dy) override {
+        EXPECT_FALSE(busy) << "moved while the display reads the pixels";
+        return inner_.moveRegions(destinations, dx, dy);
+    }
     void clear(Color3B c) override { inner_.clear(c); }
     void drawTexture(const Texture& t, const Rect& source, const Rect& dest, Color3B tint, std::uint8_t alpha) override {
         EXPECT_FALSE(busy) << "drawn while the display reads the pixels";

@@ -37,6 +37,8 @@ public:
     bool readyToDraw() override;
     void beginFrame() override;
     void setClip(const Rect& designRect) override;
+    void setOffset(int x, int y) override;
+    bool moveRegions(const std::vector<Rect>& destinations, int dx, int dy) override;
     void clear(Color3B color) override;
     void drawTexture(const Texture& texture, const Rect& source, const Rect& dest, Color3B tint,
                      std::uint8_t alpha) override;
@@ -71,6 +73,11 @@ private:
     SoftwareCanvas canvas_;
     std::string displayFailure_;
     std::unique_ptr<WindowDisplay> display_;
+    // This frame's moved regions (canvas pixels) and how far they moved (y down).
+    std::vector<PixelRect> moved_;
+    struct {
+        int x = 0, y = 0;
+    } movedBy_;
     FontResolver fonts_;
     std::map<std::pair<std::string, int>, TTF_Font*> openFonts_;
 };
