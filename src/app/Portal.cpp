@@ -63,6 +63,8 @@ Portal::Portal(Options opts)
     inbox_ = std::make_unique<UiInbox>();
     // With a window the main loop sleeps in SDL's event queue, not on the inbox.
     if (!graphics_->headless()) inbox_->setWake(engine::sdl::wakeInputWait);
+    // A picture decoded while the loop sleeps is shown at once, not at its next wake-up.
+    engine.textures.setWake([inbox = inbox_.get()] { inbox->post([] {}); });
 
     box.REQUEST_HEAD = options.serviceUrl;
     box.DEBUG = options.debug;
@@ -206,7 +208,9 @@ void Portal::runFor(double seconds) {
     runRealTime(std::chrono::steady_clock::now() + span);
 }
 
-bool Portal::isIdle() const { return box.http.inFlight() == 0 && box.engine.actions.runningCount() == 0; }
+bool Portal::isIdle() const {
+    return box.http.inFlight() == 0 && box.engine.actions.runningCount() == 0 && !box.engine.textures.decoding();
+}
 
 void Portal::runUntilIdle() {
     // Bounded: a forever animation (the loading indicator of a request that never ends)
@@ -214,7 +218,16 @@ void Portal::runUntilIdle() {
     for (int i = 0; i < 60 * 30 && !isIdle() && !ended(); ++i) runFor(kFrame);
 }
 
+void Portal::settlePictures() {
+    // In virtual time what is asked for is there before anything looks: the network's
+    // replies and the pictures decoded.
+    if (!manualClock_ || !box.engine.textures.decoding()) return;
+    box.engine.textures.settle();
+    tick();
+}
+
 engine::sdl::FrameCopy Portal::frame() {
+    settlePictures();
     graphics_->finishPresenting();
     box.engine.director.drawFrame();
     return graphics_->copyFrame();
@@ -227,6 +240,7 @@ double Portal::uptime() const {
 }
 
 bool Portal::screenshot(const std::string& file) {
+    settlePictures();
     graphics_->finishPresenting();
     box.engine.director.drawFrame();
     return graphics_->saveScreenshot(file);
@@ -239,6 +253,7 @@ nlohmann::json Portal::dump() const {
 }
 
 bool Portal::dumpTo(const std::string& file) {
+    settlePictures();
     std::ofstream out(file, std::ios::trunc);
     out << dump().dump(2) << '\n';
     out.close(); // a full disk shows only when the buffer is written out

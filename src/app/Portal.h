@@ -115,6 +115,7 @@ private:
     void startControl();
     // A step whose time the frame pacing keeps.
     bool tick();
+    void settlePictures();
     // After each turn of the main loop, whichever runs it (the window's, a script's):
     // readiness once the first frame is shown, and the watchdog's ping.
     void loopTurned();

@@ -52,6 +52,7 @@ void Director::applyPendingScene() {
 bool Director::tick() {
     const Trace::Micros start = trace_.enabled() ? Trace::now() : 0;
     applyPendingScene();
+    if (arrivals_) arrivals_();
     double now = clock_.seconds();
     double dt = now - lastTime_;
     lastTime_ = now;

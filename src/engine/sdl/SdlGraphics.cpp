@@ -83,6 +83,10 @@ std::shared_ptr<Texture> SdlGraphics::loadImage(const std::string& fullPath, std
     return std::make_shared<SurfaceTexture>(surface);
 }
 
+bool SdlGraphics::readImageSize(const std::string& fullPath, int* width, int* height, std::string* error) {
+    return readPictureSize(fullPath, width, height, error);
+}
+
 TTF_Font* SdlGraphics::font(const std::string& name, int size, std::string* error) {
     auto key = std::make_pair(name, size);
     if (auto it = openFonts_.find(key); it != openFonts_.end()) return it->second;

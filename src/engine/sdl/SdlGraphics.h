@@ -32,6 +32,7 @@ public:
     SdlGraphics& operator=(const SdlGraphics&) = delete;
 
     std::shared_ptr<Texture> loadImage(const std::string& fullPath, std::string* error) override;
+    bool readImageSize(const std::string& fullPath, int* width, int* height, std::string* error) override;
     std::shared_ptr<Texture> renderText(const TextRequest& request, std::string* error) override;
 
     bool readyToDraw() override;
