@@ -63,12 +63,11 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
     engine::Trace& trace = box_.engine.trace;
     const engine::Trace::Micros start = trace.enabled() ? engine::Trace::now() : 0;
     if (useCache) {
-        auto [fresh, body] = cache(box_.store.get(key));
-        if (fresh) {
+        if (auto hit = cached(key); hit.reply) {
             if (trace.enabled())
                 trace.async("request", "network", start, engine::Trace::now(),
-                            {{"url", address}, {"status", "cache"}, {"bytes", body.size()}});
-            deliver(handler, key, cmd, decode(body), user);
+                            {{"url", address}, {"status", "cache"}, {"bytes", hit.bodyBytes}});
+            deliver(handler, key, cmd, *hit.reply, user);
             return;
         }
     }
@@ -88,11 +87,15 @@ void Request::HTTPRequest(int cmd, const std::string& address, RequestHandler ha
             if (handler) handler(kBadStatus, cmd, std::nullopt, {});
             return;
         }
-        Reply data = decode(body);
+        auto reply = std::make_shared<const Reply>(decode(body));
         // Only a body that decodes is kept: a broken reply must not stand in for the
         // service for the next ten minutes.
-        if (data) box_.store.set(key, service::cacheValue(box_.engine.clock.epochSeconds(), body));
-        deliver(handler, key, cmd, data, user);
+        if (*reply) {
+            const std::int64_t now = box_.engine.clock.epochSeconds();
+            box_.store.set(key, service::cacheValue(now, body));
+            parsed_.put(key, reply, now, body.size());
+        }
+        deliver(handler, key, cmd, *reply, user);
     };
     request.onFailure = [this, id, cmd, handler, address, start](const std::string& reason) {
         if (auto& trace = box_.engine.trace; trace.enabled())
@@ -119,6 +122,23 @@ void Request::deliver(const RequestHandler& handler, const std::string& key, int
 void Request::dropReply() {
     if (delivering_.empty()) return;
     box_.store.remove(delivering_);
+    parsed_.remove(delivering_);
+}
+
+service::ParsedReplies::Hit Request::cached(const std::string& key) {
+    const std::int64_t now = box_.engine.clock.epochSeconds();
+    if (auto hit = parsed_.fresh(key, now); hit.reply) return hit;
+    auto entry = service::freshEntry(box_.store.get(key), now);
+    if (!entry) return {};
+    auto reply = std::make_shared<const Reply>(decode(entry->body));
+    if (!*reply) {
+        // Stored whole once, it no longer decodes (a damaged store, an older portal's
+        // entry): it is no reply, and the service is asked again.
+        box_.store.remove(key);
+        return {};
+    }
+    parsed_.put(key, reply, entry->storedAt, entry->body.size());
+    return {reply, entry->body.size()};
 }
 
 void Request::RequestHttp(int cmd, ScreenCallback callback, bool useCache, FailureCallback failed) {
