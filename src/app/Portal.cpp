@@ -31,6 +31,8 @@ std::unique_ptr<engine::Clock> makeClock(bool virtualTime) {
 }
 
 constexpr double kFrame = 1.0 / 60;
+// A loop with nothing due sleeps this long at a time, no more than a wake-up an hour.
+constexpr double kLongestSleep = 3600;
 
 // When the program was loaded, for the start-up time in the log.
 const auto kLoaded = std::chrono::steady_clock::now();
@@ -260,6 +262,21 @@ bool Portal::dumpTo(const std::string& file) {
     return !out.fail();
 }
 
+double Portal::secondsUntilDue() const {
+    // Sleep until something can change: a frame while actions run, the next timer (the
+    // clock's minute among them), the service manager's ping, and short naps while the
+    // network is busy. Keys, control requests and decoded pictures wake the loop where it
+    // sleeps; with none of these an idle portal sleeps on.
+    auto& engine = box.engine;
+    double wait = kLongestSleep;
+    if (engine.actions.runningCount() > 0) wait = pacer_.untilDue(steadySeconds());
+    const double now = engine.clock.seconds();
+    const double due = engine.scheduler.nextDueAfter(now);
+    if (due > 0) wait = std::min(wait, std::max(0.0, due - now));
+    if (box.http.inFlight() > 0) wait = std::min(wait, 0.01);
+    return std::min(wait, std::chrono::duration<double>(notifier_.untilPing()).count());
+}
+
 int Portal::runMainLoop() {
     runRealTime(std::chrono::steady_clock::time_point::max());
     return 0;
@@ -293,16 +310,7 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
         graphics_->pump();
         loopTurned();
         if (ended()) break;
-        // Sleep until something can change: a frame while actions run, the next timer
-        // otherwise, and short naps while the network is busy. An idle portal wakes
-        // once a second for its clock.
-        double wait = 0.5;
-        if (engine.actions.runningCount() > 0) wait = pacer_.untilDue(steadySeconds());
-        double now = engine.clock.seconds();
-        double due = engine.scheduler.nextDueAfter(now);
-        if (due > 0) wait = std::min(wait, std::max(0.0, due - now));
-        if (box.http.inFlight() > 0) wait = std::min(wait, 0.01);
-        wait = std::min(wait, duration<double>(notifier_.untilPing()).count());
+        double wait = secondsUntilDue();
         if (until != steady_clock::time_point::max())
             wait = std::min(wait, std::max(0.0, duration<double>(until - steady_clock::now()).count()));
         int ms = static_cast<int>(std::ceil(wait * 1000));

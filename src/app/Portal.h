@@ -71,6 +71,8 @@ public:
 
     nlohmann::json dump() const;
     bool isIdle() const;
+    // How long the main loop may sleep now before anything falls due, when nothing wakes it.
+    double secondsUntilDue() const;
     // The frame as it stands now, drawn first if anything changed.
     engine::sdl::FrameCopy frame();
     // A key from elsewhere than the window was read at `at`: the present trace times the
