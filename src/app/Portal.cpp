@@ -120,8 +120,26 @@ Portal::~Portal() {
 
 bool Portal::start() {
     if (!runStartUp(box, modules_->loadingScene)) return false;
+    showFirstFrame();
     startControl();
     return true;
+}
+
+void Portal::showFirstFrame() {
+    // The logo is drawn before the loading scene's first timer opens the store and looks
+    // it through for damage, which takes tens of milliseconds on a store of years: the box
+    // answers at once, and still nothing is written to the store before that look.
+    if (!box.engine.director.drawFrame()) return;
+    graphics_->pump();
+    logFirstFrame();
+}
+
+void Portal::logFirstFrame() {
+    box.engine.log.write("first frame drawn " +
+                         std::to_string(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                                  kLoaded)
+                                            .count()) +
+                         " ms after start");
 }
 
 void Portal::startControl() {
@@ -303,10 +321,7 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
             drawn = tick();
         else if (engine.director.frameOwed()) // put off while the display was busy
             drawn = engine.director.drawFrame();
-        if (drawn && engine.director.framesDrawn() == 1)
-            engine.log.write("first frame drawn " +
-                             std::to_string(duration<double, std::milli>(steady_clock::now() - kLoaded).count()) +
-                             " ms after start");
+        if (drawn && engine.director.framesDrawn() == 1) logFirstFrame();
         graphics_->pump();
         loopTurned();
         if (ended()) break;

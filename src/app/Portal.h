@@ -118,6 +118,8 @@ private:
     // A step whose time the frame pacing keeps.
     bool tick();
     void settlePictures();
+    void showFirstFrame();
+    void logFirstFrame();
     // After each turn of the main loop, whichever runs it (the window's, a script's):
     // readiness once the first frame is shown, and the watchdog's ping.
     void loopTurned();
