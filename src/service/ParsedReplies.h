@@ -28,7 +28,9 @@ public:
         std::size_t bodyBytes = 0;
     };
 
-    static constexpr std::size_t kMaxBodyBytes = 1 << 20;
+    // Decoded, a reply takes about five times its text: 256 KB of bodies (some eight list
+    // replies of a channel page) take a little more than a megabyte.
+    static constexpr std::size_t kMaxBodyBytes = 256 << 10;
 
     explicit ParsedReplies(std::size_t maxBodyBytes = kMaxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
 
