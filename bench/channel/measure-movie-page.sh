@@ -8,7 +8,8 @@
 #   key -> frame ready: median and p99, from the portal's trace (--trace);
 #   CPU per key, every frame of the scroll animation included, less an idle stretch of the
 #   same length on the same page (from /proc/PID/stat);
-#   the whole process's PSS with the 160-poster page shown (from /proc/PID/smaps_rollup).
+#   the whole process's PSS and private memory (written pages of its own: Private_Dirty) with
+#   the 160-poster page shown (from /proc/PID/smaps_rollup).
 # Usage: bench/channel/measure-movie-page.sh [BUILD_DIR]   (default build/release)
 # Set KEEP=DIR to keep the trace (trace.json loads in Perfetto) and the log there.
 set -euo pipefail
@@ -53,6 +54,7 @@ await idle-start.json; c0=$(cpu); t0=$(now)
 await keys-start.json; c1=$(cpu); t1=$(now)
 await keys-end.json; c2=$(cpu); t2=$(now)
 pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
+private=$(awk '/^Private_Dirty:/ {print $2}' "/proc/$pid/smaps_rollup")
 tiles=$(find "$work/data/Ovra_Download" -name 'DianYing_*.jpg' | wc -l)
 wait "$pid"
 
@@ -62,7 +64,7 @@ grep '"tid":2' "$work/trace.json" | grep '"name":"key ' | tail -200 |
   sed -E 's/.*"dur":([0-9]+).*"shown":([01]).*/\1 \2/' > "$work/keys"
 [ "$(wc -l < "$work/keys")" -eq 200 ] || { echo "expected 200 key spans in the trace" >&2; exit 1; }
 sort -n "$work/keys" | awk -v c0="$c0" -v c1="$c1" -v c2="$c2" -v t0="$t0" -v t1="$t1" -v t2="$t2" \
-    -v hz="$hz" -v pss="$pss" -v tiles="$tiles" '
+    -v hz="$hz" -v pss="$pss" -v private="$private" -v tiles="$tiles" '
   { d[NR] = $1 / 1000; unshown += ($2 == 0) }
   END {
     n = NR
@@ -73,5 +75,6 @@ sort -n "$work/keys" | awk -v c0="$c0" -v c1="$c1" -v c2="$c2" -v t0="$t0" -v t1
     perKey = (keys - idle * keysWall / idleWall) / n
     printf "key -> frame ready: median %.2f ms, p99 %.2f ms (%d keys, %d shown by no frame)\n", median, p99, n, unshown
     printf "CPU per key: %.2f ms (%.0f ms in %.1f s of keys, %.0f ms in %.1f s idle)\n", perKey, keys, keysWall, idle, idleWall
-    printf "PSS with the 160-poster page shown: %.1f MB (%d posters downloaded)\n", pss / 1024, tiles
+    printf "PSS with the 160-poster page shown: %.1f MB, private %.1f MB (%d posters downloaded)\n", pss / 1024,
+           private / 1024, tiles
   }'

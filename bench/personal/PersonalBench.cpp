@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "BusyStore.h"
 #include "HeadlessEngine.h"
 #include "HomePagesModules.h"
 #include "TestBox.h"
@@ -26,36 +27,6 @@ namespace {
 
 constexpr int kRecords = 10000;
 
-// The records in one transaction, straight into the store file: written one by one, each
-// safely on disk before the next, they would take minutes.
-void writeRecords(const std::string& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + file);
-    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY, value TEXT); BEGIN;", nullptr, nullptr,
-                 nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO data(key, value) VALUES(?, ?)", -1, &insert, nullptr);
-    auto put = [&](const std::string& key, const std::string& value) {
-        sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, value.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    };
-    const char* types[] = {play::kHistory, play::kHistory, play::kFavourite, play::kSubscription};
-    for (int i = 0; i < kRecords; ++i) {
-        const int id = 100000 + i, classNumber = 2 + i % 5;
-        const nlohmann::json record = {{"video_id", id}, {"video_name", "标题" + std::to_string(id)},
-                                       {"img", ""},      {"totle", 20},
-                                       {"class", classNumber}};
-        put("cache:" + std::to_string(id), record.dump());
-        put(std::string(types[i % 4]) + ":" + play::classWord(classNumber) + ":" + std::to_string(id),
-            std::to_string(1700000000 + i));
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
 // A headless box against the demo catalogue, its store holding 10,000 action entries
 // (history, favourites and subscriptions of every kind) with their title records, and the
 // home scene with the recommend, personal and settings pages on the recommend page.
@@ -66,7 +37,7 @@ struct BusyBox {
         box.paths.WritablePath = box.dataDir() + "/";
         box.paths.DownPath = box.paths.WritablePath + "Ovra_Download/";
         engine::FileUtils::createDirectory(box.paths.DownPath);
-        writeRecords(box.paths.WritablePath + "Ovra.db");
+        writeBusyStore(box.paths.WritablePath + "Ovra.db", kRecords);
         box.store.open(box.paths.WritablePath + "Ovra.db");
         box.bridgeSlot->setDeviceId("aa:bb:cc:dd:ee:ff");
         pages = std::make_unique<HomePagesModules>(box);

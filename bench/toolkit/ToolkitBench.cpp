@@ -124,6 +124,32 @@ void BM_DownKeyWithItsGlideDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_DownKeyWithItsGlideDrawn)->Unit(benchmark::kMillisecond)->Iterations(120);
 
+// The frames of a glide alone, as the main loop draws them, without the key and the
+// pictures read at its end: what the renderer spends on one frame of a scroll.
+void BM_GlideFrame(benchmark::State& state) {
+    Page& page = SharedPage();
+    page.ToRowTwo();
+    page.headless.run(0.2);
+    auto& e = page.headless.engine;
+    int frame = 6;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (frame == 6) {
+            if (page.frame->GetCurCIndex() >= Max_CroIndex) page.ToRowTwo();
+            page.headless.run(0.2);
+            page.frame->OnEventArrowDown();
+            e.director.drawFrame(); // the key's own frame
+            frame = 0;
+        }
+        page.headless.clock.advance(1.0 / 60);
+        e.actions.update(1.0 / 60, page.headless.clock.seconds());
+        ++frame;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(e.director.drawFrame());
+    }
+}
+BENCHMARK(BM_GlideFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
 // A right key inside a row that is wholly on screen: focus move, looks and events only.
 void BM_RightKeyWithoutScroll(benchmark::State& state) {
     Page& page = SharedPage();

@@ -32,6 +32,8 @@ std::unique_ptr<engine::Clock> makeClock(bool virtualTime) {
 }
 
 constexpr double kFrame = 1.0 / 60;
+// A loop with nothing due sleeps this long at a time, no more than a wake-up an hour.
+constexpr double kLongestSleep = 3600;
 
 // When the program was loaded, for the start-up time in the log.
 const auto kLoaded = std::chrono::steady_clock::now();
@@ -65,6 +67,8 @@ Portal::Portal(Options opts)
     inbox_ = std::make_unique<UiInbox>();
     // With a window the main loop sleeps in SDL's event queue, not on the inbox.
     if (!graphics_->headless()) inbox_->setWake(engine::sdl::wakeInputWait);
+    // A picture decoded while the loop sleeps is shown at once, not at its next wake-up.
+    engine.textures.setWake([inbox = inbox_.get()] { inbox->post([] {}); });
 
     engine.files.setWritablePath(options.dataDir);
     if (!options.resourceDir.empty()) engine.files.addSearchPath(options.resourceDir);
@@ -115,8 +119,26 @@ Portal::~Portal() {
 
 bool Portal::start() {
     if (!runStartUp(box.engine, options.debug, modules_->loadingScene)) return false;
+    showFirstFrame();
     startControl();
     return true;
+}
+
+void Portal::showFirstFrame() {
+    // The logo is drawn before the loading scene's first timer opens the store and looks
+    // it through for damage, which takes tens of milliseconds on a store of years: the box
+    // answers at once, and still nothing is written to the store before that look.
+    if (!box.engine.director.drawFrame()) return;
+    graphics_->pump();
+    logFirstFrame();
+}
+
+void Portal::logFirstFrame() {
+    box.engine.log.write("first frame drawn " +
+                         std::to_string(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                                  kLoaded)
+                                            .count()) +
+                         " ms after start");
 }
 
 void Portal::startControl() {
@@ -215,7 +237,9 @@ void Portal::runFor(double seconds) {
     runRealTime(std::chrono::steady_clock::now() + span);
 }
 
-bool Portal::isIdle() const { return box.http.inFlight() == 0 && box.engine.actions.runningCount() == 0; }
+bool Portal::isIdle() const {
+    return box.http.inFlight() == 0 && box.engine.actions.runningCount() == 0 && !box.engine.textures.decoding();
+}
 
 void Portal::runUntilIdle() {
     // Bounded: a forever animation (the loading indicator of a request that never ends)
@@ -223,7 +247,16 @@ void Portal::runUntilIdle() {
     for (int i = 0; i < 60 * 30 && !isIdle() && !ended(); ++i) runFor(kFrame);
 }
 
+void Portal::settlePictures() {
+    // In virtual time what is asked for is there before anything looks: the network's
+    // replies and the pictures decoded.
+    if (!manualClock_ || !box.engine.textures.decoding()) return;
+    box.engine.textures.settle();
+    tick();
+}
+
 engine::sdl::FrameCopy Portal::frame() {
+    settlePictures();
     graphics_->finishPresenting();
     box.engine.director.drawFrame();
     return graphics_->copyFrame();
@@ -236,6 +269,7 @@ double Portal::uptime() const {
 }
 
 bool Portal::screenshot(const std::string& file) {
+    settlePictures();
     graphics_->finishPresenting();
     box.engine.director.drawFrame();
     return graphics_->saveScreenshot(file);
@@ -248,10 +282,26 @@ nlohmann::json Portal::dump() const {
 }
 
 bool Portal::dumpTo(const std::string& file) {
+    settlePictures();
     std::ofstream out(file, std::ios::trunc);
     out << dump().dump(2) << '\n';
     out.close(); // a full disk shows only when the buffer is written out
     return !out.fail();
+}
+
+double Portal::secondsUntilDue() const {
+    // Sleep until something can change: a frame while actions run, the next timer (the
+    // clock's minute among them), the service manager's ping, and short naps while the
+    // network is busy. Keys, control requests and decoded pictures wake the loop where it
+    // sleeps; with none of these an idle portal sleeps on.
+    auto& engine = box.engine;
+    double wait = kLongestSleep;
+    if (engine.actions.runningCount() > 0) wait = pacer_.untilDue(steadySeconds());
+    const double now = engine.clock.seconds();
+    const double due = engine.scheduler.nextDueAfter(now);
+    if (due > 0) wait = std::min(wait, std::max(0.0, due - now));
+    if (box.http.inFlight() > 0) wait = std::min(wait, 0.01);
+    return std::min(wait, std::chrono::duration<double>(notifier_.untilPing()).count());
 }
 
 int Portal::runMainLoop() {
@@ -280,23 +330,11 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
             drawn = tick();
         else if (engine.director.frameOwed()) // put off while the display was busy
             drawn = engine.director.drawFrame();
-        if (drawn && engine.director.framesDrawn() == 1)
-            engine.log.write("first frame drawn " +
-                             std::to_string(duration<double, std::milli>(steady_clock::now() - kLoaded).count()) +
-                             " ms after start");
+        if (drawn && engine.director.framesDrawn() == 1) logFirstFrame();
         graphics_->pump();
         loopTurned();
         if (ended()) break;
-        // Sleep until something can change: a frame while actions run, the next timer
-        // otherwise, and short naps while the network is busy. An idle portal wakes
-        // once a second for its clock.
-        double wait = 0.5;
-        if (engine.actions.runningCount() > 0) wait = pacer_.untilDue(steadySeconds());
-        double now = engine.clock.seconds();
-        double due = engine.scheduler.nextDueAfter(now);
-        if (due > 0) wait = std::min(wait, std::max(0.0, due - now));
-        if (box.http.inFlight() > 0) wait = std::min(wait, 0.01);
-        wait = std::min(wait, duration<double>(notifier_.untilPing()).count());
+        double wait = secondsUntilDue();
         if (until != steady_clock::time_point::max())
             wait = std::min(wait, std::max(0.0, duration<double>(until - steady_clock::now()).count()));
         int ms = static_cast<int>(std::ceil(wait * 1000));

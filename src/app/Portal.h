@@ -77,6 +77,8 @@ public:
 
     nlohmann::json dump() const;
     bool isIdle() const;
+    // How long the main loop may sleep now before anything falls due, when nothing wakes it.
+    double secondsUntilDue() const;
     // The frame as it stands now, drawn first if anything changed.
     engine::sdl::FrameCopy frame();
     // A key from elsewhere than the window was read at `at`: the present trace times the
@@ -130,6 +132,9 @@ private:
     void startControl();
     // A step whose time the frame pacing keeps.
     bool tick();
+    void settlePictures();
+    void showFirstFrame();
+    void logFirstFrame();
     // After each turn of the main loop, whichever runs it (the window's, a script's):
     // readiness once the first frame is shown, and the watchdog's ping.
     void loopTurned();

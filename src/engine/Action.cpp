@@ -37,6 +37,7 @@ public:
     void start(Node& target) override {
         IntervalAction::start(target);
         from_ = target.position();
+        whole_ = isWhole(from_) && isWhole(to_);
     }
 
 protected:
@@ -46,12 +47,21 @@ protected:
             target_->setPosition(to_);
             return;
         }
-        target_->setPosition(Vec2{static_cast<float>(from_.x + (to_.x - from_.x) * t),
-                                  static_cast<float>(from_.y + (to_.y - from_.y) * t)});
+        double x = (to_.x - from_.x) * t, y = (to_.y - from_.y) * t;
+        // A move from whole points to whole points stays on whole points, every node of a
+        // glide the same step from where it began: the frame then moves their pixels rather
+        // than drawing them again (FramePainter).
+        if (whole_) {
+            x = std::round(x);
+            y = std::round(y);
+        }
+        target_->setPosition(Vec2{static_cast<float>(from_.x + x), static_cast<float>(from_.y + y)});
     }
 
 private:
+    static bool isWhole(Vec2 p) { return p.x == std::floor(p.x) && p.y == std::floor(p.y); }
     Vec2 from_, to_;
+    bool whole_ = false;
 };
 
 class FadeToAction : public IntervalAction {

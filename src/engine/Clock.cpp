@@ -23,6 +23,10 @@ std::int64_t RealClock::epochSeconds() const {
         .count();
 }
 
+double RealClock::epochTime() const {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 ManualClock::ManualClock(std::int64_t epochStart) : epochStart_(epochStart) {}
 
 void ManualClock::advance(double seconds) {

@@ -13,6 +13,8 @@ public:
     virtual ~Clock() = default;
     virtual double seconds() const = 0;
     virtual std::int64_t epochSeconds() const = 0;
+    // Seconds since the epoch with their fraction: when the next minute begins.
+    virtual double epochTime() const { return static_cast<double>(epochSeconds()); }
     virtual std::tm localTime() const;
 };
 
@@ -21,6 +23,7 @@ public:
     RealClock();
     double seconds() const override;
     std::int64_t epochSeconds() const override;
+    double epochTime() const override;
 
 private:
     std::chrono::steady_clock::time_point start_;
@@ -34,6 +37,9 @@ public:
     explicit ManualClock(std::int64_t epochStart = 1715936700); // Friday 2024-05-17 09:05 UTC
     double seconds() const override { return static_cast<double>(micros_) / 1e6; }
     std::int64_t epochSeconds() const override { return epochStart_ + micros_ / 1000000; }
+    double epochTime() const override {
+        return static_cast<double>(epochStart_ + micros_ / 1000000) + static_cast<double>(micros_ % 1000000) / 1e6;
+    }
     std::tm localTime() const override;
 
     void advance(double seconds);

@@ -52,6 +52,7 @@ void Director::applyPendingScene() {
 bool Director::tick() {
     const Trace::Micros start = trace_.enabled() ? Trace::now() : 0;
     applyPendingScene();
+    if (arrivals_) arrivals_();
     double now = clock_.seconds();
     double dt = now - lastTime_;
     lastTime_ = now;
@@ -77,11 +78,14 @@ bool Director::drawFrame() {
     ++frames_;
     if (tracing) {
         const Trace::Micros end = Trace::now();
-        double area = 0;
+        double area = 0, moved = 0;
         for (const Rect& r : painter_.lastRegions()) area += r.area();
+        for (const Rect& r : painter_.lastMoved()) moved += r.area();
         trace_.complete(Trace::Track::Main, "frame", "paint", start, end,
                         {{"repainted_points", static_cast<std::int64_t>(area)},
-                         {"regions", painter_.lastRegions().size()}, {"frame", frames_}});
+                         {"regions", painter_.lastRegions().size()},
+                         {"moved_points", static_cast<std::int64_t>(moved)},
+                         {"frame", frames_}});
         lastPaintStart_ = start;
         traceKeysShown(end, true);
     }

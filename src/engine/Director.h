@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     // The overlays, children of one full-screen node that is drawn over the scene.
     const Node& overlays() const { return *overlays_; }
 
+    // Runs at the start of every tick, before timers and actions: what other threads made
+    // for the scene (pictures decoded) comes in there, to be shown in that tick's frame.
+    void setArrivals(std::function<void()> arrivals) { arrivals_ = std::move(arrivals); }
+
     void end() { ended_ = true; }
     bool isEnded() const { return ended_; }
 
@@ -85,6 +90,7 @@ private:
     ScenePtr pending_;
     NodePtr overlays_;
     bool ended_ = false;
+    std::function<void()> arrivals_;
     double lastTime_ = -1;
     FramePainter painter_;
     std::uint64_t frames_ = 0;

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-Engine::Engine(Clock& c) : clock(c) {}
+Engine::Engine(Clock& c) : clock(c) {
+    director.setArrivals([this] { textures.deliver(); });
+}
 
 void Engine::setGraphics(Graphics* graphics) {
     textures.setGraphics(graphics);

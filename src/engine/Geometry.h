@@ -46,6 +46,13 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// A move by whole design points.
+struct Offset {
+    int x = 0, y = 0;
+    Offset operator-(Offset o) const { return {x - o.x, y - o.y}; }
+    bool operator==(const Offset&) const = default;
+};
+
 struct Color3B {
     std::uint8_t r = 255, g = 255, b = 255;
     bool operator==(const Color3B&) const = default;

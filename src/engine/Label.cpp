@@ -44,6 +44,7 @@ void Label::setResident(bool resident) {
     if (resident == resident_) return;
     resident_ = resident;
     if (!resident) {
+        textures_.letGoText(texture_);
         texture_.reset();
         return;
     }

@@ -80,6 +80,7 @@ void Node::setLocalZOrder(int z) {
     z_ = z;
     // The order changes what covers what everywhere below this node, not just its own picture.
     markGeometryChanged();
+    tracking_.reordered = true;
     if (parent_) parent_->sortChildren();
 }
 
@@ -112,6 +113,8 @@ void Node::addChild(const std::shared_ptr<Node>& child, int z, int tag) {
 void Node::forgetDrawn(std::vector<Rect>& into) {
     if (!tracking_.drawn.empty()) into.push_back(tracking_.drawn);
     tracking_.drawn = {};
+    tracking_.subtree = {};
+    tracking_.drew = false;
     tracking_.geometryDirty = tracking_.contentDirty = tracking_.subtreeDirty = true;
     for (auto& child : children_) child->forgetDrawn(into);
 }

@@ -74,7 +74,12 @@ public:
     // --- drawing, used by the frame painter ---
     // Nodes that draw something of their own answer true and draw their content rectangle.
     virtual bool drawsSelf() const { return false; }
-    virtual void draw(Graphics&, const Affine& /*world*/, std::uint8_t /*opacity*/) const {}
+    // `place` takes the content rectangle to the screen, less the offset the graphics were
+    // given (DrawState::local).
+    virtual void draw(Graphics&, const Affine& /*place*/, std::uint8_t /*opacity*/) const {}
+    // Drawn at `opacity`, the node's picture covers its whole content rectangle with opaque
+    // pixels, hiding whatever lies under it.
+    virtual bool hidesWhatIsUnder(std::uint8_t /*opacity*/) const { return false; }
     // Pictures and texts may let go of their pixels while they cannot be seen (a tile
     // scrolled far out of its frame) and take them again before they are: size, position
     // and every other property stay. For this node and everything below it.
@@ -88,10 +93,22 @@ public:
         bool geometryDirty = true; // this node's place, size, visibility or opacity changed
         bool contentDirty = true; // what this node itself draws changed
         bool subtreeDirty = true; // something here or below changed
+        bool reordered = false; // its place among its siblings changed
         Rect drawn; // where this node was last drawn on the screen, clipped; empty if not drawn
+        Rect subtree; // where this node and everything below it was last drawn, clipped
         std::vector<Rect> lostChildren; // where removed descendants were drawn
+        // How it was last drawn, when it drew: a node drawn since with all of it the same
+        // but the offset has only moved by whole points.
+        bool drew = false;
+        Affine drewLocal;
+        Offset drewOffset;
+        Size drewSize;
+        Rect drewClip;
+        unsigned drewOpacity = 0;
+        std::uint64_t movedInPaint = 0; // the paint that moved its pixels rather than drew them
     };
     Tracking& tracking() { return tracking_; }
+    const Tracking& tracking() const { return tracking_; }
 
 protected:
     void markGeometryChanged();

@@ -35,16 +35,35 @@ Sprite::Sprite(TextureCache& textures, const std::string& name, NotResident) : t
 void Sprite::setResident(bool resident) {
     if (resident == resident_) return;
     resident_ = resident;
+    const std::uint32_t asked = ++asked_;
     if (!resident) {
+        textures_.letGo(texture_);
         texture_.reset();
         return;
     }
     if (textureRect_.empty()) {
-        setTexture(name_); // never read: the picture gives the size
-        return;
+        // Never read: the file gives the size now, for whoever lays the sprite out.
+        Size declared;
+        if (!textures_.declaredSize(name_, &declared)) return;
+        textureRect_ = {0, 0, declared.width, declared.height};
+        setContentSize(declared);
     }
-    texture_ = textures_.get(name_);
-    markContentChanged();
+    std::weak_ptr<Node> weak = weak_from_this();
+    textures_.request(name_, [weak, asked](const std::shared_ptr<Texture>& texture) {
+        auto node = weak.lock();
+        if (!node) return;
+        auto& self = static_cast<Sprite&>(*node);
+        if (self.asked_ != asked) return; // let go of again, or asked again, since
+        self.texture_ = texture;
+        // The file was replaced by a picture of another size since its size was read.
+        const Rect whole{0, 0, texture ? static_cast<float>(texture->width()) : 0,
+                         texture ? static_cast<float>(texture->height()) : 0};
+        if (texture && (self.textureRect_.right() > whole.w || self.textureRect_.top() > whole.h)) {
+            self.textureRect_ = whole;
+            self.setContentSize({whole.w, whole.h});
+        }
+        self.markContentChanged();
+    });
 }
 
 bool Sprite::setTexture(const std::string& name) {
@@ -74,6 +93,11 @@ void Sprite::draw(Graphics& g, const Affine& world, std::uint8_t opacity) const 
     if (!texture_) return;
     Size s = contentSize();
     g.drawTexture(*texture_, textureRect_, world.apply(Rect{0, 0, s.width, s.height}), color(), opacity);
+}
+
+// Any part of an opaque picture, stretched or sliced over the content rectangle, covers it.
+bool Sprite::hidesWhatIsUnder(std::uint8_t opacity) const {
+    return texture_ && texture_->opaque() && opacity == 255 && color() == kWhite && !textureRect_.empty();
 }
 
 std::shared_ptr<NineSliceSprite> NineSliceSprite::create(TextureCache& textures, const std::string& name) {

@@ -33,8 +33,11 @@ public:
 
     bool drawsSelf() const override { return texture_ != nullptr; }
     void draw(Graphics& g, const Affine& world, std::uint8_t opacity) const override;
-    // A sprite that is not resident holds no pixels; it takes its picture again when it is
-    // made resident, and a sprite made without one then takes the picture's size.
+    bool hidesWhatIsUnder(std::uint8_t opacity) const override;
+    // A sprite that is not resident holds no pixels. Made resident, it asks for its picture
+    // again and draws it from the frame after the picture has been decoded (at once when
+    // the picture is at hand); a sprite made without one takes at once the size its file
+    // declares. A picture that cannot be decoded draws nothing, and is logged.
     void setResident(bool resident) override;
     bool isResident() const { return resident_; }
     // A sprite for the picture `name` that reads nothing until it is made resident.
@@ -49,6 +52,8 @@ protected:
     std::shared_ptr<Texture> texture_;
     Rect textureRect_;
     bool resident_ = true;
+    // Counts the times it asked for its picture, so that only the answer to the last is taken.
+    std::uint32_t asked_ = 0;
 };
 
 // A picture stretched to a size by nine slices: corners kept, edges stretched one way,
@@ -61,6 +66,8 @@ public:
 
     void setPreferredSize(Size size) { setContentSize(size); }
     void draw(Graphics& g, const Affine& world, std::uint8_t opacity) const override;
+    // Its slices meet at fractions of a point, where a float sum may leave a pixel to neither.
+    bool hidesWhatIsUnder(std::uint8_t) const override { return false; }
 };
 
 // A horizontal bar that shows the left `percentage` of its picture.
@@ -73,6 +80,8 @@ public:
     void setPercentage(float percent);
     float percentage() const { return percent_; }
     void draw(Graphics& g, const Affine& world, std::uint8_t opacity) const override;
+    // It draws only its left part.
+    bool hidesWhatIsUnder(std::uint8_t) const override { return false; }
 
 private:
     float percent_ = 0;

@@ -1,36 +1,158 @@
 #include "engine/TextureCache.h"
 
+#include <algorithm>
+
+#include "engine/DecodeThread.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace engine {
 
-std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
-    if (name.empty()) return nullptr;
+namespace {
+
+std::size_t bytesOf(const Texture& t) { return static_cast<std::size_t>(t.width()) * t.height() * 4; }
+
+std::string textKey(const TextRequest& r) {
+    return r.font + '\x1f' + std::to_string(r.size) + '\x1f' + std::to_string(r.boxWidth) + '\x1f' +
+           std::to_string(r.boxHeight) + '\x1f' + std::to_string(static_cast<int>(r.align)) + '\x1f' + r.text;
+}
+
+} // namespace
+
+TextureCache::TextureCache(FileUtils& files, Log& log) : files_(files), log_(log) {}
+
+TextureCache::~TextureCache() { decoder_.reset(); }
+
+void TextureCache::setGraphics(Graphics* graphics) {
+    if (graphics == graphics_) return;
+    dropDecoding();
+    graphics_ = graphics;
+}
+
+std::string TextureCache::find(const std::string& name) {
+    if (name.empty()) return {};
     std::string path = files_.fullPathForFilename(name);
-    if (path.empty()) {
-        if (reported_.insert(name).second) log_.write("missing picture: " + name);
-        return nullptr;
-    }
-    if (auto it = byPath_.find(path); it != byPath_.end()) {
-        if (auto alive = it->second.lock()) return alive;
-    }
+    if (path.empty() && reported_.insert(name).second) log_.write("missing picture: " + name);
+    return path;
+}
+
+std::shared_ptr<Texture> TextureCache::atHand(const std::string& path) const {
+    auto it = byPath_.find(path);
+    return it == byPath_.end() ? nullptr : it->second.lock();
+}
+
+void TextureCache::took(const std::string& path, const std::shared_ptr<Texture>& texture) {
+    ++decoded_;
+    byPath_[path] = texture;
+    // Bounded by the pixels held, not only by count: a few large pictures (a backdrop, a
+    // row of posters) must not keep a screen that has gone in memory.
+    keptPictures_.keep(texture, kKeptPictures, kKeptPictureBytes);
+}
+
+void TextureCache::unreadable(const std::string& path, const std::string& error) {
+    if (reported_.insert(path).second) log_.write("unreadable picture: " + path + " (" + error + ")");
+    if (unreadable_) unreadable_(path);
+}
+
+std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
+    const std::string path = find(name);
+    if (path.empty()) return nullptr;
+    if (auto texture = atHand(path)) return texture;
     if (!graphics_) return nullptr;
     std::string error;
     auto texture = graphics_->loadImage(path, &error);
     if (!texture) {
-        if (reported_.insert(path).second) log_.write("unreadable picture: " + path + " (" + error + ")");
-        if (unreadable_) unreadable_(path);
+        unreadable(path, error);
         return nullptr;
     }
-    byPath_[path] = texture;
-    keepRecent(texture);
+    took(path, texture);
     return texture;
 }
 
-static std::string textKey(const TextRequest& r) {
-    return r.font + '\x1f' + std::to_string(r.size) + '\x1f' + std::to_string(r.boxWidth) + '\x1f' +
-           std::to_string(r.boxHeight) + '\x1f' + std::to_string(static_cast<int>(r.align)) + '\x1f' + r.text;
+void TextureCache::request(const std::string& name, Ready ready) {
+    const std::string path = find(name);
+    std::shared_ptr<Texture> texture = path.empty() ? nullptr : atHand(path);
+    if (path.empty() || texture || !graphics_) {
+        ready(texture);
+        return;
+    }
+    auto [it, asked] = pending_.try_emplace(path, Pending{0, {}});
+    it->second.waiters.push_back(std::move(ready));
+    if (asked) startDecoding(path, it->second);
+}
+
+bool TextureCache::declaredSize(const std::string& name, Size* size) {
+    const std::string path = find(name);
+    if (path.empty()) return false;
+    if (auto texture = atHand(path)) {
+        *size = {static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+        return true;
+    }
+    if (!graphics_) return false;
+    int w = 0, h = 0;
+    std::string error;
+    if (!graphics_->readImageSize(path, &w, &h, &error)) {
+        unreadable(path, error);
+        return false;
+    }
+    *size = {static_cast<float>(w), static_cast<float>(h)};
+    return true;
+}
+
+void TextureCache::startDecoding(const std::string& path, Pending& pending) {
+    pending.ticket = nextTicket_++;
+    if (!decoder_) decoder_ = std::make_unique<DecodeThread>();
+    decoder_->add([this, path, ticket = pending.ticket, graphics = graphics_] {
+        Decoded done{path, ticket, nullptr, {}};
+        done.texture = graphics->loadImage(path, &done.error);
+        std::function<void()> wake;
+        {
+            std::lock_guard lock(doneMutex_);
+            done_.push_back(std::move(done));
+            wake = wake_;
+        }
+        if (wake) wake();
+    });
+}
+
+void TextureCache::deliver() {
+    std::vector<Decoded> done;
+    {
+        std::lock_guard lock(doneMutex_);
+        if (done_.empty()) return;
+        done.swap(done_);
+    }
+    for (Decoded& d : done) {
+        auto it = pending_.find(d.path);
+        // Forgotten meanwhile (the file was replaced, and is being decoded again), or dropped.
+        if (it == pending_.end() || it->second.ticket != d.ticket) continue;
+        std::vector<Ready> waiters = std::move(it->second.waiters);
+        pending_.erase(it);
+        if (d.texture)
+            took(d.path, d.texture);
+        else
+            unreadable(d.path, d.error);
+        for (Ready& ready : waiters) ready(d.texture);
+    }
+}
+
+void TextureCache::settle() {
+    if (pending_.empty()) return;
+    if (decoder_) decoder_->waitIdle();
+    deliver();
+}
+
+void TextureCache::setWake(std::function<void()> wake) {
+    std::lock_guard lock(doneMutex_);
+    wake_ = std::move(wake);
+}
+
+void TextureCache::dropDecoding() {
+    // What is decoded with one backend is drawn by it alone.
+    if (decoder_) decoder_->waitIdle();
+    pending_.clear();
+    std::lock_guard lock(doneMutex_);
+    done_.clear();
 }
 
 std::shared_ptr<Texture> TextureCache::text(const TextRequest& request) {
@@ -46,38 +168,50 @@ std::shared_ptr<Texture> TextureCache::text(const TextRequest& request) {
             log_.write("cannot render text in font " + request.font + " (" + error + ")");
         return nullptr;
     }
-    // Rendered text is kept only while a label uses it, so changing captions do not pile up.
+    // Rendered text is kept while a label uses it and a little while after (the names of a
+    // row of tiles scrolled out and back), so that changing captions do not pile up.
+    ++rendered_;
     if (texts_.size() > 4096) std::erase_if(texts_, [](const auto& kv) { return kv.second.expired(); });
     texts_[key] = texture;
+    keptTexts_.keep(texture, kKeptTexts, kKeptTextBytes);
     return texture;
 }
 
-void TextureCache::keepRecent(const std::shared_ptr<Texture>& texture) {
-    // Bounded by the pixels held, not only by count: a few large pictures (a backdrop, a
-    // row of posters) must not keep a screen that has gone in memory.
-    constexpr std::size_t kRecent = 96;
-    constexpr std::size_t kRecentBytes = 2 << 20;
-    auto bytes = [](const Texture& t) { return static_cast<std::size_t>(t.width()) * t.height() * 4; };
-    recent_.push_back(texture);
-    recentBytes_ += bytes(*texture);
-    while (recent_.size() > kRecent || (recent_.size() > 1 && recentBytes_ > kRecentBytes)) {
-        recentBytes_ -= bytes(*recent_.front());
-        recent_.pop_front();
+void TextureCache::Kept::keep(const std::shared_ptr<Texture>& texture, std::size_t maxCount, std::size_t maxBytes) {
+    if (!texture) return;
+    // Once each, as the most recent.
+    if (auto it = std::find(textures.begin(), textures.end(), texture); it != textures.end()) {
+        bytes -= bytesOf(**it);
+        textures.erase(it);
     }
+    textures.push_back(texture);
+    bytes += bytesOf(*texture);
+    while (textures.size() > maxCount || (textures.size() > 1 && bytes > maxBytes)) {
+        bytes -= bytesOf(*textures.front());
+        textures.pop_front();
+    }
+}
+
+void TextureCache::Kept::clear() {
+    textures.clear();
+    bytes = 0;
 }
 
 void TextureCache::forget(const std::string& name) {
     std::string path = files_.fullPathForFilename(name);
-    byPath_.erase(path.empty() ? name : path);
+    const std::string& key = path.empty() ? name : path;
+    byPath_.erase(key);
     reported_.erase(name);
     reported_.erase(path);
+    if (auto it = pending_.find(key); it != pending_.end() && graphics_) startDecoding(key, it->second);
 }
 
 void TextureCache::clear() {
+    dropDecoding();
     byPath_.clear();
-    recent_.clear();
-    recentBytes_ = 0;
+    keptPictures_.clear();
     texts_.clear();
+    keptTexts_.clear();
 }
 
 } // namespace engine

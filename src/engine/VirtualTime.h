@@ -8,7 +8,9 @@ class ManualClock;
 // Runs the main loop on a manual clock for `seconds`, a frame at a time, but stepping
 // exactly onto any timer that falls due inside a frame, so a 3-second timer fires at
 // 3.000 s and not at the first frame after it. `beforeStep` runs before each advance
-// (the portal finishes its network requests there).
+// (the portal finishes its network requests there). Pictures asked for are decoded
+// before each advance too: in virtual time decoding takes no time, as the network takes
+// none, so a picture asked for in one frame shows in the next.
 template <typename BeforeStep>
 void runVirtual(Engine& engine, ManualClock& clock, double seconds, double frame, BeforeStep beforeStep);
 
@@ -24,6 +26,7 @@ void runVirtual(Engine& engine, ManualClock& clock, double seconds, double frame
     if (frame <= 0) frame = 1.0 / 60;
     while (clock.seconds() < end - 5e-7 && !engine.director.isEnded()) {
         // The clock counts whole microseconds: a remainder under half of one would not move it.
+        engine.textures.settle();
         beforeStep();
         double now = clock.seconds();
         double step = std::min(frame, end - now);

@@ -1,7 +1,6 @@
 #include "player/MpvSession.h"
 
-#include <mpv/client.h>
-#include <mpv/render.h>
+#include "player/MpvLibrary.h"
 
 #include "engine/Log.h"
 #include "engine/PixelImage.h"
@@ -46,8 +45,8 @@ MpvSession::MpvSession(engine::Log& log, std::function<void()> wake)
 
 MpvSession::~MpvSession() {
     // The renderer goes first, as libmpv asks; then the core, which joins its threads.
-    if (render_) mpv_render_context_free(render_);
-    if (handle_) mpv_terminate_destroy(handle_);
+    if (render_) mpv_->render_context_free(render_);
+    if (handle_) mpv_->terminate_destroy(handle_);
 }
 
 bool MpvSession::start(const Options& options, std::string* error) {
@@ -55,7 +54,8 @@ bool MpvSession::start(const Options& options, std::string* error) {
         if (error) *error = why;
         return false;
     };
-    handle_ = mpv_create();
+    if (!(mpv_ = loadMpv(error))) return false;
+    handle_ = mpv_->create();
     if (!handle_) return fail("libmpv cannot make a player (is LC_NUMERIC the C locale?)");
     // The portal draws the picture and reads the keys: no window, no key bindings, no
     // scripts, no configuration files, nothing on the terminal.
@@ -77,24 +77,24 @@ bool MpvSession::start(const Options& options, std::string* error) {
                          {"demuxer-max-back-bytes", "16MiB"}};
     for (const Options* set : {&own, &options})
         for (const auto& [name, value] : *set)
-            if (int rc = mpv_set_option_string(handle_, name.c_str(), value.c_str()); rc < 0)
-                log_.write("player: mpv option " + name + "=" + value + " refused: " + mpv_error_string(rc));
-    if (int rc = mpv_initialize(handle_); rc < 0) return fail(std::string("libmpv: ") + mpv_error_string(rc));
-    mpv_request_log_messages(handle_, "error");
+            if (int rc = mpv_->set_option_string(handle_, name.c_str(), value.c_str()); rc < 0)
+                log_.write("player: mpv option " + name + "=" + value + " refused: " + mpv_->error_string(rc));
+    if (int rc = mpv_->initialize(handle_); rc < 0) return fail(std::string("libmpv: ") + mpv_->error_string(rc));
+    mpv_->request_log_messages(handle_, "error");
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (int rc = mpv_render_context_create(&render_, handle_, params); rc < 0) {
+    if (int rc = mpv_->render_context_create(&render_, handle_, params); rc < 0) {
         render_ = nullptr;
-        return fail(std::string("libmpv's software renderer: ") + mpv_error_string(rc));
+        return fail(std::string("libmpv's software renderer: ") + mpv_->error_string(rc));
     }
-    mpv_set_wakeup_callback(handle_, &Wakeup::fromMpv, wakeup_.get());
-    mpv_render_context_set_update_callback(render_, &Wakeup::fromMpv, wakeup_.get());
-    mpv_observe_property(handle_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(handle_, kPause, "pause", MPV_FORMAT_FLAG);
-    mpv_observe_property(handle_, kDropped, "frame-drop-count", MPV_FORMAT_INT64);
-    mpv_observe_property(handle_, kLate, "vo-delayed-frame-count", MPV_FORMAT_INT64);
-    mpv_observe_property(handle_, kDecoderDropped, "decoder-frame-drop-count", MPV_FORMAT_INT64);
-    mpv_observe_property(handle_, kSoundOutput, "current-ao", MPV_FORMAT_STRING);
+    mpv_->set_wakeup_callback(handle_, &Wakeup::fromMpv, wakeup_.get());
+    mpv_->render_context_set_update_callback(render_, &Wakeup::fromMpv, wakeup_.get());
+    mpv_->observe_property(handle_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_->observe_property(handle_, kPause, "pause", MPV_FORMAT_FLAG);
+    mpv_->observe_property(handle_, kDropped, "frame-drop-count", MPV_FORMAT_INT64);
+    mpv_->observe_property(handle_, kLate, "vo-delayed-frame-count", MPV_FORMAT_INT64);
+    mpv_->observe_property(handle_, kDecoderDropped, "decoder-frame-drop-count", MPV_FORMAT_INT64);
+    mpv_->observe_property(handle_, kSoundOutput, "current-ao", MPV_FORMAT_STRING);
     return true;
 }
 
@@ -102,7 +102,7 @@ void MpvSession::command(std::vector<std::string> words) {
     std::vector<const char*> args;
     for (const auto& w : words) args.push_back(w.c_str());
     args.push_back(nullptr);
-    mpv_command_async(handle_, 0, args.data());
+    mpv_->command_async(handle_, 0, args.data());
 }
 
 void MpvSession::load(const std::string& address) {
@@ -115,13 +115,13 @@ void MpvSession::load(const std::string& address) {
 
 void MpvSession::setPaused(bool paused) {
     int flag = paused ? 1 : 0;
-    mpv_set_property_async(handle_, 0, "pause", MPV_FORMAT_FLAG, &flag);
+    mpv_->set_property_async(handle_, 0, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvSession::seekTo(double seconds) { command({"seek", std::to_string(seconds), "absolute"}); }
 
 bool MpvSession::render(engine::PixelImage& image, bool skip) {
-    if (!render_ || !(mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) return false;
+    if (!render_ || !(mpv_->render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)) return false;
     int size[2] = {image.width(), image.height()};
     std::size_t stride = image.pitchBytes();
     int skipping = skip || image.empty() ? 1 : 0;
@@ -131,7 +131,7 @@ bool MpvSession::render(engine::PixelImage& image, bool skip) {
                                  {MPV_RENDER_PARAM_SW_POINTER, image.pixels()},
                                  {MPV_RENDER_PARAM_SKIP_RENDERING, &skipping},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    return mpv_render_context_render(render_, params) >= 0 && !skipping;
+    return mpv_->render_context_render(render_, params) >= 0 && !skipping;
 }
 
 void MpvSession::onPropertyReply(std::uint64_t id, int error, const void* data, int format,
@@ -151,7 +151,7 @@ std::vector<MpvEvent> MpvSession::pump() {
     std::vector<MpvEvent> out;
     if (!handle_) return out;
     for (;;) {
-        mpv_event* e = mpv_wait_event(handle_, 0);
+        mpv_event* e = mpv_->wait_event(handle_, 0);
         switch (e->event_id) {
         case MPV_EVENT_NONE: return out;
         case MPV_EVENT_START_FILE:
@@ -159,8 +159,8 @@ std::vector<MpvEvent> MpvSession::pump() {
             break;
         case MPV_EVENT_FILE_LOADED:
             // Asked in turn, answered in turn: the duration is known when the chapters come.
-            mpv_get_property_async(handle_, loads_ * kAsked + kDuration, "duration", MPV_FORMAT_DOUBLE);
-            mpv_get_property_async(handle_, loads_ * kAsked + kChapters, "chapter-list", MPV_FORMAT_NODE);
+            mpv_->get_property_async(handle_, loads_ * kAsked + kDuration, "duration", MPV_FORMAT_DOUBLE);
+            mpv_->get_property_async(handle_, loads_ * kAsked + kChapters, "chapter-list", MPV_FORMAT_NODE);
             break;
         case MPV_EVENT_GET_PROPERTY_REPLY: {
             auto* p = static_cast<mpv_event_property*>(e->data);
@@ -199,7 +199,7 @@ std::vector<MpvEvent> MpvSession::pump() {
             if (end->reason == MPV_END_FILE_REASON_EOF) out.emplace_back(MpvEvent::Kind::Finished);
             else if (end->reason == MPV_END_FILE_REASON_ERROR) {
                 MpvEvent failed{MpvEvent::Kind::Failed};
-                failed.why = mpv_error_string(end->error);
+                failed.why = mpv_->error_string(end->error);
                 out.push_back(std::move(failed));
             }
             break;

@@ -17,6 +17,8 @@ class PixelImage;
 
 namespace player {
 
+struct MpvLibrary;
+
 // What mpv has said, in the order it said it.
 struct MpvEvent {
     enum class Kind {
@@ -75,6 +77,7 @@ private:
 
     engine::Log& log_;
     std::shared_ptr<Wakeup> wakeup_;
+    const MpvLibrary* mpv_ = nullptr; // loaded by start
     mpv_handle* handle_ = nullptr;
     mpv_render_context* render_ = nullptr;
     // Replies to the questions asked of one load carry its number, so that a late reply

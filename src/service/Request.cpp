@@ -68,12 +68,11 @@ void Request::HTTPRequest(Command cmd, const std::string& address, RequestHandle
     engine::Trace& trace = engine_.trace;
     const engine::Trace::Micros start = trace.enabled() ? engine::Trace::now() : 0;
     if (useCache) {
-        auto [fresh, body] = cache(store_.get(key));
-        if (fresh) {
+        if (auto hit = cached(key); hit.reply) {
             if (trace.enabled())
                 trace.async("request", "network", start, engine::Trace::now(),
-                            {{"url", address}, {"status", "cache"}, {"bytes", body.size()}});
-            deliver(handler, key, cmd, decode(body));
+                            {{"url", address}, {"status", "cache"}, {"bytes", hit.bodyBytes}});
+            deliver(handler, key, cmd, *hit.reply);
             return;
         }
     }
@@ -93,11 +92,15 @@ void Request::HTTPRequest(Command cmd, const std::string& address, RequestHandle
             if (handler) handler(kBadStatus, cmd, std::nullopt);
             return;
         }
-        Reply data = decode(body);
+        auto reply = std::make_shared<const Reply>(decode(body));
         // Only a body that decodes is kept: a broken reply must not stand in for the
         // service for the next ten minutes.
-        if (data) store_.set(key, service::cacheValue(engine_.clock.epochSeconds(), body));
-        deliver(handler, key, cmd, data);
+        if (*reply) {
+            const std::int64_t now = engine_.clock.epochSeconds();
+            store_.set(key, service::cacheValue(now, body));
+            parsed_.put(key, reply, now, body.size());
+        }
+        deliver(handler, key, cmd, *reply);
     };
     request.onFailure = [this, id, cmd, handler, address, start](const std::string& reason) {
         if (auto& trace = engine_.trace; trace.enabled())
@@ -123,6 +126,23 @@ void Request::deliver(const RequestHandler& handler, const std::string& key, Com
 void Request::dropReply() {
     if (delivering_.empty()) return;
     store_.remove(delivering_);
+    parsed_.remove(delivering_);
+}
+
+service::ParsedReplies::Hit Request::cached(const std::string& key) {
+    const std::int64_t now = engine_.clock.epochSeconds();
+    if (auto hit = parsed_.fresh(key, now); hit.reply) return hit;
+    auto entry = service::freshEntry(store_.get(key), now);
+    if (!entry) return {};
+    auto reply = std::make_shared<const Reply>(decode(entry->body));
+    if (!*reply) {
+        // Stored whole once, it no longer decodes (a damaged store, an older portal's
+        // entry): it is no reply, and the service is asked again.
+        store_.remove(key);
+        return {};
+    }
+    parsed_.put(key, reply, entry->storedAt, entry->body.size());
+    return {reply, entry->body.size()};
 }
 
 void Request::request(Command cmd, Query query, ScreenCallback callback) {

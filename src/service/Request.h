@@ -13,6 +13,7 @@
 
 #include "platform/HttpClient.h"
 #include "service/ImageTarget.h"
+#include "service/ParsedReplies.h"
 #include "service/Query.h"
 #include "shell/Definitions.h"
 
@@ -149,6 +150,9 @@ private:
         std::deque<Download> queued;
     };
 
+    // A fresh reply from the response cache: decoded in memory, else read from the store
+    // and decoded (and kept decoded); nothing for a stale entry or one that does not decode.
+    service::ParsedReplies::Hit cached(const std::string& key);
     void removeLoading();
     void startDownload(const std::string& path, FileDownloads& entry);
     void finishDownload(const std::string& path, int status, const std::string& why);
@@ -177,5 +181,6 @@ private:
     std::string failure_;
     // The cache key of the reply whose handler runs now; empty outside one.
     std::string delivering_;
+    service::ParsedReplies parsed_;
     void deliver(const RequestHandler& handler, const std::string& key, Command cmd, const Reply& data);
 };

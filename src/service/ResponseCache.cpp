@@ -13,7 +13,15 @@ std::string cacheValue(std::int64_t nowEpochSeconds, const std::string& body) {
     return std::to_string(nowEpochSeconds) + ":" + body;
 }
 
-std::optional<std::string> freshBody(const std::optional<std::string>& stored, std::int64_t nowEpochSeconds) {
+bool freshAt(std::int64_t storedAt, std::int64_t nowEpochSeconds) {
+    // An entry from the future was stored by a clock that has since been set back (a box
+    // that booted with a wrong date): taken as fresh it would stand in for the service
+    // until the clock caught up, so it is as good as stale.
+    const std::int64_t age = nowEpochSeconds - storedAt;
+    return age >= 0 && age < kCacheLifetimeSeconds;
+}
+
+std::optional<StoredReply> freshEntry(const std::optional<std::string>& stored, std::int64_t nowEpochSeconds) {
     if (!stored) return std::nullopt;
     const std::string& text = *stored;
     auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
@@ -25,17 +33,19 @@ std::optional<std::string> freshBody(const std::optional<std::string>& stored, s
             std::int64_t storedAt = 0;
             auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + end, storedAt);
             if (ec != std::errc() || ptr != text.data() + end) return std::nullopt;
-            // An entry from the future was stored by a clock that has since been set back
-            // (a box that booted with a wrong date): taken as fresh it would stand in for
-            // the service until the clock caught up, so it is as good as stale.
-            const std::int64_t age = nowEpochSeconds - storedAt;
-            if (age < 0 || age >= kCacheLifetimeSeconds) return std::nullopt;
-            return text.substr(end + 1);
+            if (!freshAt(storedAt, nowEpochSeconds)) return std::nullopt;
+            return StoredReply{storedAt, text.substr(end + 1)};
         }
         // No colon right after this run of digits: a later run may still match.
         start = end;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> freshBody(const std::optional<std::string>& stored, std::int64_t nowEpochSeconds) {
+    auto entry = freshEntry(stored, nowEpochSeconds);
+    if (!entry) return std::nullopt;
+    return std::move(entry->body);
 }
 
 } // namespace service

@@ -1,6 +1,7 @@
 #include "shell/DateTime.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Engine.h"
@@ -32,13 +33,25 @@ std::shared_ptr<DateTime> CreateDateTime(engine::Engine& engine) {
     clock->m_DateTTF->setPosition(0.95f * win.width, 0.96f * win.height);
     clock->m_Layer->addChild(clock->m_DateTTF);
     clock->OnTime();
+    clock->ScheduleNextMinute();
+    return clock;
+}
+
+void DateTime::ScheduleNextMinute() {
+    // The text shows hours and minutes alone, so the timer falls due as each minute begins
+    // and at no other time: an idle portal sleeps between them. Each is reckoned anew from
+    // the clock, which a time set meanwhile cannot lead astray for more than one minute.
+    const double intoMinute = std::fmod(engine->clock.epochTime(), 60.0);
+    const double untilNext = 60.0 - (intoMinute < 0 ? intoMinute + 60.0 : intoMinute);
     // The clock holds its timer and the timer holds the clock weakly: a clock that goes
     // takes its timer with it.
-    std::weak_ptr<DateTime> weak = clock;
-    clock->m_TimeID = engine.schedule(
+    std::weak_ptr<DateTime> weak = shared_from_this();
+    m_TimeID = engine->schedule(
         [weak] {
-            if (auto c = weak.lock()) c->OnTime();
+            if (auto c = weak.lock()) {
+                c->OnTime();
+                c->ScheduleNextMinute();
+            }
         },
-        1);
-    return clock;
+        untilNext);
 }

@@ -13,14 +13,15 @@ class Engine;
 }
 
 // The clock in the top-right corner of the home scene: month.day, weekday and time,
-// refreshed every second until stopped.
-struct DateTime {
+// refreshed as each minute begins until stopped.
+struct DateTime : std::enable_shared_from_this<DateTime> {
     engine::LabelPtr m_DateTTF;
     engine::LayerPtr m_Layer;
     engine::Timer m_TimeID;
 
     void OnTime();
     void StopTime();
+    void ScheduleNextMinute();
 
     engine::Engine* engine = nullptr;
 };

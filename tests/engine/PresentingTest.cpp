@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "ForwardingGraphics.h"
 #include "HeadlessEngine.h"
 #include "TestPictures.h"
 #include "engine/Action.h"
@@ -128,21 +129,16 @@ struct PosterPage {
 
 // The headless canvas behind a display that may be kept busy reading the last frame, as the
 // window surface is while a present that reads the canvas's own pixels runs.
-class BusyDisplay final : public Graphics {
+class BusyDisplay final : public ForwardingGraphics {
 public:
-    explicit BusyDisplay(sdl::SdlGraphics& inner) : inner_(inner) {}
+    using ForwardingGraphics::ForwardingGraphics;
     bool busy = false;
 
-    std::shared_ptr<Texture> loadImage(const std::string& path, std::string* error) override {
-        return inner_.loadImage(path, error);
-    }
-    std::shared_ptr<Texture> renderText(const TextRequest& request, std::string* error) override {
-        return inner_.renderText(request, error);
-    }
     bool readyToDraw() override { return !busy; }
-    void beginFrame() override { inner_.beginFrame(); }
-    void setClip(const Rect& r) override { inner_.setClip(r); }
-    void clear(Color3B c) override { inner_.clear(c); }
+    bool moveRegions(const std::vector<Rect>& destinations, int dx, int dy) override {
+        EXPECT_FALSE(busy) << "moved while the display reads the pixels";
+        return inner_.moveRegions(destinations, dx, dy);
+    }
     void drawTexture(const Texture& t, const Rect& source, const Rect& dest, Color3B tint, std::uint8_t alpha) override {
         EXPECT_FALSE(busy) << "drawn while the display reads the pixels";
         inner_.drawTexture(t, source, dest, tint, alpha);
@@ -151,11 +147,6 @@ public:
         EXPECT_FALSE(busy) << "drawn while the display reads the pixels";
         inner_.drawPixels(image, dest, alpha);
     }
-    void endFrame(const std::vector<Rect>& repainted) override { inner_.endFrame(repainted); }
-    bool saveScreenshot(const std::string& path) override { return inner_.saveScreenshot(path); }
-
-private:
-    sdl::SdlGraphics& inner_;
 };
 
 std::vector<std::uint32_t> canvasPixels(const sdl::SdlGraphics& g) {

@@ -53,8 +53,8 @@ TEST(ServiceManager, ReadyAfterTheFirstFrameAndPingsOnlyWhileTheMainLoopTurns) {
     Portal portal(o);
     portal.engine().log.setStderr(false);
     ASSERT_TRUE(portal.start());
-    ASSERT_EQ(portal.engine().director.framesDrawn(), 0u);
-    EXPECT_TRUE(systemd.socket.waiting().empty()) << "ready before anything was shown";
+    ASSERT_EQ(portal.engine().director.framesDrawn(), 1u) << "the logo shows as the portal starts";
+    EXPECT_TRUE(systemd.socket.waiting().empty()) << "ready before the main loop turned";
 
     portal.runFor(0.5);
     ASSERT_GT(portal.engine().director.framesDrawn(), 0u);

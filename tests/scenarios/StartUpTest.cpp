@@ -74,6 +74,21 @@ TEST_F(StartUpTest, PreparesStorageAndHandsOverAtTheThreeSecondTick) {
     EXPECT_EQ(server.hits(kRecommend), 1);
 }
 
+// The logo is on the screen before the store is opened and looked through for damage,
+// which on a store of years is what start-up waits on longest; the look still comes
+// before anything is written or read there.
+TEST_F(StartUpTest, TheLogoIsDrawnBeforeTheStoreIsOpened) {
+    server.reply(kRecommend, kRecommendReply);
+    box.portal.start();
+    EXPECT_EQ(box.portal.box.engine.director.framesDrawn(), 1u);
+    EXPECT_FALSE(box.portal.box.store.isOpen());
+    EXPECT_EQ(std::count_if(box.log().begin(), box.log().end(),
+                            [](const std::string& l) { return l.starts_with("first frame drawn "); }),
+              1);
+    box.settle();
+    EXPECT_TRUE(box.portal.box.store.isOpen());
+}
+
 TEST_F(StartUpTest, VersionedPatchFolderComesFirstOnTheSearchPath) {
     struct Case {
         std::string version;

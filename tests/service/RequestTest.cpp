@@ -7,6 +7,7 @@
 #include "CannedServer.h"
 #include "ServiceBox.h"
 #include "platform/StringHash.h"
+#include "service/ParsedReplies.h"
 #include "service/Request.h"
 #include "service/ResponseCache.h"
 
@@ -411,6 +412,63 @@ TEST_F(RequestTest, AFailureIsLoggedWithItsAddressAndReason) {
     EXPECT_GT(reasons[1].size(), std::string("HTTPRequest failed: http://127.0.0.1:1/api/android/lists/movie: ").size())
         << "curl's reason follows";
     for (const auto& line : log) EXPECT_EQ(line.find("mac="), std::string::npos) << line;
+}
+
+// A stored body that no longer decodes (a damaged store, a portal of another version) is
+// no reply: the request asks the service as for no entry at all, and its answer is kept.
+TEST_F(RequestTest, AStoredBodyThatNoLongerDecodesIsAMiss) {
+    server.reply("/api/b", "{\"v\":7}");
+    const std::string address = server.url("/api/b");
+    for (const std::string broken : {"{\"v\":", "null", "", "\xff\xfe"}) {
+        SCOPED_TRACE("stored body: " + broken);
+        const auto now = box.engine.clock.epochSeconds();
+        box.box.store.set(platform::hashText(address), service::cacheValue(now, broken));
+        Outcome out;
+        send(address, out);
+        EXPECT_EQ(out.calls, 0) << "not answered from the entry";
+        EXPECT_FALSE(stored(address)) << "the entry is no reply";
+        box.settle();
+        ASSERT_EQ(out.calls, 1);
+        EXPECT_EQ(out.status, Request::kReplyAvailable);
+        EXPECT_EQ((*out.data)["v"], 7);
+        EXPECT_EQ(stored(address), service::cacheValue(now, "{\"v\":7}"));
+        box.request.dropReply(); // outside a callback: nothing
+        box.box.store.remove(platform::hashText(address));
+        box.advance(600); // the decoded reply in memory goes stale too
+    }
+    EXPECT_EQ(server.hits("/api/b"), 4);
+}
+
+// The decoded replies kept beside the stored bodies: bounded by the size of the bodies,
+// the least recently used going first, each fresh for the ten minutes of its entry.
+TEST(ParsedRepliesTest, KeepsTheMostRecentlyUsedWithinItsBoundForTenMinutes) {
+    service::ParsedReplies replies(1000);
+    auto reply = [](int v) {
+        return std::make_shared<const std::optional<nlohmann::json>>(nlohmann::json{{"v", v}});
+    };
+    replies.put("a", reply(1), 100, 400);
+    replies.put("b", reply(2), 100, 400);
+    EXPECT_EQ((*replies.fresh("a", 150).reply)->at("v"), 1); // a is now the most recent
+    replies.put("c", reply(3), 100, 400);
+    EXPECT_EQ(replies.bodyBytes(), 800u);
+    EXPECT_FALSE(replies.fresh("b", 150).reply) << "the least recently used went";
+    EXPECT_TRUE(replies.fresh("a", 150).reply);
+    EXPECT_EQ(replies.fresh("c", 150).bodyBytes, 400u);
+
+    replies.put("c", reply(4), 120, 300); // stored again: replaced
+    EXPECT_EQ((*replies.fresh("c", 150).reply)->at("v"), 4);
+    EXPECT_EQ(replies.bodyBytes(), 700u);
+    replies.put("huge", reply(5), 100, 1001);
+    EXPECT_FALSE(replies.fresh("huge", 150).reply) << "larger than all the room";
+    EXPECT_EQ(replies.size(), 2u);
+
+    EXPECT_TRUE(replies.fresh("a", 699).reply);
+    EXPECT_FALSE(replies.fresh("a", 700).reply) << "600 seconds after it was stored";
+    EXPECT_FALSE(replies.fresh("c", 119).reply) << "stored ahead of the clock";
+    EXPECT_EQ(replies.size(), 0u) << "stale entries go";
+    replies.put("d", reply(6), 100, 10);
+    replies.remove("d");
+    EXPECT_EQ(replies.bodyBytes(), 0u);
 }
 
 TEST(ResponseCacheEntry, FreshnessReadsTheFirstDigitsBeforeAColon) {

@@ -108,6 +108,31 @@ bool decodePngInto(PngRead& read, std::FILE* file) {
     return true;
 }
 
+bool readPngSizeInto(PngRead& read, std::FILE* file, png_uint_32& width, png_uint_32& height) {
+    if (setjmp(png_jmpbuf(read.png))) return false;
+    png_init_io(read.png, file);
+    png_read_info(read.png, read.info);
+    png_get_IHDR(read.png, read.info, &width, &height, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return read.fits(width, height);
+}
+
+bool readPngSize(std::FILE* file, int& width, int& height, std::string& error) {
+    PngRead read;
+    read.fail("damaged PNG");
+    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, onPngError, onPngWarning);
+    if (read.png) read.info = png_create_info_struct(read.png);
+    const bool created = read.info != nullptr;
+    png_uint_32 w = 0, h = 0;
+    const bool got = created ? readPngSizeInto(read, file, w, h) : read.fail("out of memory");
+    png_destroy_read_struct(&read.png, created ? &read.info : nullptr, nullptr);
+    if (!got) {
+        read.result(false, error);
+        return false;
+    }
+    width = int(w), height = int(h);
+    return true;
+}
+
 SDL_Surface* decodePng(std::FILE* file, std::string& error) {
     PngRead read;
     read.fail("damaged PNG");
@@ -200,6 +225,34 @@ bool decodeJpegInto(JpegRead& read, std::FILE* file) {
     return true;
 }
 
+bool readJpegSizeInto(JpegRead& read, std::FILE* file, unsigned long& width, unsigned long& height) {
+    read.info.err = jpeg_std_error(&read.errors.manager);
+    read.errors.manager.error_exit = onJpegError;
+    read.errors.manager.emit_message = onJpegMessage;
+    if (setjmp(read.jump)) return false;
+    jpeg_create_decompress(&read.info);
+    read.created = true;
+    read.info.mem->max_memory_to_use = kMaxJpegWorkingMemory;
+    jpeg_stdio_src(&read.info, file);
+    jpeg_read_header(&read.info, TRUE);
+    width = read.info.image_width, height = read.info.image_height;
+    return read.fits(width, height);
+}
+
+bool readJpegSize(std::FILE* file, int& width, int& height, std::string& error) {
+    auto read = std::make_unique<JpegRead>();
+    read->fail("damaged JPEG");
+    unsigned long w = 0, h = 0;
+    const bool got = readJpegSizeInto(*read, file, w, h);
+    if (read->created) jpeg_destroy_decompress(&read->info);
+    if (!got) {
+        read->result(false, error);
+        return false;
+    }
+    width = int(w), height = int(h);
+    return true;
+}
+
 SDL_Surface* decodeJpeg(std::FILE* file, std::string& error) {
     auto read = std::make_unique<JpegRead>();
     read->fail("damaged JPEG");
@@ -210,9 +263,12 @@ SDL_Surface* decodeJpeg(std::FILE* file, std::string& error) {
 
 } // namespace
 
-SDL_Surface* decodePicture(const std::string& path, std::string* error) {
-    std::string why;
-    SDL_Surface* surface = nullptr;
+namespace {
+
+// Opens a picture file and hands it to `png` or `jpeg` by its signature; `why` says what
+// stood in the way when neither could be given it.
+template <typename Png, typename Jpeg>
+void readPicture(const std::string& path, std::string& why, Png png, Jpeg jpeg) {
     // A downloaded or patched picture is a file in the data folder, where a FIFO or a
     // device could stand in its place: only a regular file is read.
     const int fd = openRegularFile(path, O_RDONLY);
@@ -224,9 +280,9 @@ SDL_Surface* decodePicture(const std::string& path, std::string* error) {
         std::rewind(file);
         static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         if (got == 8 && std::memcmp(head, pngSignature, 8) == 0)
-            surface = decodePng(file, why);
+            png(file);
         else if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
-            surface = decodeJpeg(file, why);
+            jpeg(file);
         else
             why = "not a PNG or JPEG picture";
         std::fclose(file);
@@ -235,8 +291,34 @@ SDL_Surface* decodePicture(const std::string& path, std::string* error) {
     } else {
         why = std::string("cannot open: ") + std::strerror(errno);
     }
+}
+
+} // namespace
+
+SDL_Surface* decodePicture(const std::string& path, std::string* error) {
+    std::string why;
+    SDL_Surface* surface = nullptr;
+    readPicture(
+        path, why, [&](std::FILE* file) { surface = decodePng(file, why); },
+        [&](std::FILE* file) { surface = decodeJpeg(file, why); });
     if (!surface && error) *error = why;
     return surface;
+}
+
+bool readPictureSize(const std::string& path, int* width, int* height, std::string* error) {
+    std::string why;
+    bool read = false;
+    int w = 0, h = 0;
+    readPicture(
+        path, why, [&](std::FILE* file) { read = readPngSize(file, w, h, why); },
+        [&](std::FILE* file) { read = readJpegSize(file, w, h, why); });
+    if (!read) {
+        if (error) *error = why;
+        return false;
+    }
+    *width = w;
+    *height = h;
+    return true;
 }
 
 } // namespace engine::sdl

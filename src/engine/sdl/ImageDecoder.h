@@ -19,4 +19,9 @@ inline constexpr int kMaxPictureSide = 4096;
 // a damaged file.
 SDL_Surface* decodePicture(const std::string& path, std::string* error);
 
+// The size a PNG or JPEG file declares, read from its header alone, under the same rules
+// as decodePicture: false, with `error` saying why, for what decodePicture refuses before
+// it decodes (no regular file, another format, a size outside the limits, a damaged header).
+bool readPictureSize(const std::string& path, int* width, int* height, std::string* error);
+
 } // namespace engine::sdl

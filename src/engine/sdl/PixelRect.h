@@ -20,6 +20,14 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// Pixels of the last frame that a frame moved by whole pixels: each rectangle (where they
+// lie now) took what lay (dx, dy) before it, before anything of the frame was drawn.
+struct MovedPixels {
+    std::vector<PixelRect> rects;
+    int dx = 0, dy = 0;
+    bool empty() const { return rects.empty(); }
+};
+
 // Adds `r` to `rects`, folding together whatever overlaps, so that no pixel is listed twice.
 void addMerged(std::vector<PixelRect>& rects, PixelRect r);
 

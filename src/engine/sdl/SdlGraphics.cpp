@@ -25,15 +25,19 @@ constexpr int kDesignWidth = 1920, kDesignHeight = 1080;
 // A picture in memory as 32-bit ARGB pixels, ready for the software canvas.
 class SurfaceTexture final : public Texture {
 public:
-    explicit SurfaceTexture(SDL_Surface* surface)
-        : Texture(surface->w, surface->h), surface_(surface),
-          view_{static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4} {
-        view_.opaque = allOpaque(view_);
-    }
+    explicit SurfaceTexture(SDL_Surface* surface) : SurfaceTexture(surface, viewOf(surface)) {}
     ~SurfaceTexture() override { SDL_FreeSurface(surface_); }
     const PixelView& view() const { return view_; }
 
 private:
+    static PixelView viewOf(SDL_Surface* surface) {
+        PixelView view{static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+        view.opaque = allOpaque(view);
+        return view;
+    }
+    SurfaceTexture(SDL_Surface* surface, const PixelView& view)
+        : Texture(surface->w, surface->h, view.opaque), surface_(surface), view_(view) {}
+
     SDL_Surface* surface_;
     PixelView view_;
 };
@@ -77,6 +81,10 @@ std::shared_ptr<Texture> SdlGraphics::loadImage(const std::string& fullPath, std
     SDL_Surface* surface = decodePicture(fullPath, error);
     if (!surface) return nullptr;
     return std::make_shared<SurfaceTexture>(surface);
+}
+
+bool SdlGraphics::readImageSize(const std::string& fullPath, int* width, int* height, std::string* error) {
+    return readPictureSize(fullPath, width, height, error);
 }
 
 TTF_Font* SdlGraphics::font(const std::string& name, int size, std::string* error) {
@@ -131,9 +139,24 @@ std::shared_ptr<Texture> SdlGraphics::renderText(const TextRequest& request, std
 
 bool SdlGraphics::readyToDraw() { return !display_ || display_->readyToDraw(); }
 
-void SdlGraphics::beginFrame() {}
+void SdlGraphics::beginFrame() {
+    moved_.clear();
+    canvas_.setOffset(0, 0);
+}
 
 void SdlGraphics::setClip(const Rect& designRect) { canvas_.setClip(designRect); }
+
+void SdlGraphics::setOffset(int x, int y) { canvas_.setOffset(x, y); }
+
+bool SdlGraphics::moveRegions(const std::vector<Rect>& destinations, int dx, int dy) {
+    moved_.clear();
+    for (const Rect& r : destinations)
+        if (PixelRect p = canvas_.pixelRect(r); !p.empty()) moved_.push_back(p);
+    // Design points are canvas pixels, y turned over.
+    movedBy_ = {dx, -dy};
+    canvas_.move(moved_, movedBy_.x, movedBy_.y);
+    return true;
+}
 
 void SdlGraphics::clear(Color3B color) { canvas_.fill(color); }
 
@@ -157,7 +180,7 @@ void SdlGraphics::endFrame(const std::vector<Rect>& repainted) {
     std::vector<PixelRect> rects;
     rects.reserve(repainted.size());
     for (const Rect& r : repainted) rects.push_back(canvas_.pixelRect(r));
-    display_->frame(rects);
+    display_->frame(rects, {moved_, movedBy_.x, movedBy_.y});
 }
 
 void SdlGraphics::present() {

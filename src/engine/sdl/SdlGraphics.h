@@ -32,11 +32,14 @@ public:
     SdlGraphics& operator=(const SdlGraphics&) = delete;
 
     std::shared_ptr<Texture> loadImage(const std::string& fullPath, std::string* error) override;
+    bool readImageSize(const std::string& fullPath, int* width, int* height, std::string* error) override;
     std::shared_ptr<Texture> renderText(const TextRequest& request, std::string* error) override;
 
     bool readyToDraw() override;
     void beginFrame() override;
     void setClip(const Rect& designRect) override;
+    void setOffset(int x, int y) override;
+    bool moveRegions(const std::vector<Rect>& destinations, int dx, int dy) override;
     void clear(Color3B color) override;
     void drawTexture(const Texture& texture, const Rect& source, const Rect& dest, Color3B tint,
                      std::uint8_t alpha) override;
@@ -71,6 +74,11 @@ private:
     SoftwareCanvas canvas_;
     std::string displayFailure_;
     std::unique_ptr<WindowDisplay> display_;
+    // This frame's moved regions (canvas pixels) and how far they moved (y down).
+    std::vector<PixelRect> moved_;
+    struct {
+        int x = 0, y = 0;
+    } movedBy_;
     FontResolver fonts_;
     std::map<std::pair<std::string, int>, TTF_Font*> openFonts_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -56,10 +57,46 @@ void SoftwareCanvas::setClip(const Rect& designRect) {
     clip_ = {std::max(0, s.x0), std::max(0, s.y0), std::min(width_, s.x1), std::min(height_, s.y1)};
 }
 
+void SoftwareCanvas::setOffset(int x, int y) {
+    offsetX_ = x;
+    offsetY_ = -y;
+}
+
 void SoftwareCanvas::fill(Color3B c) {
     if (clip_.empty()) return;
     const std::uint32_t colour = 0xFF000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
-    steps_.push_back({{}, {}, {}, kWhite, 255, colour, clip_, true});
+    steps_.push_back({{}, {}, {}, kWhite, 255, colour, clip_, true, 0, 0});
+}
+
+void SoftwareCanvas::move(const std::vector<PixelRect>& destinations, int dx, int dy) {
+    finish();
+    // Only pixels whose source lies on the canvas too.
+    const PixelRect sources{dx, dy, width_, height_};
+    std::vector<PixelRect> rects;
+    for (const PixelRect& d : destinations) {
+        PixelRect r = d.clippedTo(width_, height_);
+        const int l = std::max(r.x, sources.x), t = std::max(r.y, sources.y);
+        const int rt = std::min(r.right(), sources.right()), b = std::min(r.bottom(), sources.bottom());
+        if (rt > l && b > t) rects.push_back({l, t, rt - l, b - t});
+    }
+    if (rects.empty() || (dx == 0 && dy == 0)) return;
+    // Rows are written in the order that reads each row before it is overwritten: from the
+    // far end of the move back. Within a row (a move across) the pieces go the same way.
+    std::sort(rects.begin(), rects.end(),
+              [dx](const PixelRect& a, const PixelRect& b) { return dx > 0 ? a.x > b.x : a.x < b.x; });
+    int top = height_, bottom = 0;
+    for (const PixelRect& r : rects) {
+        top = std::min(top, r.y);
+        bottom = std::max(bottom, r.bottom());
+    }
+    const int first = dy > 0 ? bottom - 1 : top, last = dy > 0 ? top - 1 : bottom, step = dy > 0 ? -1 : 1;
+    for (int y = first; y != last; y += step) {
+        std::uint32_t* row = pixels_ + static_cast<std::size_t>(y) * width_;
+        const std::uint32_t* source = pixels_ + static_cast<std::size_t>(y - dy) * width_;
+        for (const PixelRect& r : rects)
+            if (y >= r.y && y < r.bottom())
+                std::memmove(row + r.x, source + (r.x - dx), static_cast<std::size_t>(r.w) * sizeof(std::uint32_t));
+    }
 }
 
 namespace {
@@ -207,10 +244,11 @@ void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest
                           std::uint8_t alpha) {
     if (!src.pixels || src.width <= 0 || src.height <= 0 || dest.empty() || sr.empty() || alpha == 0) return;
     Span d = toPixels(dest);
+    d = {d.x0 + offsetX_, d.y0 + offsetY_, d.x1 + offsetX_, d.y1 + offsetY_};
     Span area{std::max(d.x0, clip_.x0), std::max(d.y0, clip_.y0), std::min(d.x1, clip_.x1), std::min(d.y1, clip_.y1)};
     if (area.empty()) return;
     const bool covers = tint == kWhite && alpha == 255 && (src.opaque || src.alphaUnused);
-    steps_.push_back({src, sr, dest, tint, alpha, 0, area, covers});
+    steps_.push_back({src, sr, dest, tint, alpha, 0, area, covers, offsetX_, offsetY_});
 }
 
 // Draws the pixels of `area` (within the step's own) as drawing the whole step would.
@@ -222,6 +260,8 @@ void SoftwareCanvas::drawNow(const Step& step, const Span& area) {
     const std::uint8_t alpha = step.alpha;
     const int x0 = area.x0, x1 = area.x1, y0 = area.y0, y1 = area.y1;
     const bool plain = tint == kWhite && alpha == 255;
+    // Sampled where the destination itself lies, whatever the offset.
+    const int ox = step.offsetX, oy = step.offsetY;
 
     // Source limits, clamped into the picture.
     int sx0 = std::clamp(static_cast<int>(std::floor(sr.x)), 0, src.width - 1);
@@ -233,7 +273,7 @@ void SoftwareCanvas::drawNow(const Step& step, const Span& area) {
 
     columnMap_.resize(static_cast<std::size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x) {
-        int u = static_cast<int>(std::floor(sr.x + (x + 0.5 - dest.x) * kx));
+        int u = static_cast<int>(std::floor(sr.x + (x - ox + 0.5 - dest.x) * kx));
         columnMap_[static_cast<std::size_t>(x - x0)] = std::clamp(u, sx0, sx1);
     }
     const std::uint32_t tr = tint.r, tg = tint.g, tb = tint.b, am = alpha;
@@ -246,7 +286,7 @@ void SoftwareCanvas::drawNow(const Step& step, const Span& area) {
     const bool gather = !contiguous || forced;
     if (gather) gathered_.resize(static_cast<std::size_t>(count));
     for (int y = y0; y < y1; ++y) {
-        int v = std::clamp(static_cast<int>(std::floor(sr.y + (y + 0.5 - destTop) * ky)), sy0, sy1);
+        int v = std::clamp(static_cast<int>(std::floor(sr.y + (y - oy + 0.5 - destTop) * ky)), sy0, sy1);
         const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
         std::uint32_t* drow = pixels_ + static_cast<std::size_t>(y) * width_;
         const int* map = columnMap_.data() - x0;

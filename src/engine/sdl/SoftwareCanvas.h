@@ -52,6 +52,14 @@ public:
 
     // Rectangles in design points with bottom-left origin; the canvas is the design screen.
     void setClip(const Rect& designRect);
+    // Pictures drawn from now on land (x, y) design points (y up) from their destinations,
+    // every pixel sampled as at the destination itself: the same picture drawn under two
+    // offsets is the same pixels, moved.
+    void setOffset(int x, int y);
+    // Each of `destinations` (canvas pixels, top-left origin, none overlapping another)
+    // takes the pixels that lie (dx, dy) pixels before it, all read before any is written;
+    // what would come from outside the canvas is left as it is. Carries out what waits first.
+    void move(const std::vector<PixelRect>& destinations, int dx, int dy);
     // Fills the clip, and draws a picture in it. Both wait until `finish`: what a later
     // opaque picture or fill covers is never drawn at all (the background under the posters
     // of a page), which leaves every pixel as drawing all of it in turn would. The pictures
@@ -75,6 +83,7 @@ private:
         std::uint32_t colour;
         Span area;
         bool covers; // every pixel of `area` comes out the same whatever lay under it
+        int offsetX, offsetY; // canvas pixels from the destination's to where it is drawn
     };
     Span toPixels(const Rect& r) const;
     void fillNow(std::uint32_t colour, const Span& area);
@@ -84,6 +93,7 @@ private:
     std::vector<std::uint32_t> own_; // empty while the canvas draws elsewhere
     std::uint32_t* pixels_;
     Span clip_;
+    int offsetX_ = 0, offsetY_ = 0; // canvas pixels, y down
     std::vector<Step> steps_;
     std::vector<Span> covered_, pieces_, cut_;
     std::vector<std::size_t> firstPiece_;

@@ -125,7 +125,8 @@ bool WindowDisplay::readyToDraw() {
     return true;
 }
 
-void WindowDisplay::frame(const std::vector<PixelRect>& rects) {
+void WindowDisplay::frame(const std::vector<PixelRect>& rects, const MovedPixels& moved) {
+    for (const PixelRect& r : moved.rects) addMerged(pending_, r);
     for (const PixelRect& r : rects) addMerged(pending_, r);
     handOver();
 }

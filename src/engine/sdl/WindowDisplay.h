@@ -35,8 +35,8 @@ public:
     // False while the display still reads the pixels the canvas would draw the next frame
     // in; the present thread then wakes the main loop when it is done.
     bool readyToDraw();
-    // After a frame: these canvas rectangles changed.
-    void frame(const std::vector<PixelRect>& rects);
+    // After a frame: these canvas rectangles were drawn, after `moved` moved.
+    void frame(const std::vector<PixelRect>& rects, const MovedPixels& moved = {});
     // Hands over what waits if the display is free, and traces the presents that finished.
     void pump();
     // Shows the whole canvas again (the window was exposed or resized).
