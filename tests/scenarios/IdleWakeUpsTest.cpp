@@ -11,7 +11,7 @@ namespace {
 // Runs the idle portal for three virtual minutes, each time as long as the main loop would
 // sleep, and returns how often it woke; each wake-up falls on a minute's start.
 int wakeUpsOverThreeMinutes(CatalogPortal& h) {
-    auto& clock = h.portal->box.engine.clock;
+    auto& clock = h.portal->engine().clock;
     const double end = clock.epochTime() + 180;
     int wakes = 0;
     while (clock.epochTime() < end && wakes < 1000) {

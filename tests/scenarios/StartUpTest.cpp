@@ -80,13 +80,13 @@ TEST_F(StartUpTest, PreparesStorageAndHandsOverAtTheThreeSecondTick) {
 TEST_F(StartUpTest, TheLogoIsDrawnBeforeTheStoreIsOpened) {
     server.reply(kRecommend, kRecommendReply);
     box.portal.start();
-    EXPECT_EQ(box.portal.box.engine.director.framesDrawn(), 1u);
-    EXPECT_FALSE(box.portal.box.store.isOpen());
+    EXPECT_EQ(box.portal.engine().director.framesDrawn(), 1u);
+    EXPECT_FALSE(box.portal.store().isOpen());
     EXPECT_EQ(std::count_if(box.log().begin(), box.log().end(),
                             [](const std::string& l) { return l.starts_with("first frame drawn "); }),
               1);
     box.settle();
-    EXPECT_TRUE(box.portal.box.store.isOpen());
+    EXPECT_TRUE(box.portal.store().isOpen());
 }
 
 TEST_F(StartUpTest, VersionedPatchFolderComesFirstOnTheSearchPath) {

@@ -422,7 +422,7 @@ TEST_F(RequestTest, AStoredBodyThatNoLongerDecodesIsAMiss) {
     for (const std::string broken : {"{\"v\":", "null", "", "\xff\xfe"}) {
         SCOPED_TRACE("stored body: " + broken);
         const auto now = box.engine.clock.epochSeconds();
-        box.box.store.set(platform::hashText(address), service::cacheValue(now, broken));
+        box.store.set(platform::hashText(address), service::cacheValue(now, broken));
         Outcome out;
         send(address, out);
         EXPECT_EQ(out.calls, 0) << "not answered from the entry";
@@ -433,7 +433,7 @@ TEST_F(RequestTest, AStoredBodyThatNoLongerDecodesIsAMiss) {
         EXPECT_EQ((*out.data)["v"], 7);
         EXPECT_EQ(stored(address), service::cacheValue(now, "{\"v\":7}"));
         box.request.dropReply(); // outside a callback: nothing
-        box.box.store.remove(platform::hashText(address));
+        box.store.remove(platform::hashText(address));
         box.advance(600); // the decoded reply in memory goes stale too
     }
     EXPECT_EQ(server.hits("/api/b"), 4);
