@@ -44,16 +44,7 @@ start_xvfb
 xdotool mousemove 960 540
 start_catalog
 
-# The 200 keys that scroll a grid of 160 posters up and down and across.
-keys=()
-for _ in $(seq 31); do keys+=(Down); done
-keys+=(Right Right Right Right)
-for _ in $(seq 31); do keys+=(Up); done
-keys+=(Left Left Left Left)
-for _ in $(seq 8); do keys+=(Down Right Down Right Down Left Down Left); done
-keys+=(Right Right Right)
-for _ in $(seq 15); do keys+=(Up Right Up Left); done
-keys+=(Up Left Left)
+grid_keys
 
 for share in "${shares[@]}"; do
   quota max
@@ -66,18 +57,7 @@ for share in "${shares[@]}"; do
   app=$!
   pids+=("$app")
   sleep 7 # the home scene is up and its pictures are in
-  xdotool key Right # 电影
-  sleep 2
-  xdotool key Down Right # the grid's first poster
-  sleep 1
-  warm=()
-  for _ in $(seq 31); do warm+=(Down); done
-  xdotool key --delay 300 "${warm[@]}"
-  sleep 3
-  warm=()
-  for _ in $(seq 31); do warm+=(Up); done
-  xdotool key --delay 200 "${warm[@]}"
-  sleep 3
+  to_filled_movie_grid
 
   quota "$share"
   mark=$(grep -c 'key to present' "$run/log" || true)

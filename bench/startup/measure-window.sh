@@ -47,19 +47,6 @@ if [ "$mode" = start ]; then
   exit 0
 fi
 
-# The 200 keys that scroll a grid of 160 posters up and down and across.
-grid_keys() {
-  keys=()
-  for _ in $(seq 31); do keys+=(Down); done
-  keys+=(Right Right Right Right)
-  for _ in $(seq 31); do keys+=(Up); done
-  keys+=(Left Left Left Left)
-  for _ in $(seq 8); do keys+=(Down Right Down Right Down Left Down Left); done
-  keys+=(Right Right Right)
-  for _ in $(seq 15); do keys+=(Up Right Up Left); done
-  keys+=(Up Left Left)
-}
-
 if [ "$mode" = home ] || [ "$mode" = movie ]; then
   start_catalog
   "$portal" --fullscreen --service "http://127.0.0.1:$port" --data "$work/data" --log "$work/log" >/dev/null 2>&1 &
@@ -71,18 +58,7 @@ if [ "$mode" = home ] || [ "$mode" = movie ]; then
     keys=()
     for _ in $(seq 25); do keys+=(Right Right Right Right Left Left Left Left); done
   else
-    xdotool key Right # 电影
-    sleep 2
-    xdotool key Down Right # the grid's first poster
-    sleep 1
-    warm=()
-    for _ in $(seq 31); do warm+=(Down); done
-    xdotool key --delay 300 "${warm[@]}" # the grid fills to 160 posters
-    sleep 3
-    warm=()
-    for _ in $(seq 31); do warm+=(Up); done
-    xdotool key --delay 200 "${warm[@]}"
-    sleep 3
+    to_filled_movie_grid
     grid_keys
   fi
 else
