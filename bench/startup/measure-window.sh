@@ -12,7 +12,8 @@
 #          posters by a warm-up pass down the grid and back, then the same 200-key sequence
 #   start  full-screen start-up of the portal to its first frame shown, five times
 # home and grid print CPU per key (the program and the X server together, less an idle
-# stretch of the same length), key -> present median and p99, and the program's PSS.
+# stretch of the same length), key -> present median and p99, and the program's PSS and
+# private memory (written pages of its own: Private_Dirty).
 # Usage: bench/startup/measure-window.sh [BUILD_DIR] [home|grid|movie|start]
 #        (PORTAL_PRESENT=auto|surface|renderer chooses the presentation path; GRID_POSTER=FILE
 #        gives the grid an opaque poster instead of the translucent placeholder)
@@ -46,19 +47,6 @@ if [ "$mode" = start ]; then
   exit 0
 fi
 
-# The 200 keys that scroll a grid of 160 posters up and down and across.
-grid_keys() {
-  keys=()
-  for _ in $(seq 31); do keys+=(Down); done
-  keys+=(Right Right Right Right)
-  for _ in $(seq 31); do keys+=(Up); done
-  keys+=(Left Left Left Left)
-  for _ in $(seq 8); do keys+=(Down Right Down Right Down Left Down Left); done
-  keys+=(Right Right Right)
-  for _ in $(seq 15); do keys+=(Up Right Up Left); done
-  keys+=(Up Left Left)
-}
-
 if [ "$mode" = home ] || [ "$mode" = movie ]; then
   start_catalog
   "$portal" --fullscreen --service "http://127.0.0.1:$port" --data "$work/data" --log "$work/log" >/dev/null 2>&1 &
@@ -70,18 +58,7 @@ if [ "$mode" = home ] || [ "$mode" = movie ]; then
     keys=()
     for _ in $(seq 25); do keys+=(Right Right Right Right Left Left Left Left); done
   else
-    xdotool key Right # 电影
-    sleep 2
-    xdotool key Down Right # the grid's first poster
-    sleep 1
-    warm=()
-    for _ in $(seq 31); do warm+=(Down); done
-    xdotool key --delay 300 "${warm[@]}" # the grid fills to 160 posters
-    sleep 3
-    warm=()
-    for _ in $(seq 31); do warm+=(Up); done
-    xdotool key --delay 200 "${warm[@]}"
-    sleep 3
+    to_filled_movie_grid
     grid_keys
   fi
 else
@@ -105,11 +82,12 @@ x1=$(cpu "$xvfb")
 sleep $(awk -v a="$s0" -v b="$s1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') # idle, as long as the keys took
 c2=$(both); s2=$(date +%s%N)
 pss=$(awk '/^Pss:/ { print $2 }' "/proc/$app/smaps_rollup")
+private=$(awk '/^Private_Dirty:/ { print $2 }' "/proc/$app/smaps_rollup")
 
 grep -o 'key to present [0-9.]* ms' "$work/log" | tail -n +$((mark + 1)) | grep -o '[0-9.]*' | sort -g >"$work/lat"
 frames=$(grep -c '^present:' "$work/log" || true)
 awk -v c0="$c0" -v c1="$c1" -v c2="$c2" -v s0="$s0" -v s1="$s1" -v s2="$s2" -v keys=200 -v pss="$pss" \
-    -v page="$mode" -v frames="$frames" -v x0="$x0" -v x1="$x1" '
+    -v page="$mode" -v frames="$frames" -v x0="$x0" -v x1="$x1" -v private="$private" '
   { v[NR] = $1 }
   END {
     busy = (c1 - c0) / 1e6; idle = (c2 - c1) / 1e6 * (s1 - s0) / (s2 - s1);
@@ -120,5 +98,5 @@ awk -v c0="$c0" -v c1="$c1" -v c2="$c2" -v s0="$s0" -v s1="$s1" -v s2="$s2" -v k
       printf "%s: key -> present median %.2f ms, p99 %.2f ms (%d keys answered, %d presents in all)\n",
              page, (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[p99], NR, frames;
     }
-    printf "%s: PSS %.1f MB\n", page, pss / 1024;
+    printf "%s: PSS %.1f MB, private %.1f MB\n", page, pss / 1024, private / 1024;
   }' "$work/lat"

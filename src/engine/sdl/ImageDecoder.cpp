@@ -192,18 +192,29 @@ void cmykToArgb(std::uint8_t* row, unsigned long width, bool inverted) {
     }
 }
 
-bool decodeJpegInto(JpegRead& read, std::FILE* file) {
+// Errors jump back to the caller's setjmp, which must come first.
+void prepareJpegErrors(JpegRead& read) {
     read.info.err = jpeg_std_error(&read.errors.manager);
     read.errors.manager.error_exit = onJpegError;
     read.errors.manager.emit_message = onJpegMessage;
-    if (setjmp(read.jump)) return false;
+}
+
+// Called after the caller's setjmp, whose frame an error jumps back to. `progress` is
+// told of each scan the decoding reads.
+void readJpegHeader(JpegRead& read, std::FILE* file, jpeg_progress_mgr* progress) {
     jpeg_create_decompress(&read.info);
     read.created = true;
     read.info.mem->max_memory_to_use = kMaxJpegWorkingMemory;
-    read.progress.progress_monitor = onJpegProgress;
-    read.info.progress = &read.progress;
+    read.info.progress = progress;
     jpeg_stdio_src(&read.info, file);
     jpeg_read_header(&read.info, TRUE);
+}
+
+bool decodeJpegInto(JpegRead& read, std::FILE* file) {
+    prepareJpegErrors(read);
+    read.progress.progress_monitor = onJpegProgress;
+    if (setjmp(read.jump)) return false;
+    readJpegHeader(read, file, &read.progress);
     const unsigned long width = read.info.image_width, height = read.info.image_height;
     if (!read.fits(width, height)) return false;
     const bool cmyk = read.info.jpeg_color_space == JCS_CMYK || read.info.jpeg_color_space == JCS_YCCK;
@@ -226,15 +237,9 @@ bool decodeJpegInto(JpegRead& read, std::FILE* file) {
 }
 
 bool readJpegSizeInto(JpegRead& read, std::FILE* file, unsigned long& width, unsigned long& height) {
-    read.info.err = jpeg_std_error(&read.errors.manager);
-    read.errors.manager.error_exit = onJpegError;
-    read.errors.manager.emit_message = onJpegMessage;
+    prepareJpegErrors(read);
     if (setjmp(read.jump)) return false;
-    jpeg_create_decompress(&read.info);
-    read.created = true;
-    read.info.mem->max_memory_to_use = kMaxJpegWorkingMemory;
-    jpeg_stdio_src(&read.info, file);
-    jpeg_read_header(&read.info, TRUE);
+    readJpegHeader(read, file, nullptr);
     width = read.info.image_width, height = read.info.image_height;
     return read.fits(width, height);
 }
