@@ -92,7 +92,8 @@ void FramePainter::planMove(std::initializer_list<Node*> roots, std::vector<Rect
     by = best.by;
 }
 
-void FramePainter::guard(const Rect& r, const Rect& clip, Offset by) {
+// `r` by value: it is often one of damage_'s own entries, which the push below can move.
+void FramePainter::guard(Rect r, const Rect& clip, Offset by) {
     const Rect here = r.intersection(clip);
     if (!here.empty()) damage_.push_back(here);
     const Rect there = regions::moved(r, by).intersection(clip);
