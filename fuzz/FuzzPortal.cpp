@@ -121,6 +121,7 @@ void FuzzPortal::reset() {
         for (const auto& row : (*rows)["data"])
             if (row.contains("key") && row["key"].is_string()) store.remove(row["key"].get<std::string>());
     }
+    modules().request.forgetDecodedReplies();
     platform::UserDefault& defaults = portal_->userDefault();
     std::error_code ignored;
     std::filesystem::remove(defaults.path(), ignored);

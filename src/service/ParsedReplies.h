@@ -38,6 +38,11 @@ public:
     Hit fresh(const std::string& key, std::int64_t nowEpochSeconds);
     void put(const std::string& key, Reply reply, std::int64_t storedAt, std::size_t bodyBytes);
     void remove(const std::string& key);
+    void clear() {
+        order_.clear();
+        byKey_.clear();
+        bodyBytes_ = 0;
+    }
 
     std::size_t size() const { return byKey_.size(); }
     std::size_t bodyBytes() const { return bodyBytes_; }

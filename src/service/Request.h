@@ -100,6 +100,9 @@ public:
     // response cache, so that the next request for it asks the service again instead of
     // being answered with it for ten minutes. Outside a callback it does nothing.
     void dropReply();
+    // For whoever empties the store behind the request client (a fuzz run starting afresh):
+    // the decoded replies held in memory go with their stored bodies.
+    void forgetDecodedReplies() { parsed_.clear(); }
 
     void HTTPDownload(Command cmd, const std::string& index, const std::string& address, DownloadHandler handler,
                       DownloadTarget target = {}) {
