@@ -36,6 +36,17 @@ std::string TextureCache::find(const std::string& name) {
     return path;
 }
 
+std::shared_ptr<Texture> TextureCache::remembered(const std::string& name) const {
+    auto it = byName_.find(name);
+    if (it == byName_.end() || it->second.searchPaths != files_.searchPathsChanges()) return nullptr;
+    return it->second.texture.lock();
+}
+
+void TextureCache::remember(const std::string& name, const std::string& path, const std::shared_ptr<Texture>& texture) {
+    if (byName_.size() > 4096) std::erase_if(byName_, [](const auto& kv) { return kv.second.texture.expired(); });
+    byName_[name] = {path, texture, files_.searchPathsChanges()};
+}
+
 std::shared_ptr<Texture> TextureCache::atHand(const std::string& path) const {
     auto it = byPath_.find(path);
     return it == byPath_.end() ? nullptr : it->second.lock();
@@ -55,36 +66,45 @@ void TextureCache::unreadable(const std::string& path, const std::string& error)
 }
 
 std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
+    if (auto texture = remembered(name)) return texture;
     const std::string path = find(name);
     if (path.empty()) return nullptr;
-    if (auto texture = atHand(path)) return texture;
-    if (!graphics_) return nullptr;
-    std::string error;
-    auto texture = graphics_->loadImage(path, &error);
-    if (!texture) {
-        unreadable(path, error);
-        return nullptr;
+    auto texture = atHand(path);
+    if (!texture && graphics_) {
+        std::string error;
+        if (!(texture = graphics_->loadImage(path, &error))) {
+            unreadable(path, error);
+            return nullptr;
+        }
+        took(path, texture);
     }
-    took(path, texture);
+    if (texture) remember(name, path, texture);
     return texture;
 }
 
 void TextureCache::request(const std::string& name, Ready ready) {
+    if (auto texture = remembered(name)) {
+        ready(texture);
+        return;
+    }
     const std::string path = find(name);
     std::shared_ptr<Texture> texture = path.empty() ? nullptr : atHand(path);
+    if (texture) remember(name, path, texture);
     if (path.empty() || texture || !graphics_) {
         ready(texture);
         return;
     }
-    auto [it, asked] = pending_.try_emplace(path, Pending{0, {}});
+    auto [it, asked] = pending_.try_emplace(path, Pending{0, {}, {}});
     it->second.waiters.push_back(std::move(ready));
+    it->second.names.push_back(name);
     if (asked) startDecoding(path, it->second);
 }
 
 bool TextureCache::declaredSize(const std::string& name, Size* size) {
-    const std::string path = find(name);
-    if (path.empty()) return false;
-    if (auto texture = atHand(path)) {
+    auto texture = remembered(name);
+    const std::string path = texture ? std::string() : find(name);
+    if (!texture && path.empty()) return false;
+    if (texture || (texture = atHand(path))) {
         *size = {static_cast<float>(texture->width()), static_cast<float>(texture->height())};
         return true;
     }
@@ -127,11 +147,14 @@ void TextureCache::deliver() {
         // Forgotten meanwhile (the file was replaced, and is being decoded again), or dropped.
         if (it == pending_.end() || it->second.ticket != d.ticket) continue;
         std::vector<Ready> waiters = std::move(it->second.waiters);
+        const std::vector<std::string> names = std::move(it->second.names);
         pending_.erase(it);
-        if (d.texture)
+        if (d.texture) {
             took(d.path, d.texture);
-        else
+            for (const std::string& name : names) remember(name, d.path, d.texture);
+        } else {
             unreadable(d.path, d.error);
+        }
         for (Ready& ready : waiters) ready(d.texture);
     }
 }
@@ -201,6 +224,8 @@ void TextureCache::forget(const std::string& name) {
     std::string path = files_.fullPathForFilename(name);
     const std::string& key = path.empty() ? name : path;
     byPath_.erase(key);
+    byName_.erase(name);
+    std::erase_if(byName_, [&key](const auto& kv) { return kv.second.path == key; });
     reported_.erase(name);
     reported_.erase(path);
     if (auto it = pending_.find(key); it != pending_.end() && graphics_) startDecoding(key, it->second);
@@ -209,6 +234,7 @@ void TextureCache::forget(const std::string& name) {
 void TextureCache::clear() {
     dropDecoding();
     byPath_.clear();
+    byName_.clear();
     keptPictures_.clear();
     texts_.clear();
     keptTexts_.clear();

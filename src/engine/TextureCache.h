@@ -102,6 +102,13 @@ private:
     struct Pending {
         std::uint64_t ticket;
         std::vector<Ready> waiters;
+        std::vector<std::string> names; // the names it was asked for by
+    };
+    // Where a name was found, and its picture while a node holds it.
+    struct Found {
+        std::string path;
+        std::weak_ptr<Texture> texture;
+        unsigned searchPaths;
     };
     struct Decoded {
         std::string path;
@@ -112,6 +119,10 @@ private:
 
     // The full path of `name`, or empty (logged once) when it is nowhere.
     std::string find(const std::string& name);
+    // The picture of `name` if a node holds it and the search paths are as they were when
+    // it was found: looked up without asking the file system again.
+    std::shared_ptr<Texture> remembered(const std::string& name) const;
+    void remember(const std::string& name, const std::string& path, const std::shared_ptr<Texture>& texture);
     std::shared_ptr<Texture> atHand(const std::string& path) const;
     void took(const std::string& path, const std::shared_ptr<Texture>& texture);
     void unreadable(const std::string& path, const std::string& error);
@@ -124,6 +135,7 @@ private:
     // Pictures stay while a node uses them; the most recent few stay a while longer so
     // that a screen built again soon, or a row scrolled back, does not decode them again.
     std::map<std::string, std::weak_ptr<Texture>> byPath_;
+    std::map<std::string, Found> byName_;
     Kept keptPictures_;
     std::set<std::string> reported_;
     std::map<std::string, std::weak_ptr<Texture>> texts_;
