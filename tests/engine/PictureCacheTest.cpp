@@ -219,3 +219,27 @@ TEST_F(PictureCache, WhatIsLetGoOfStaysWithinTheBoundAndTheLatestComesBackAtOnce
     EXPECT_EQ(cache.decodedCount(), decoded + 1);
     EXPECT_LE(cache.keptPictureBytes(), TextureCache::kKeptPictureBytes);
 }
+
+// A picture a node holds is found again by its name without asking the file system; a
+// folder put in front of the search paths since, or the file said to be replaced, has the
+// name looked for anew.
+TEST_F(PictureCache, ANameHeldIsFoundAgainUntilTheSearchPathsOrTheFileChange) {
+    const std::string patch = testing_support::temporaryDir("picture-cache-patch");
+    ASSERT_TRUE(writeTestPicture(dir + "/logo.png", 4, 4, [](int, int) { return rgb(1, 2, 3); }));
+    ASSERT_TRUE(writeTestPicture(patch + "/logo.png", 4, 4, [](int, int) { return rgb(4, 5, 6); }));
+    auto held = Sprite::create(h.engine.textures, "logo.png");
+    EXPECT_EQ(Sprite::create(h.engine.textures, "logo.png")->texture(), held->texture());
+
+    h.engine.files.addSearchPath(patch, true);
+    auto patched = Sprite::create(h.engine.textures, "logo.png");
+    EXPECT_NE(patched->texture(), held->texture()) << "the patch's picture";
+
+    ASSERT_TRUE(writeTestPicture(patch + "/logo.png", 8, 8, [](int, int) { return rgb(7, 8, 9); }));
+    EXPECT_EQ(Sprite::create(h.engine.textures, "logo.png")->texture(), patched->texture()) << "until told";
+    h.engine.textures.forget("logo.png");
+    auto replaced = Sprite::createNotResident(h.engine.textures, "logo.png");
+    replaced->setResident(true);
+    h.engine.textures.settle();
+    ASSERT_TRUE(replaced->hasTexture());
+    EXPECT_EQ(replaced->texture()->width(), 8);
+}
