@@ -197,6 +197,7 @@ TEST_F(PictureCache, WhatIsLetGoOfStaysWithinTheBoundAndTheLatestComesBackAtOnce
         names[static_cast<std::size_t>(i)]->setResident(false);
     }
     auto& cache = h.engine.textures;
+    cache.settle(); // what made room has gone
     EXPECT_LE(cache.keptPictureBytes(), TextureCache::kKeptPictureBytes);
     EXPECT_GE(cache.keptPictureBytes(), TextureCache::kKeptPictureBytes - 240 * 300 * 4);
     EXPECT_LE(cache.keptTextBytes(), TextureCache::kKeptTextBytes);
