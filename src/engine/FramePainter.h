@@ -58,7 +58,8 @@ private:
     // Adds where the moving content's own pixels could be spoilt by a node that does not
     // move with it: one drawn inside it that stays, or one drawn over it.
     void guardStill(std::initializer_list<Node*> roots, const Node& sheet, const Rect& clip, Offset by);
-    void guard(const Rect& r, const Rect& clip, Offset by);
+    // `r` by value: it may lie in the very list this adds to.
+    void guard(Rect r, const Rect& clip, Offset by);
 
     Rect screen_;
     bool fullRedraw_ = true;

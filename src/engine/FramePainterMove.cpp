@@ -92,7 +92,7 @@ void FramePainter::planMove(std::initializer_list<Node*> roots, std::vector<Rect
     by = best.by;
 }
 
-void FramePainter::guard(const Rect& r, const Rect& clip, Offset by) {
+void FramePainter::guard(Rect r, const Rect& clip, Offset by) {
     const Rect here = r.intersection(clip);
     if (!here.empty()) damage_.push_back(here);
     const Rect there = regions::moved(r, by).intersection(clip);

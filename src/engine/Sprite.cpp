@@ -82,6 +82,8 @@ bool Sprite::setTexture(const std::string& name) {
 }
 
 void Sprite::setTexture(const std::string& name, const std::shared_ptr<Texture>& texture, const Rect& textureRect) {
+    ++asked_; // a picture asked for before is not this one
+    letGo_.reset();
     name_ = name;
     texture_ = texture;
     resident_ = true;

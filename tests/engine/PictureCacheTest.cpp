@@ -145,6 +145,12 @@ TEST_F(PictureCache, APictureAskedForIsDecodedOffTheUiThreadAndShowsInTheFrameAf
     EXPECT_FALSE(late->hasTexture());
     EXPECT_TRUE(twin->hasTexture());
     EXPECT_EQ(h.engine.textures.decodedCount(), before + 1);
+    // Given another picture while its own is decoded, a sprite keeps the one given.
+    auto swapped = Sprite::createNotResident(h.engine.textures, poster(4));
+    swapped->setResident(true);
+    swapped->setTexture("poster2.png");
+    h.engine.textures.settle();
+    EXPECT_EQ(swapped->texture(), twin->texture());
     h.engine.setGraphics(h.graphics.get());
 }
 
