@@ -9,7 +9,9 @@
 #   CPU per key, every frame of the scroll animation included, less an idle stretch of the
 #   same length on the same page (from /proc/PID/stat);
 #   the whole process's PSS and private memory (written pages of its own: Private_Dirty) with
-#   the 160-poster page shown (from /proc/PID/smaps_rollup).
+#   the 160-poster page shown (from /proc/PID/smaps_rollup);
+#   the UI thread's time at a glide's end, where the rows that came near the grid's area
+#   take their pictures and texts (from the trace's updates).
 # Usage: bench/channel/measure-movie-page.sh [BUILD_DIR]   (default build/release)
 # Set KEEP=DIR to keep the trace (trace.json loads in Perfetto) and the log there.
 set -euo pipefail
@@ -78,3 +80,33 @@ sort -n "$work/keys" | awk -v c0="$c0" -v c1="$c1" -v c2="$c2" -v t0="$t0" -v t1
     printf "PSS with the 160-poster page shown: %.1f MB, private %.1f MB (%d posters downloaded)\n", pss / 1024,
            private / 1024, tiles
   }'
+
+# The UI thread's time at a glide's end: for each key that starts a glide, the update (timers
+# and actions, from the start of the main-loop turn to its paint) in which the glide ended and
+# the rows that came near the grid's area were given their pictures and texts; beside it the
+# median of the glide's other updates.
+grep '"tid":2' "$work/trace.json" | grep '"name":"key ' | tail -200 | sed -E 's/.*"ts":([0-9]+).*/\1/' > "$work/starts"
+grep '"name":"timers and actions"' "$work/trace.json" |
+  sed -E 's/.*"ts":([0-9]+).*"dur":([0-9]+).*"actions":([0-9]+).*/\1 \2 \3/' > "$work/updates"
+awk '
+  FILENAME ~ /starts$/ { key[++nk] = $1; next }
+  { uts[++nu] = $1; udur[nu] = $2; uact[nu] = $3 }
+  END {
+    u = 1
+    for (i = 1; i <= nk; ++i) {
+      to = i < nk ? key[i + 1] : key[i] + 1000000
+      while (u <= nu && uts[u] < key[i]) ++u
+      if (u > nu || uts[u] >= to || !uact[u]) continue # no glide
+      for (k = u; k <= nu && uts[k] < to; ++k) {
+        if (uact[k]) { print "glide", udur[k] / 1000; continue }
+        print "end", udur[k] / 1000
+        break
+      }
+    }
+  }' "$work/starts" "$work/updates" > "$work/ends"
+median() { grep "^$1 " "$work/ends" | cut -d' ' -f2 | sort -g | awk '{ v[NR] = $1 } END {
+  printf "%.3f %.3f %d", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[int(0.9 * NR + 0.999999)], NR }'; }
+read -r endMedian endP90 ends <<<"$(median end)"
+read -r glideMedian _ _ <<<"$(median glide)"
+printf "UI thread at a glide's end: median %s ms, p90 %s ms over %s scrolling keys (the glide's other updates: median %s ms)\n" \
+  "$endMedian" "$endP90" "$ends" "$glideMedian"

@@ -34,9 +34,10 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::string p = withSlash(path);
     auto it = std::find(searchPaths_.begin(), searchPaths_.end(), p);
     if (it != searchPaths_.end()) {
-        if (!front) return;
+        if (!front || it == searchPaths_.begin()) return;
         searchPaths_.erase(it);
     }
+    ++searchPathsChanges_;
     if (front)
         searchPaths_.insert(searchPaths_.begin(), p);
     else

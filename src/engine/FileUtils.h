@@ -19,6 +19,9 @@ public:
 
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
     void addSearchPath(const std::string& path, bool front = false);
+    // Counts the changes of the search paths, so that whoever remembers where a name was
+    // found knows when to look again.
+    unsigned searchPathsChanges() const { return searchPathsChanges_; }
 
     // An absolute path is taken as it is; a relative name is looked for along the search
     // paths in order. Empty when the file is nowhere.
@@ -29,6 +32,7 @@ private:
 
     std::string writablePath_;
     std::vector<std::string> searchPaths_;
+    unsigned searchPathsChanges_ = 0;
 };
 
 // The package's version text ("1.0.0").

@@ -61,21 +61,30 @@ std::vector<Rect> FramePainter::mergedRegions() {
     return merged;
 }
 
-void FramePainter::drawTree(const Node& node, Graphics& g, const DrawState& parent, const Rect& region) const {
-    // Nothing below a node drew in the region, and nothing there changed since it drew.
-    if (!node.tracking().subtree.intersects(region)) return;
+void FramePainter::drawTree(const Node& node, Graphics& g, const DrawState& parent,
+                            const std::vector<Rect>& regions) const {
+    // Nothing below a node drew in the regions, and nothing there changed since it drew.
+    const Rect& subtree = node.tracking().subtree;
+    if (std::none_of(regions.begin(), regions.end(), [&](const Rect& r) { return subtree.intersects(r); })) return;
     DrawState s = DrawState::of(node, parent);
-    if (!s.visible || s.clip.empty() || !s.clip.intersects(region)) return;
+    if (!s.visible || s.clip.empty()) return;
+    if (std::none_of(regions.begin(), regions.end(), [&](const Rect& r) { return s.clip.intersects(r); })) return;
     // Children below z 0 lie behind their parent, the others in front of it.
     const auto& children = node.children();
     auto front = std::find_if(children.begin(), children.end(), [](const NodePtr& c) { return c->localZOrder() >= 0; });
-    for (auto it = children.begin(); it != front; ++it) drawTree(**it, g, s, region);
-    if (node.drawsSelf() && node.tracking().drawn.intersects(region)) {
-        g.setClip(s.clip.intersection(region));
-        g.setOffset(s.offset.x, s.offset.y);
-        node.draw(g, s.local, static_cast<std::uint8_t>(s.opacity));
+    for (auto it = children.begin(); it != front; ++it) drawTree(**it, g, s, regions);
+    if (node.drawsSelf()) {
+        const Rect& drawn = node.tracking().drawn;
+        bool placed = false;
+        for (const Rect& region : regions) {
+            if (!drawn.intersects(region) || !s.clip.intersects(region)) continue;
+            g.setClip(s.clip.intersection(region));
+            if (!placed) g.setOffset(s.offset.x, s.offset.y);
+            placed = true;
+            node.draw(g, s.local, static_cast<std::uint8_t>(s.opacity));
+        }
     }
-    for (auto it = front; it != children.end(); ++it) drawTree(**it, g, s, region);
+    for (auto it = front; it != children.end(); ++it) drawTree(**it, g, s, regions);
 }
 
 bool FramePainter::paint(std::initializer_list<Node*> roots, Graphics& graphics) {
@@ -108,8 +117,8 @@ bool FramePainter::paint(std::initializer_list<Node*> roots, Graphics& graphics)
     for (const Rect& region : regions) {
         graphics.setClip(region);
         graphics.clear(kBlack);
-        for (Node* root : roots) drawTree(*root, graphics, top, region);
     }
+    for (Node* root : roots) drawTree(*root, graphics, top, regions);
     graphics.setOffset(0, 0);
     graphics.endFrame(regions);
     lastRegions_ = std::move(regions);

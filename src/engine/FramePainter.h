@@ -49,7 +49,9 @@ private:
     };
 
     void collect(Node& node, const DrawState& parent, bool force, bool reordered);
-    void drawTree(const Node& node, Graphics& g, const DrawState& parent, const Rect& region) const;
+    // Draws what lies in the regions (none overlapping another) in one walk of the tree:
+    // each node is placed once and drawn clipped to each region it touches.
+    void drawTree(const Node& node, Graphics& g, const DrawState& parent, const std::vector<Rect>& regions) const;
     std::vector<Rect> mergedRegions();
     // Picks the moved content worth moving rather than drawing: its regions go to `moved`,
     // and the damage gains whatever the move cannot take along. Other shifted nodes are

@@ -53,7 +53,8 @@ public:
     // The size a picture file declares, read without decoding it; false when the file
     // cannot be read, is no picture the backend decodes, or declares a size it refuses.
     virtual bool readImageSize(const std::string& fullPath, int* width, int* height, std::string* error) = 0;
-    // Null for empty text or when no font can be had; `error` then says why.
+    // Null for empty text or when no font can be had; `error` then says why. Called on the
+    // UI thread and on the picture cache's thread, possibly at the same time.
     virtual std::shared_ptr<Texture> renderText(const TextRequest& request, std::string* error) = 0;
 
     // False while the last frame's pixels are still being read out where the next would be

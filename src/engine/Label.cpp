@@ -43,21 +43,44 @@ Label::Label(TextureCache& textures, TextRequest request) : textures_(textures),
 void Label::setResident(bool resident) {
     if (resident == resident_) return;
     resident_ = resident;
+    const std::uint32_t asked = ++asked_;
     if (!resident) {
+        letGo_ = texture_;
         textures_.letGoText(texture_);
         texture_.reset();
         return;
     }
-    render();
+    if (auto kept = letGo_.lock()) {
+        texture_ = std::move(kept);
+        markContentChanged();
+        return;
+    }
+    if (!sized_) {
+        render();
+        return;
+    }
+    std::weak_ptr<Node> weak = weak_from_this();
+    textures_.requestText(request_, [weak, asked](const std::shared_ptr<Texture>& texture) {
+        auto node = weak.lock();
+        if (!node) return;
+        auto& self = static_cast<Label&>(*node);
+        if (self.asked_ != asked) return; // let go of again, or changed, since
+        self.texture_ = texture;
+        self.markContentChanged();
+    });
 }
 
 void Label::render() {
+    ++asked_; // whatever was asked for is of an older text
     if (!resident_) {
         // Rendered when it is made resident; the size waits until then.
         texture_.reset();
+        letGo_.reset();
+        sized_ = false;
         return;
     }
     texture_ = textures_.text(request_);
+    sized_ = true;
     float w = request_.boxWidth, h = request_.boxHeight;
     if (w <= 0) w = texture_ ? static_cast<float>(texture_->width()) : 0;
     if (h <= 0) h = texture_ ? static_cast<float>(texture_->height()) : 0;

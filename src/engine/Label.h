@@ -41,8 +41,10 @@ public:
 
     bool drawsSelf() const override { return texture_ != nullptr; }
     void draw(Graphics& g, const Affine& world, std::uint8_t opacity) const override;
-    // A label that is not resident holds no rendered text; it renders it again when it is
-    // made resident. Its size does not change.
+    // A label that is not resident holds no rendered text. Made resident again, it takes
+    // back the text it let go of if that is still about, else has it rendered: off the UI
+    // thread when its text is the one it last showed (it draws it from the frame after),
+    // at once otherwise. Its size does not change.
     void setResident(bool resident) override;
 
 private:
@@ -53,6 +55,12 @@ private:
     TextRequest request_;
     VAlign verticalAlign_ = VAlign::Top;
     std::shared_ptr<Texture> texture_;
+    // The rendered text it let go of, taken back as it is if it is still about.
+    std::weak_ptr<Texture> letGo_;
+    // Its size is that of the text it holds (it was rendered since the text last changed).
+    bool sized_ = false;
+    // Counts the times it asked for its text, so that only the answer to the last is taken.
+    std::uint32_t asked_ = 0;
 };
 
 } // namespace engine

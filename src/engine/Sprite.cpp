@@ -37,8 +37,15 @@ void Sprite::setResident(bool resident) {
     resident_ = resident;
     const std::uint32_t asked = ++asked_;
     if (!resident) {
+        letGo_ = texture_;
+        letGoStamp_ = textures_.pictureStamp();
         textures_.letGo(texture_);
         texture_.reset();
+        return;
+    }
+    if (auto kept = letGo_.lock(); kept && letGoStamp_ == textures_.pictureStamp()) {
+        texture_ = std::move(kept);
+        markContentChanged();
         return;
     }
     if (textureRect_.empty()) {
@@ -75,6 +82,8 @@ bool Sprite::setTexture(const std::string& name) {
 }
 
 void Sprite::setTexture(const std::string& name, const std::shared_ptr<Texture>& texture, const Rect& textureRect) {
+    ++asked_; // a picture asked for before is not this one
+    letGo_.reset();
     name_ = name;
     texture_ = texture;
     resident_ = true;

@@ -54,6 +54,10 @@ protected:
     bool resident_ = true;
     // Counts the times it asked for its picture, so that only the answer to the last is taken.
     std::uint32_t asked_ = 0;
+    // The picture it let go of, taken back as it is if it is still about and nothing was
+    // forgotten since: a row scrolled back asks the cache for nothing.
+    std::weak_ptr<Texture> letGo_;
+    std::uint64_t letGoStamp_ = 0;
 };
 
 // A picture stretched to a size by nine slices: corners kept, edges stretched one way,

@@ -48,6 +48,10 @@ public:
 
     std::shared_ptr<Texture> get(const std::string& name);
     std::shared_ptr<Texture> text(const TextRequest& request);
+    // Asks for a text to be rendered off this thread, as request asks for a picture: `ready`
+    // runs on this thread with the text (null when it cannot be rendered, logged as text
+    // logs it), at once when it is at hand.
+    void requestText(const TextRequest& request, Ready ready);
 
     // Asks for the picture `name` without waiting for it to be decoded: `ready` runs on
     // this thread with the picture, or with null when it cannot be had (logged as get logs
@@ -62,8 +66,8 @@ public:
     // Waits until every picture asked for has been decoded, and hands them over: virtual
     // time, where decoding takes no time as the network takes none.
     void settle();
-    // Pictures asked for and not yet handed over.
-    bool decoding() const { return !pending_.empty(); }
+    // Pictures and texts asked for and not yet handed over.
+    bool decoding() const { return !pending_.empty() || !pendingTexts_.empty(); }
     // Called on the decoding thread each time a picture is ready to be handed over, so that
     // a main loop asleep wakes to show it.
     void setWake(std::function<void()> wake);
@@ -71,6 +75,10 @@ public:
     // Forget a file's picture, e.g. after a download replaced it on disk; a decode of it
     // under way is made again.
     void forget(const std::string& name);
+    // Changes whenever a picture may have come to stand for another file (one forgotten,
+    // the search paths changed): a node that let go of its picture takes it back as it is
+    // while this stays the same.
+    std::uint64_t pictureStamp() const;
     // Told the full path of every file that was found but could not be decoded, so that
     // whoever made the file (the picture download cache) can drop it.
     void setUnreadableHandler(std::function<void(const std::string& path)> handler) {
@@ -80,8 +88,8 @@ public:
 
     // A node lets go of its picture or text while it cannot be seen: the most recent of
     // these stay, so that taking them back soon costs nothing.
-    void letGo(const std::shared_ptr<Texture>& picture) { keptPictures_.keep(picture, kKeptPictures, kKeptPictureBytes); }
-    void letGoText(const std::shared_ptr<Texture>& text) { keptTexts_.keep(text, kKeptTexts, kKeptTextBytes); }
+    void letGo(const std::shared_ptr<Texture>& picture) { keep(keptPictures_, picture, kKeptPictures, kKeptPictureBytes); }
+    void letGoText(const std::shared_ptr<Texture>& text) { keep(keptTexts_, text, kKeptTexts, kKeptTextBytes); }
 
     // What the cache itself holds of pictures and texts, in bytes of pixels: the most
     // recently made and let go of, whether or not a node holds them too.
@@ -96,14 +104,24 @@ private:
     struct Kept {
         std::deque<std::shared_ptr<Texture>> textures;
         std::size_t bytes = 0;
-        void keep(const std::shared_ptr<Texture>& texture, std::size_t maxCount, std::size_t maxBytes);
+        // Returns what goes to make room.
+        std::vector<std::shared_ptr<Texture>> keep(const std::shared_ptr<Texture>& texture, std::size_t maxCount,
+                                                   std::size_t maxBytes);
         void clear();
     };
     struct Pending {
         std::uint64_t ticket;
         std::vector<Ready> waiters;
+        std::vector<std::string> names; // the names it was asked for by
+    };
+    // Where a name was found, and its picture while a node holds it.
+    struct Found {
+        std::string path;
+        std::weak_ptr<Texture> texture;
+        unsigned searchPaths;
     };
     struct Decoded {
+        bool text; // a rendered text, under its key; else a picture, under its path
         std::string path;
         std::uint64_t ticket;
         std::shared_ptr<Texture> texture;
@@ -112,10 +130,21 @@ private:
 
     // The full path of `name`, or empty (logged once) when it is nowhere.
     std::string find(const std::string& name);
+    // The picture of `name` if a node holds it and the search paths are as they were when
+    // it was found: looked up without asking the file system again.
+    std::shared_ptr<Texture> remembered(const std::string& name) const;
+    void remember(const std::string& name, const std::string& path, const std::shared_ptr<Texture>& texture);
     std::shared_ptr<Texture> atHand(const std::string& path) const;
     void took(const std::string& path, const std::shared_ptr<Texture>& texture);
+    // Keeps `texture` in `kept`; what goes to make room is let go of on the decoding thread,
+    // whose frees of large pictures (their pages handed back) the UI thread need not wait for.
+    void keep(Kept& kept, const std::shared_ptr<Texture>& texture, std::size_t maxCount, std::size_t maxBytes);
     void unreadable(const std::string& path, const std::string& error);
     void startDecoding(const std::string& path, Pending& pending);
+    void finished(Decoded done);
+    void deliverText(Decoded& done);
+    void tookText(const std::string& key, const std::shared_ptr<Texture>& texture);
+    void textFailed(const std::string& font, const std::string& error);
     void dropDecoding();
 
     FileUtils& files_;
@@ -124,15 +153,17 @@ private:
     // Pictures stay while a node uses them; the most recent few stay a while longer so
     // that a screen built again soon, or a row scrolled back, does not decode them again.
     std::map<std::string, std::weak_ptr<Texture>> byPath_;
+    std::map<std::string, Found> byName_;
     Kept keptPictures_;
     std::set<std::string> reported_;
     std::map<std::string, std::weak_ptr<Texture>> texts_;
     Kept keptTexts_;
     std::function<void(const std::string& path)> unreadable_;
-    std::uint64_t decoded_ = 0, rendered_ = 0;
+    std::uint64_t decoded_ = 0, rendered_ = 0, forgotten_ = 0;
 
     // Asked for and not yet handed over, by full path; what the decoding thread has done.
     std::map<std::string, Pending> pending_;
+    std::map<std::string, Pending> pendingTexts_; // by the text's key
     std::uint64_t nextTicket_ = 1;
     std::mutex doneMutex_;
     std::vector<Decoded> done_;

@@ -145,6 +145,12 @@ TEST_F(PictureCache, APictureAskedForIsDecodedOffTheUiThreadAndShowsInTheFrameAf
     EXPECT_FALSE(late->hasTexture());
     EXPECT_TRUE(twin->hasTexture());
     EXPECT_EQ(h.engine.textures.decodedCount(), before + 1);
+    // Given another picture while its own is decoded, a sprite keeps the one given.
+    auto swapped = Sprite::createNotResident(h.engine.textures, poster(4));
+    swapped->setResident(true);
+    swapped->setTexture("poster2.png");
+    h.engine.textures.settle();
+    EXPECT_EQ(swapped->texture(), twin->texture());
     h.engine.setGraphics(h.graphics.get());
 }
 
@@ -197,6 +203,7 @@ TEST_F(PictureCache, WhatIsLetGoOfStaysWithinTheBoundAndTheLatestComesBackAtOnce
         names[static_cast<std::size_t>(i)]->setResident(false);
     }
     auto& cache = h.engine.textures;
+    cache.settle(); // what made room has gone
     EXPECT_LE(cache.keptPictureBytes(), TextureCache::kKeptPictureBytes);
     EXPECT_GE(cache.keptPictureBytes(), TextureCache::kKeptPictureBytes - 240 * 300 * 4);
     EXPECT_LE(cache.keptTextBytes(), TextureCache::kKeptTextBytes);
@@ -218,4 +225,28 @@ TEST_F(PictureCache, WhatIsLetGoOfStaysWithinTheBoundAndTheLatestComesBackAtOnce
     EXPECT_TRUE(tiles[0]->hasTexture());
     EXPECT_EQ(cache.decodedCount(), decoded + 1);
     EXPECT_LE(cache.keptPictureBytes(), TextureCache::kKeptPictureBytes);
+}
+
+// A picture a node holds is found again by its name without asking the file system; a
+// folder put in front of the search paths since, or the file said to be replaced, has the
+// name looked for anew.
+TEST_F(PictureCache, ANameHeldIsFoundAgainUntilTheSearchPathsOrTheFileChange) {
+    const std::string patch = testing_support::temporaryDir("picture-cache-patch");
+    ASSERT_TRUE(writeTestPicture(dir + "/logo.png", 4, 4, [](int, int) { return rgb(1, 2, 3); }));
+    ASSERT_TRUE(writeTestPicture(patch + "/logo.png", 4, 4, [](int, int) { return rgb(4, 5, 6); }));
+    auto held = Sprite::create(h.engine.textures, "logo.png");
+    EXPECT_EQ(Sprite::create(h.engine.textures, "logo.png")->texture(), held->texture());
+
+    h.engine.files.addSearchPath(patch, true);
+    auto patched = Sprite::create(h.engine.textures, "logo.png");
+    EXPECT_NE(patched->texture(), held->texture()) << "the patch's picture";
+
+    ASSERT_TRUE(writeTestPicture(patch + "/logo.png", 8, 8, [](int, int) { return rgb(7, 8, 9); }));
+    EXPECT_EQ(Sprite::create(h.engine.textures, "logo.png")->texture(), patched->texture()) << "until told";
+    h.engine.textures.forget("logo.png");
+    auto replaced = Sprite::createNotResident(h.engine.textures, "logo.png");
+    replaced->setResident(true);
+    h.engine.textures.settle();
+    ASSERT_TRUE(replaced->hasTexture());
+    EXPECT_EQ(replaced->texture()->width(), 8);
 }

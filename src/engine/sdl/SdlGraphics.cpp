@@ -106,6 +106,7 @@ TTF_Font* SdlGraphics::font(const std::string& name, int size, std::string* erro
 
 std::shared_ptr<Texture> SdlGraphics::renderText(const TextRequest& request, std::string* error) {
     if (request.text.empty()) return nullptr;
+    std::lock_guard lock(textMutex_);
     int size = std::max(1, static_cast<int>(std::lround(request.size)));
     TTF_Font* f = font(request.font, size, error);
     if (!f) return nullptr;

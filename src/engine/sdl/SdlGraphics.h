@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,9 @@ private:
     struct {
         int x = 0, y = 0;
     } movedBy_;
+    // FreeType lets one thread at a time into its library: texts are rendered by the UI
+    // thread and by the picture cache's, one after the other.
+    std::mutex textMutex_;
     FontResolver fonts_;
     std::map<std::pair<std::string, int>, TTF_Font*> openFonts_;
 };
