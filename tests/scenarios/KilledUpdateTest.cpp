@@ -234,20 +234,23 @@ TEST(KilledUpdate, TheNextStartRemovesWhatAKilledUpdateLeftAndThePatchFolderStay
     std::uintmax_t leftByKills = 0, largest = 0, mostAfterAStart = 0, afterTheLast = 0;
     int kills = 0, finishedFirst = 0;
     std::map<std::string, int> seen; // what the kills left, by name
+    std::map<std::string, int> killedAt; // chosen moments a kill landed at
     for (int round = 0; round < 30; ++round) {
         const Moment& moment = moments[round % std::size(moments)];
         SCOPED_TRACE(std::string("kill ") + std::to_string(round + 1) + ", " + moment.what);
         if (contentOf(patchFolder) != oldFolder) putFiles(patchFolder, oldFolder);
         child = portalChild(options, updating, reports);
         ASSERT_EQ(waitForByte(reports), 'e');
+        bool seenReached = false; // by this process, while the update still ran
         if (!moment.reached) {
             pauseFor(std::chrono::microseconds(random() % static_cast<unsigned>(whole.count() + 1)));
         } else {
             const auto guard = Clock::now() + std::chrono::seconds(60);
-            while (!moment.reached(updateFilesIn(data)) && ::waitpid(child, nullptr, WNOHANG) == 0 &&
-                   Clock::now() < guard)
+            while (::waitpid(child, nullptr, WNOHANG) == 0 && Clock::now() < guard) {
+                if ((seenReached = moment.reached(updateFilesIn(data)))) break;
                 pauseFor(std::chrono::microseconds(100));
-            pauseFor(std::chrono::microseconds(random() % 2000));
+            }
+            if (seenReached) pauseFor(std::chrono::microseconds(random() % 2000));
         }
         ::kill(child, SIGKILL);
         int status = 0;
@@ -255,8 +258,9 @@ TEST(KilledUpdate, TheNextStartRemovesWhatAKilledUpdateLeftAndThePatchFolderStay
         ::close(reports);
         if (WIFSIGNALED(status)) ++kills;
         else ++finishedFirst;
-        // A random moment may come after the end; a chosen one never does.
-        EXPECT_TRUE(WIFSIGNALED(status) || !moment.reached) << "the update ended before the kill";
+        // A random moment may come after the end, and on a busy machine this process may be
+        // kept off the CPU past a chosen moment; each chosen moment must still be hit.
+        if (moment.reached && seenReached && WIFSIGNALED(status)) ++killedAt[moment.what];
 
         const auto folder = contentOf(patchFolder);
         EXPECT_TRUE(folder == oldFolder || folder == newFolder) << "the patch folder is a mix of " << folder.size()
@@ -283,6 +287,10 @@ TEST(KilledUpdate, TheNextStartRemovesWhatAKilledUpdateLeftAndThePatchFolderStay
         afterTheLast = stayed;
         EXPECT_EQ(contentOf(patchFolder), folder) << "the start changed the patch folder";
     }
+    for (const Moment& moment : moments)
+        if (moment.reached) {
+            EXPECT_GT(killedAt[moment.what], 0) << "no kill landed " << moment.what;
+        }
     std::cout << "an update of a " << patch.size() << "-byte patch, " << whole.count() / 1000 << " ms unkilled; " << kills
               << " kills (" << finishedFirst << " updates ended first) left " << leftByKills
               << " bytes in all (at most " << largest << " at once):";
