@@ -8,12 +8,14 @@
 #   key -> frame ready: median and p99, from the portal's trace (--trace);
 #   CPU per key, every frame of the scroll animation included, less an idle stretch of the
 #   same length on the same page (from /proc/PID/stat);
-#   the whole process's PSS and private memory (written pages of its own: Private_Dirty) with
-#   the 160-poster page shown (from /proc/PID/smaps_rollup);
+#   the whole process's PSS and private memory (pages no other process maps: Private_Clean +
+#   Private_Dirty; beside it the written ones alone, Private_Dirty) with the 160-poster page
+#   shown (from /proc/PID/smaps_rollup);
 #   the UI thread's time at a glide's end, where the rows that came near the grid's area
 #   take their pictures and texts (from the trace's updates).
 # Usage: bench/channel/measure-movie-page.sh [BUILD_DIR]   (default build/release)
-# Set KEEP=DIR to keep the trace (trace.json loads in Perfetto) and the log there.
+# Set KEEP=DIR to keep the trace (trace.json loads in Perfetto), the log and the process's
+# mappings at that moment (smaps) there.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
@@ -21,7 +23,7 @@ portal=$PWD/$build/src/app/portal
 catalog=$PWD/$build/src/catalog/portal-catalog
 work=$(mktemp -d)
 cat_pid=
-trap '[ -n "$cat_pid" ] && kill "$cat_pid" 2>/dev/null; [ -n "${KEEP:-}" ] && mkdir -p "$KEEP" && cp "$work"/trace.json "$work"/log "$KEEP"/ 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$cat_pid" ] && kill "$cat_pid" 2>/dev/null; [ -n "${KEEP:-}" ] && mkdir -p "$KEEP" && cp "$work"/trace.json "$work"/log "$work"/smaps "$KEEP"/ 2>/dev/null; rm -rf "$work"' EXIT
 
 "$catalog" --port 0 --port-file "$work/port" >/dev/null 2>&1 &
 cat_pid=$!
@@ -56,7 +58,9 @@ await idle-start.json; c0=$(cpu); t0=$(now)
 await keys-start.json; c1=$(cpu); t1=$(now)
 await keys-end.json; c2=$(cpu); t2=$(now)
 pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
-private=$(awk '/^Private_Dirty:/ {print $2}' "/proc/$pid/smaps_rollup")
+private=$(awk '/^Private_(Clean|Dirty):/ {t += $2} END {print t}' "/proc/$pid/smaps_rollup")
+written=$(awk '/^Private_Dirty:/ {print $2}' "/proc/$pid/smaps_rollup")
+if [ -n "${KEEP:-}" ]; then cp "/proc/$pid/smaps" "$work/smaps"; fi
 tiles=$(find "$work/data/Ovra_Download" -name 'DianYing_*.jpg' | wc -l)
 wait "$pid"
 
@@ -66,7 +70,7 @@ grep '"tid":2' "$work/trace.json" | grep '"name":"key ' | tail -200 |
   sed -E 's/.*"dur":([0-9]+).*"shown":([01]).*/\1 \2/' > "$work/keys"
 [ "$(wc -l < "$work/keys")" -eq 200 ] || { echo "expected 200 key spans in the trace" >&2; exit 1; }
 sort -n "$work/keys" | awk -v c0="$c0" -v c1="$c1" -v c2="$c2" -v t0="$t0" -v t1="$t1" -v t2="$t2" \
-    -v hz="$hz" -v pss="$pss" -v private="$private" -v tiles="$tiles" '
+    -v hz="$hz" -v pss="$pss" -v private="$private" -v written="$written" -v tiles="$tiles" '
   { d[NR] = $1 / 1000; unshown += ($2 == 0) }
   END {
     n = NR
@@ -77,8 +81,8 @@ sort -n "$work/keys" | awk -v c0="$c0" -v c1="$c1" -v c2="$c2" -v t0="$t0" -v t1
     perKey = (keys - idle * keysWall / idleWall) / n
     printf "key -> frame ready: median %.2f ms, p99 %.2f ms (%d keys, %d shown by no frame)\n", median, p99, n, unshown
     printf "CPU per key: %.2f ms (%.0f ms in %.1f s of keys, %.0f ms in %.1f s idle)\n", perKey, keys, keysWall, idle, idleWall
-    printf "PSS with the 160-poster page shown: %.1f MB, private %.1f MB (%d posters downloaded)\n", pss / 1024,
-           private / 1024, tiles
+    printf "PSS with the 160-poster page shown: %.1f MB, private %.1f MB, of it written %.1f MB (%d posters downloaded)\n",
+           pss / 1024, private / 1024, written / 1024, tiles
   }'
 
 # The UI thread's time at a glide's end: for each key that starts a glide, the update (timers

@@ -13,7 +13,8 @@
 #   start  full-screen start-up of the portal to its first frame shown, five times
 # home and grid print CPU per key (the program and the X server together, less an idle
 # stretch of the same length), key -> present median and p99, and the program's PSS and
-# private memory (written pages of its own: Private_Dirty).
+# private memory (pages no other process maps: Private_Clean + Private_Dirty; beside it the
+# written ones alone, Private_Dirty).
 # Usage: bench/startup/measure-window.sh [BUILD_DIR] [home|grid|movie|start]
 #        (PORTAL_PRESENT=auto|surface|renderer chooses the presentation path; GRID_POSTER=FILE
 #        gives the grid an opaque poster instead of the translucent placeholder)
@@ -82,12 +83,13 @@ x1=$(cpu "$xvfb")
 sleep $(awk -v a="$s0" -v b="$s1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') # idle, as long as the keys took
 c2=$(both); s2=$(date +%s%N)
 pss=$(awk '/^Pss:/ { print $2 }' "/proc/$app/smaps_rollup")
-private=$(awk '/^Private_Dirty:/ { print $2 }' "/proc/$app/smaps_rollup")
+private=$(awk '/^Private_(Clean|Dirty):/ { t += $2 } END { print t }' "/proc/$app/smaps_rollup")
+written=$(awk '/^Private_Dirty:/ { print $2 }' "/proc/$app/smaps_rollup")
 
 grep -o 'key to present [0-9.]* ms' "$work/log" | tail -n +$((mark + 1)) | grep -o '[0-9.]*' | sort -g >"$work/lat"
 frames=$(grep -c '^present:' "$work/log" || true)
 awk -v c0="$c0" -v c1="$c1" -v c2="$c2" -v s0="$s0" -v s1="$s1" -v s2="$s2" -v keys=200 -v pss="$pss" \
-    -v page="$mode" -v frames="$frames" -v x0="$x0" -v x1="$x1" -v private="$private" '
+    -v page="$mode" -v frames="$frames" -v x0="$x0" -v x1="$x1" -v private="$private" -v written="$written" '
   { v[NR] = $1 }
   END {
     busy = (c1 - c0) / 1e6; idle = (c2 - c1) / 1e6 * (s1 - s0) / (s2 - s1);
@@ -98,5 +100,6 @@ awk -v c0="$c0" -v c1="$c1" -v c2="$c2" -v s0="$s0" -v s1="$s1" -v s2="$s2" -v k
       printf "%s: key -> present median %.2f ms, p99 %.2f ms (%d keys answered, %d presents in all)\n",
              page, (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[p99], NR, frames;
     }
-    printf "%s: PSS %.1f MB, private %.1f MB\n", page, pss / 1024, private / 1024;
+    printf "%s: PSS %.1f MB, private %.1f MB, of it written %.1f MB\n", page, pss / 1024, private / 1024,
+           written / 1024;
   }' "$work/lat"

@@ -15,6 +15,10 @@ namespace engine::sdl {
 // Presents without a GPU through the window's own surface. At the canvas's size the canvas
 // draws straight in the surface, and only the changed rectangles are sent to the display;
 // at any other size the changed rectangles are stretched into it first.
+// Pixels a scroll moved are sent like any other change: on X, having the server copy them
+// within the window instead costs it about as much as reading them from shared memory
+// (bench/engine/measure-x-copy.sh), and would leave wrong pixels wherever the source lay
+// under another window.
 class SurfacePresenter final : public Presenter {
 public:
     // Throws std::runtime_error when the window has no surface to draw in.
