@@ -230,14 +230,24 @@ std::vector<std::string> KeyValueStore::keysWithValue(const std::string& value) 
 std::vector<std::pair<std::string, std::string>> KeyValueStore::entriesWithValuePrefix(const std::string& prefix) {
     std::vector<std::pair<std::string, std::string>> entries;
     if (!db_) return entries;
-    // Once per start, not on a hot path: a statement of its own, not a kept one.
+    // Once per start, before the first request: the values that begin with the prefix lie
+    // between it and the prefix with its last byte one higher, which the index of values
+    // walks without reading the other rows (a busy store holds tens of thousands). Texts
+    // compare byte by byte, so the range holds every one of them; the test of the prefix
+    // itself stays, for a prefix that cannot be raised.
+    std::string past = prefix;
+    while (!past.empty() && static_cast<unsigned char>(past.back()) == 0xFF) past.pop_back();
+    if (!past.empty()) past.back() = static_cast<char>(static_cast<unsigned char>(past.back()) + 1);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM data WHERE substr(value, 1, length(?1)) = ?1", -1, &stmt,
-                           nullptr) != SQLITE_OK) {
+    const char* sql = past.empty() ? "SELECT key, value FROM data WHERE substr(value, 1, length(?1)) = ?1"
+                                   : "SELECT key, value FROM data WHERE value >= ?1 AND value < ?2"
+                                     " AND substr(value, 1, length(?1)) = ?1";
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         logError("look-up by value prefix failed");
         return entries;
     }
     sqlite3_bind_text(stmt, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_TRANSIENT);
+    if (!past.empty()) sqlite3_bind_text(stmt, 2, past.data(), static_cast<int>(past.size()), SQLITE_TRANSIENT);
     int rc;
     auto column = [stmt](int i) {
         auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
