@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "engine/Log.h"
 #include "platform/KeyValueStore.h"
 #include "service/StoreFile.h"
+#include "service/StoreLook.h"
 
 namespace {
 
@@ -188,8 +191,10 @@ TEST_F(StoreFileTest, AStoreDamagedOnTheDiskIsMendedOrSetAsideWithTheViewersReco
          },
          true, false},
     };
-    for (const auto& c : cases) {
+    // Looked at on opening, or ahead of it on another thread while the first frame is drawn.
+    for (const auto& c : cases) for (const bool ahead : {false, true}) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(ahead ? "looked at ahead" : "looked at on opening");
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::map<std::string, std::string> records;
@@ -211,8 +216,13 @@ TEST_F(StoreFileTest, AStoreDamagedOnTheDiskIsMendedOrSetAsideWithTheViewersReco
         c.damage(pages->first, pages->second);
         ASSERT_NE(integrityOf(file), "ok") << "the damage shows";
 
+        const std::atomic<bool> noStop{false};
+        EXPECT_FALSE(platform::KeyValueStore::looksSound(file, noStop)) << "damage is never taken for sound";
+
         log.startCapture();
-        ASSERT_TRUE(service::openStoreFile(store, file, log, kNow));
+        std::optional<service::StoreLook> look;
+        if (ahead) look.emplace(file);
+        ASSERT_TRUE(service::openStoreFile(store, file, log, kNow, look ? &*look : nullptr));
         EXPECT_EQ(integrityOf(file), "ok");
         EXPECT_EQ(!setAside().empty(), c.setAside);
         int kept = 0;
@@ -241,6 +251,57 @@ TEST_F(StoreFileTest, AStoreDamagedOnTheDiskIsMendedOrSetAsideWithTheViewersReco
         }
         store.close();
     }
+}
+
+// The look ahead of the opening says sound only where it has looked the whole store through
+// as the opening would: never for a file it may not read beside the connection that writes
+// it, one it cannot count the indexes of, one held by another program, or when stopped.
+TEST_F(StoreFileTest, TheLookAheadTakesForSoundOnlyAStoreItLookedThrough) {
+    auto soundStore = [this] {
+        platform::KeyValueStore writer(log);
+        ASSERT_TRUE(writer.open(file));
+        ASSERT_TRUE(writer.set("history:dianying:7", "1715936000"));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool stopped, sound;
+    } cases[] = {
+        {"a sound store", soundStore, false, true},
+        {"a sound store, the look stopped", soundStore, true, false},
+        {"no file: a store to be made", [] {}, false, false},
+        {"a store in the rollback journal", [this] { writeGoodStore(); }, false, false},
+        {"a store from before the index of values",
+         [&] {
+             soundStore();
+             RawStore(file).exec("DROP INDEX data_value;");
+         },
+         false, false},
+        {"a FIFO in its place", [this] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, false, false},
+        {"a FIFO in place of its WAL",
+         [&] {
+             soundStore();
+             ASSERT_EQ(::mkfifo((file + "-wal").c_str(), 0600), 0);
+         },
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make();
+        const std::atomic<bool> stop{c.stopped};
+        EXPECT_EQ(platform::KeyValueStore::looksSound(file, stop), c.sound);
+    }
+    // Another program holds the store locked: the look does not wait for it.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    soundStore();
+    RawStore other(file);
+    ASSERT_EQ(other.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO data VALUES('x','1');"), SQLITE_OK);
+    const std::atomic<bool> noStop{false};
+    EXPECT_FALSE(platform::KeyValueStore::looksSound(file, noStop));
+    other.exec("ROLLBACK;");
 }
 
 } // namespace
