@@ -1,6 +1,6 @@
 #include "platform/CurlLibrary.h"
 
-#include <dlfcn.h>
+#include "platform/LoadedLibrary.h"
 
 namespace platform {
 
@@ -15,19 +15,10 @@ struct Loaded {
 Loaded load() {
     Loaded loaded;
     // The name the system installs the library under for the API of the headers.
-    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = ::dlerror();
-        loaded.error = std::string("cannot load libcurl: ") + (why ? why : "not found");
-        return loaded;
-    }
-    // Kept loaded for good: the client's handles live as long as the program.
-#define PORTAL_CURL_RESOLVE(name)                                                                    \
-    loaded.calls.name = reinterpret_cast<decltype(&::curl_##name)>(::dlsym(library, "curl_" #name)); \
-    if (!loaded.calls.name) {                                                                        \
-        loaded.error = "libcurl lacks curl_" #name;                                                  \
-        return loaded;                                                                               \
-    }
+    void* library = loadLibrary({"libcurl.so.4"}, "libcurl", loaded.error);
+    if (!library) return loaded;
+#define PORTAL_CURL_RESOLVE(name) \
+    if (!(PORTAL_RESOLVE_CALL(library, "libcurl", loaded.calls, curl_, name, loaded.error))) return loaded;
     PORTAL_CURL_CALLS(PORTAL_CURL_RESOLVE)
 #undef PORTAL_CURL_RESOLVE
     if (loaded.calls.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
