@@ -6,14 +6,8 @@ namespace platform {
 
 namespace {
 
-struct Loaded {
-    ArchiveLibrary calls;
-    std::string error;
-    bool ok = false;
-};
-
-Loaded load() {
-    Loaded loaded;
+LoadedCalls<ArchiveLibrary> load() {
+    LoadedCalls<ArchiveLibrary> loaded;
     void* library = loadLibrary({"libarchive.so.13"}, "libarchive", loaded.error);
     if (!library) return loaded;
 #define PORTAL_ARCHIVE_RESOLVE(name) \
@@ -27,12 +21,8 @@ Loaded load() {
 } // namespace
 
 const ArchiveLibrary* loadArchive(std::string* error) {
-    static const Loaded loaded = load();
-    if (!loaded.ok) {
-        if (error) *error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.calls;
+    static const LoadedCalls<ArchiveLibrary> loaded = load();
+    return callsOf(loaded, error);
 }
 
 } // namespace platform

@@ -6,14 +6,8 @@ namespace platform {
 
 namespace {
 
-struct Loaded {
-    CurlLibrary calls;
-    std::string error;
-    bool ok = false;
-};
-
-Loaded load() {
-    Loaded loaded;
+LoadedCalls<CurlLibrary> load() {
+    LoadedCalls<CurlLibrary> loaded;
     // The name the system installs the library under for the API of the headers.
     void* library = loadLibrary({"libcurl.so.4"}, "libcurl", loaded.error);
     if (!library) return loaded;
@@ -32,12 +26,8 @@ Loaded load() {
 } // namespace
 
 const CurlLibrary* loadCurl(std::string* error) {
-    static const Loaded loaded = load();
-    if (!loaded.ok) {
-        if (error) *error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.calls;
+    static const LoadedCalls<CurlLibrary> loaded = load();
+    return callsOf(loaded, error);
 }
 
 } // namespace platform
