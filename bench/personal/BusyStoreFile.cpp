@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "BusyStore.h"
+#include "engine/Log.h"
+#include "platform/KeyValueStore.h"
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
@@ -14,6 +16,13 @@ int main(int argc, char** argv) {
     }
     try {
         writeBusyStore(argv[1], argc == 3 ? std::atoi(argv[2]) : 10000);
+        // Opened once by the store itself, the file is as a box's store is after any run:
+        // in WAL mode, with the index of values. Without that every start on a copy would
+        // pay what only the first start on a store from before them does.
+        engine::Log log;
+        platform::KeyValueStore store(log);
+        if (!store.open(argv[1])) throw std::runtime_error("cannot open the store written");
+        store.close();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "busy_store: %s\n", e.what());
         return 1;

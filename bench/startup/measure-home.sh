@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process figures of the portal, headless in real time against the demo catalogue:
-#   time from process start to the first drawn frame,
+#   time to the first frame (the loading scene's logo, the first thing the viewer sees):
+#   from the process's start (its libraries' loading included; exec_stamp marks it) and
+#   from the program's own start, once its libraries are loaded (the log's figure),
 #   peak memory once the home scene shows with every recommend picture downloaded,
 #   CPU used while idle on the home scene for 10 seconds.
 # Usage: bench/startup/measure-home.sh [BUILD_DIR]   (default build/release)
@@ -11,6 +13,7 @@ cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 portal=$build/src/app/portal
 catalog=$build/src/catalog/portal-catalog
+stamp=$build/bench/startup/exec_stamp
 command -v /usr/bin/time pgrep >/dev/null || { echo "needs /usr/bin/time and pgrep: run scripts/install-deps" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'kill $cat_pid 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -34,9 +37,9 @@ if [ -n "${STORE:-}" ]; then
 fi
 
 start_ns=$(date +%s%N)
-(cd "$work" && exec /usr/bin/time -f "%M" -o "$work/rss" "$OLDPWD/$portal" --headless \
+(cd "$work" && exec /usr/bin/time -f "%M" -o "$work/rss" "$OLDPWD/$stamp" "$work/exec" "$OLDPWD/$portal" --headless \
     --service "http://127.0.0.1:$port" --data "$work/data" --script "$work/home.script" --log "$work/log" \
-    2>/dev/null) &
+    --trace "$work/trace.json" 2>/dev/null) &
 runner=$!
 # The portal itself is the child of time(1).
 for _ in $(seq 200); do
@@ -54,8 +57,10 @@ t1=$(cpu "$pid"); s1=$(date +%s%N)
 wait "$runner"
 
 first=$(grep -o 'first frame drawn [0-9.]* ms after start' "$work/log" | grep -o '[0-9.]*' | head -1)
+shown=$(grep -o '"name":"first frame shown"[^}]*"ts":[0-9]*' "$work/trace.json" | grep -o '[0-9]*$' | head -1)
 pictures=$(ls "$work/data/Ovra_Download" | wc -l)
-echo "first frame: ${first} ms after start"
+awk -v shown="$shown" -v exec="$(cat "$work/exec")" -v first="$first" \
+  'BEGIN { printf "first frame: %.1f ms after the process started, %.1f ms after its libraries were loaded\n", (shown - exec) / 1000, first }'
 echo "peak memory (whole process, max RSS): $(( $(cat "$work/rss") / 1024 )) MB, with ${pictures} recommend pictures downloaded"
 awk -v t0="$t0" -v t1="$t1" -v s0="$s0" -v s1="$s1" \
   'BEGIN { cpu = (t1 - t0) / 1e6; wall = (s1 - s0) / 1e9; printf "idle on the home scene: %.1f ms CPU in %.1f s (%.3f %%)\n", cpu, wall, cpu / wall / 10 }'

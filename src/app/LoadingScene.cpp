@@ -64,6 +64,9 @@ bool LoadingScene::takeDataFolder() {
     switch (dataLock_.take(paths_.WritablePath)) {
     case platform::FolderLock::Outcome::Taken:
         removeUnfinishedUpdate();
+        // No one else writes the store now, and the portal itself not before the first
+        // tick: the look for damage can begin while the logo is decoded and drawn.
+        storeLook_ = std::make_unique<service::StoreLook>(paths_.WritablePath + kStoreFileName);
         return true;
     case platform::FolderLock::Outcome::InUse:
         engine_.log.write("data folder " + paths_.WritablePath + " is in use by another portal" +
@@ -142,8 +145,8 @@ void LoadingScene::OnTimerHttp() {
 
 void LoadingScene::FinishUpdate() {
     engine::FileUtils::createDirectory(paths_.WritablePath);
-    service::openStoreFile(store_, paths_.WritablePath + kStoreFileName, engine_.log,
-                           engine_.clock.epochSeconds());
+    service::openStoreFile(store_, paths_.WritablePath + kStoreFileName, engine_.log, engine_.clock.epochSeconds(),
+                           storeLook_.get());
     // The data folder is this portal's alone now: a temporary file of the user defaults is
     // what a run killed in the middle of writing them left.
     const std::string defaults = paths_.WritablePath + platform::UserDefault::kFileName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "engine/Timer.h"
 #include "platform/FolderLock.h"
 #include "service/Backoff.h"
+#include "service/StoreLook.h"
 
 namespace engine {
 class Engine;
@@ -93,4 +95,6 @@ private:
     std::string packageVersionText_;
     service::Backoff retry_;
     platform::FolderLock dataLock_;
+    // Begun as soon as the data folder is this portal's, before the first frame.
+    std::unique_ptr<service::StoreLook> storeLook_;
 };

@@ -134,6 +134,9 @@ void Portal::showFirstFrame() {
 }
 
 void Portal::logFirstFrame() {
+    // On the timeline too, where a script that knows when the process was started times
+    // the loading of the libraries as well, which the log's figure cannot see.
+    box.engine.trace.instant(engine::Trace::Track::Main, "first frame shown", "start-up");
     box.engine.log.write("first frame drawn " +
                          std::to_string(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                                                   kLoaded)

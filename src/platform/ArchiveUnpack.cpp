@@ -1,9 +1,8 @@
 #include "platform/ArchiveUnpack.h"
 
+#include "platform/ArchiveLibrary.h"
 #include "platform/AtomicFile.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <cerrno>
 #include <cstring>
@@ -17,28 +16,32 @@ namespace platform {
 
 namespace {
 
+// Only once the library is loaded: an archive of it is open.
+const ArchiveLibrary& lib() { return *loadArchive(nullptr); }
+
 struct ArchiveCloser {
-    void operator()(archive* a) const { archive_read_free(a); }
+    void operator()(archive* a) const { lib().read_free(a); }
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 
 std::string reasonOf(archive* a) {
-    const char* text = archive_error_string(a);
+    const char* text = lib().error_string(a);
     return text ? text : "damaged archive";
 }
 
 ArchivePtr openArchive(const std::string& path, std::string& error) {
-    ArchivePtr a(archive_read_new());
+    if (!loadArchive(&error)) return nullptr;
+    ArchivePtr a(lib().read_new());
     if (!a) {
         error = "cannot read archives";
         return nullptr;
     }
     // Only the formats a patch comes in: fewer readers, less to attack.
-    archive_read_support_filter_gzip(a.get());
-    archive_read_support_format_zip(a.get());
-    archive_read_support_format_tar(a.get());
+    lib().read_support_filter_gzip(a.get());
+    lib().read_support_format_zip(a.get());
+    lib().read_support_format_tar(a.get());
     // The reader can fail without a reason (a gzip stream cut inside its trailer does).
-    if (archive_read_open_filename(a.get(), path.c_str(), 64 * 1024) != ARCHIVE_OK) {
+    if (lib().read_open_filename(a.get(), path.c_str(), 64 * 1024) != ARCHIVE_OK) {
         error = "not an archive: " + reasonOf(a.get());
         return nullptr;
     }
@@ -68,11 +71,11 @@ enum class EntryKind { File, Folder, Root };
 
 // What the entry is and where it goes, or a reason to refuse the whole archive.
 bool checkEntry(archive_entry* entry, std::vector<std::string>& parts, EntryKind& kind, std::string& error) {
-    const char* name = archive_entry_pathname(entry);
+    const char* name = lib().entry_pathname(entry);
     const std::string shown = name ? name : "";
-    if (archive_entry_hardlink(entry) || archive_entry_symlink(entry))
+    if (lib().entry_hardlink(entry) || lib().entry_symlink(entry))
         return error = "a link: " + shown, false;
-    const auto type = archive_entry_filetype(entry);
+    const auto type = lib().entry_filetype(entry);
     if (type == AE_IFREG)
         kind = EntryKind::File;
     else if (type == AE_IFDIR)
@@ -97,19 +100,19 @@ bool checkArchive(const std::string& path, const UnpackLimits& limits, std::stri
     std::vector<std::string> parts;
     for (;;) {
         archive_entry* entry = nullptr;
-        const int r = archive_read_next_header(a.get(), &entry);
+        const int r = lib().read_next_header(a.get(), &entry);
         if (r == ARCHIVE_EOF) break;
         if (r < ARCHIVE_WARN) return error = reasonOf(a.get()), false;
         if (++entries > limits.maxEntries)
             return error = "more than " + std::to_string(limits.maxEntries) + " entries", false;
         EntryKind kind;
         if (!checkEntry(entry, parts, kind, error)) return false;
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
-            declared += static_cast<std::uint64_t>(archive_entry_size(entry));
+        if (lib().entry_size_is_set(entry) && lib().entry_size(entry) > 0) {
+            declared += static_cast<std::uint64_t>(lib().entry_size(entry));
             if (declared > limits.maxBytes)
                 return error = "more than " + std::to_string(limits.maxBytes) + " bytes unpacked", false;
         }
-        if (archive_read_data_skip(a.get()) < ARCHIVE_WARN) return error = reasonOf(a.get()), false;
+        if (lib().read_data_skip(a.get()) < ARCHIVE_WARN) return error = reasonOf(a.get()), false;
     }
     if (entries == 0) return error = "an empty archive", false;
     return true;
@@ -141,7 +144,7 @@ bool writeFile(archive* a, const std::string& path, std::uint64_t& written, cons
     std::vector<char> buffer(64 * 1024);
     bool ok = true;
     for (;;) {
-        const la_ssize_t n = archive_read_data(a, buffer.data(), buffer.size());
+        const la_ssize_t n = lib().read_data(a, buffer.data(), buffer.size());
         if (n == 0) break;
         if (n < 0) {
             error = reasonOf(a);
@@ -186,7 +189,7 @@ bool unpackArchive(const std::string& archivePath, const std::string& folder, co
     std::string path;
     for (;;) {
         archive_entry* entry = nullptr;
-        const int r = archive_read_next_header(a.get(), &entry);
+        const int r = lib().read_next_header(a.get(), &entry);
         if (r == ARCHIVE_EOF) break;
         if (r < ARCHIVE_WARN) {
             error = reasonOf(a.get());

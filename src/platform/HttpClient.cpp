@@ -1,18 +1,23 @@
 #include "platform/HttpClient.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/UrlEncoding.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <mutex>
 #include <vector>
 
 namespace platform {
+
+namespace {
+
+// Only once the library is loaded: a handle of it exists.
+const CurlLibrary& curl() { return *loadCurl(nullptr); }
+
+} // namespace
 
 namespace detail {
 
@@ -37,7 +42,7 @@ struct HttpTransfer {
     std::int64_t reportedReceived = -1, reportedTotal = -1;
 
     ~HttpTransfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) curl().easy_cleanup(easy);
         discardFile();
     }
     void discardFile() {
@@ -53,11 +58,6 @@ struct HttpTransfer {
 namespace {
 
 CURLM* asMulti(void* m) { return static_cast<CURLM*>(m); }
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Bytes arrive here decoded, so a small compressed body that inflates a thousandfold is
 // stopped at the limit too. Returning less than was given makes curl stop with a write
@@ -91,16 +91,16 @@ size_t writeToFile(char* data, size_t size, size_t count, void* user) {
 // Scheme, host and port, which share a host's turns; and whether replies or downloads.
 std::string hostOf(const HttpRequest& request, const std::string& wire) {
     std::string host = request.filePath.empty() ? "reply " : "file ";
-    CURLU* url = curl_url();
-    if (url && curl_url_set(url, CURLUPART_URL, wire.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    CURLU* url = curl().url();
+    if (url && curl().url_set(url, CURLUPART_URL, wire.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
         for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
             char* text = nullptr;
-            if (curl_url_get(url, part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK && text) host += text;
+            if (curl().url_get(url, part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK && text) host += text;
             host += '|';
-            curl_free(text);
+            curl().free(text);
         }
     }
-    curl_url_cleanup(url);
+    curl().url_cleanup(url);
     return host;
 }
 
@@ -115,24 +115,23 @@ int onCurlProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
 
 } // namespace
 
-HttpClient::HttpClient() {
-    initCurlOnce();
-    multi_ = curl_multi_init();
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     for (auto& [id, t] : active_) detach(*t);
     active_.clear();
     finished_.clear();
     waiting_.clear();
-    curl_multi_cleanup(asMulti(multi_));
+    if (multi_) curl().multi_cleanup(asMulti(multi_));
 }
 
 RequestId HttpClient::get(HttpRequest request) {
     auto t = std::make_unique<Transfer>();
     t->id = nextId_++;
     t->request = std::move(request);
-    t->host = hostOf(t->request, encodeForWire(t->request.url));
+    // The library comes with the first request; one that cannot be loaded fails each.
+    if (!multi_ && loadCurl(&curlMissing_)) multi_ = curl().multi_init();
+    t->host = multi_ ? hostOf(t->request, encodeForWire(t->request.url)) : std::string();
     t->limit = t->request.filePath.empty() ? limits_.replyBytes
                : t->request.longDownload     ? limits_.longDownloadBytes
                                              : limits_.fileBytes;
@@ -156,8 +155,9 @@ void HttpClient::start(std::unique_ptr<Transfer> t) {
         release(*t);
         finished_.push_back(std::move(t));
     };
-    t->easy = curl_easy_init();
-    if (!t->easy || !multi_) return failAtOnce("cannot create a transfer");
+    if (!multi_) return failAtOnce(curlMissing_.empty() ? "cannot create a transfer" : curlMissing_);
+    t->easy = curl().easy_init();
+    if (!t->easy) return failAtOnce("cannot create a transfer");
     if (!t->request.filePath.empty()) {
         // A unique temporary name: two downloads of the same picture (or two clients)
         // never write into one file, and the last complete one wins the rename.
@@ -179,37 +179,37 @@ void HttpClient::start(std::unique_ptr<Transfer> t) {
 
     CURL* e = t->easy;
     const std::string wire = encodeForWire(t->request.url);
-    curl_easy_setopt(e, CURLOPT_URL, wire.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl().easy_setopt(e, CURLOPT_URL, wire.c_str());
+    curl().easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+    curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl().easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     // Replies come compressed when the server can; a picture is compressed already, and a
     // compressed one could inflate to far more than its size on the wire.
-    if (!t->file) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    if (!t->file) curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     // A body that announces more than the limit is refused before any of it arrives; a
     // long download's owner hears the announced size first and decides (free space).
     if (!t->request.longDownload)
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
+        curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));
+    curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
     if (t->request.longDownload) {
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, timeouts_.stallBytesPerSecond);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, timeouts_.stallSeconds);
+        curl().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, timeouts_.stallBytesPerSecond);
+        curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, timeouts_.stallSeconds);
     } else {
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeouts_.totalMs);
+        curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, timeouts_.totalMs);
     }
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, t->file ? writeToFile : writeToMemory);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, t->file ? writeToFile : writeToMemory);
+    curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     if (t->request.onProgress) {
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onCurlProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+        curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onCurlProgress);
+        curl().easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
     }
 
-    if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK) return failAtOnce("cannot start the transfer");
+    if (curl().multi_add_handle(asMulti(multi_), e) != CURLM_OK) return failAtOnce("cannot start the transfer");
     t->attached = true;
     const RequestId id = t->id;
     active_.emplace(id, std::move(t));
@@ -256,14 +256,14 @@ bool HttpClient::cancel(RequestId id) {
 }
 
 void HttpClient::detach(Transfer& t) {
-    if (t.attached) curl_multi_remove_handle(asMulti(multi_), t.easy);
+    if (t.attached) curl().multi_remove_handle(asMulti(multi_), t.easy);
     t.attached = false;
 }
 
 void HttpClient::poll() {
     if (!active_.empty()) {
         int running = 0;
-        curl_multi_perform(asMulti(multi_), &running);
+        curl().multi_perform(asMulti(multi_), &running);
         deliverProgress();
         collectFinished();
     }
@@ -283,7 +283,7 @@ void HttpClient::drainAll(const std::function<bool()>& giveUp) {
     // their own time-outs, so the loop ends once callbacks stop starting new requests.
     while (inFlight() > 0 && !(giveUp && giveUp())) {
         poll();
-        if (!active_.empty()) curl_multi_poll(asMulti(multi_), nullptr, 0, 100, nullptr);
+        if (!active_.empty()) curl().multi_poll(asMulti(multi_), nullptr, 0, 100, nullptr);
     }
 }
 
@@ -305,10 +305,10 @@ void HttpClient::deliverProgress() {
 
 void HttpClient::collectFinished() {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(asMulti(multi_), &left)) {
+    while (CURLMsg* message = curl().multi_info_read(asMulti(multi_), &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         Transfer* raw = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
+        curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
         if (!raw) continue;
         auto it = active_.find(raw->id);
         if (it == active_.end()) continue;
@@ -326,10 +326,10 @@ void HttpClient::deliver(Transfer& t) {
         failure = (t.request.filePath.empty() ? "reply larger than " : "download larger than ") + std::to_string(t.limit) + " bytes";
     } else if (failure.empty() && t.result != CURLE_OK) {
         failure = t.writeFailed ? "cannot write " + t.tempPath
-                                : std::string(curl_easy_strerror(t.result)) + (t.errorText[0] ? ": " : "") + t.errorText;
+                                : std::string(curl().easy_strerror(t.result)) + (t.errorText[0] ? ": " : "") + t.errorText;
     }
     if (failure.empty()) {
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         if (t.file) {
             bool closed = std::fclose(t.file) == 0;
             t.file = nullptr;

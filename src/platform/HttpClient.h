@@ -107,7 +107,8 @@ private:
     void deliver(Transfer& transfer);
     void detach(Transfer& transfer);
 
-    void* multi_ = nullptr;
+    void* multi_ = nullptr; // made with the first request
+    std::string curlMissing_; // why libcurl could not be loaded
     Timeouts timeouts_;
     Limits limits_;
     RequestId nextId_ = 1;

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string_view>
 
 namespace platform {
@@ -113,17 +114,24 @@ bool KeyValueStore::openReadOnly(const std::string& path) {
     return false;
 }
 
-std::vector<std::string> KeyValueStore::findDamage() {
-    if (!db_) return {"the store is not open"};
+namespace {
+
+// What SQLite's quick check of every page and the counts of each index against the rows of
+// the table find wrong in `db`, at most a few lines. `told` turns false when a step could
+// not be run for a reason that is no damage (a store served read-only from before the
+// index lacks it; a look stopped halfway; a lock).
+std::vector<std::string> damageIn(sqlite3* db, bool& told) {
     std::vector<std::string> problems;
-    // A store too damaged to be looked through says so instead of answering; a store that
-    // lacks an index (one served read-only from before the index) is not damaged.
+    // A store too damaged to be looked through says so instead of answering.
     auto fail = [&] {
-        const int code = sqlite3_errcode(db_) & 0xff;
-        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_IOERR) problems.emplace_back(sqlite3_errmsg(db_));
+        const int code = sqlite3_errcode(db) & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_IOERR)
+            problems.emplace_back(sqlite3_errmsg(db));
+        else
+            told = false;
     };
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(5)", -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(5)", -1, &stmt, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         if (text && std::string_view(text) != "ok") problems.emplace_back(text);
@@ -136,7 +144,7 @@ std::vector<std::string> KeyValueStore::findDamage() {
     // the full check takes several times as long to find: a count of each tells the index
     // that lost entries, or has entries of rows that are gone.
     stmt = nullptr;
-    if (sqlite3_prepare_v2(db_,
+    if (sqlite3_prepare_v2(db,
                            "SELECT (SELECT count(*) FROM data NOT INDEXED),"
                            " (SELECT count(*) FROM (SELECT key FROM data INDEXED BY sqlite_autoindex_data_1 ORDER BY key)),"
                            " (SELECT count(*) FROM (SELECT value FROM data INDEXED BY data_value ORDER BY value))",
@@ -153,6 +161,38 @@ std::vector<std::string> KeyValueStore::findDamage() {
     }
     sqlite3_finalize(stmt);
     return problems;
+}
+
+} // namespace
+
+std::vector<std::string> KeyValueStore::findDamage() {
+    if (!db_) return {"the store is not open"};
+    bool told = true;
+    return damageIn(db_, told);
+}
+
+bool KeyValueStore::looksSound(const std::string& path, const std::atomic<bool>& stop) {
+    // Nothing is made where there is no file, and what is no file is not handed to SQLite.
+    std::error_code ec;
+    if (!notAFileAmong(path).empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+    sqlite3* db = nullptr;
+    bool sound = false;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_progress_handler(
+            db, 1000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool>*>(&stop));
+        // Only a store in WAL mode, as every file the store has opened is, is read beside the
+        // connection that opens it for writing; another mode needs the file to itself.
+        sqlite3_stmt* stmt = nullptr;
+        const bool wal = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+                         sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0) &&
+                         std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "wal";
+        sqlite3_finalize(stmt);
+        bool told = true;
+        sound = wal && damageIn(db, told).empty() && told && !stop.load();
+    }
+    sqlite3_close(db);
+    return sound;
 }
 
 bool KeyValueStore::rebuildIndexes() { return db_ && exec("REINDEX", /*quiet=*/true) == SQLITE_OK; }
@@ -230,14 +270,24 @@ std::vector<std::string> KeyValueStore::keysWithValue(const std::string& value) 
 std::vector<std::pair<std::string, std::string>> KeyValueStore::entriesWithValuePrefix(const std::string& prefix) {
     std::vector<std::pair<std::string, std::string>> entries;
     if (!db_) return entries;
-    // Once per start, not on a hot path: a statement of its own, not a kept one.
+    // Once per start, before the first request: the values that begin with the prefix lie
+    // between it and the prefix with its last byte one higher, which the index of values
+    // walks without reading the other rows (a busy store holds tens of thousands). Texts
+    // compare byte by byte, so the range holds every one of them; the test of the prefix
+    // itself stays, for a prefix that cannot be raised.
+    std::string past = prefix;
+    while (!past.empty() && static_cast<unsigned char>(past.back()) == 0xFF) past.pop_back();
+    if (!past.empty()) past.back() = static_cast<char>(static_cast<unsigned char>(past.back()) + 1);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM data WHERE substr(value, 1, length(?1)) = ?1", -1, &stmt,
-                           nullptr) != SQLITE_OK) {
+    const char* sql = past.empty() ? "SELECT key, value FROM data WHERE substr(value, 1, length(?1)) = ?1"
+                                   : "SELECT key, value FROM data WHERE value >= ?1 AND value < ?2"
+                                     " AND substr(value, 1, length(?1)) = ?1";
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         logError("look-up by value prefix failed");
         return entries;
     }
     sqlite3_bind_text(stmt, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_TRANSIENT);
+    if (!past.empty()) sqlite3_bind_text(stmt, 2, past.data(), static_cast<int>(past.size()), SQLITE_TRANSIENT);
     int rc;
     auto column = [stmt](int i) {
         auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));

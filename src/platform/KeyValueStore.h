@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,6 +40,11 @@ public:
     // the entries of each index counted against the rows of the table. What it finds
     // wrong, at most a few lines; empty when the store is sound.
     std::vector<std::string> findDamage();
+    // The same look through the store file at `path`, before it is opened, on a connection
+    // of its own that only reads, so that it can run on another thread. True only when it
+    // found the store sound; false when it found damage or could not tell: no file, one not
+    // in WAL mode, no index to count, a lock, or `stop` set before it was done.
+    static bool looksSound(const std::string& path, const std::atomic<bool>& stop);
     // Builds every index of the store anew from its tables; false when that failed.
     bool rebuildIndexes();
 

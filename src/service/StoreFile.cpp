@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/RegularFile.h"
 #include "platform/KeyValueStore.h"
+#include "service/StoreLook.h"
 #include "service/play.h"
 
 namespace service {
@@ -99,7 +100,8 @@ int copyViewerRecords(const std::string& from, platform::KeyValueStore& store) {
 
 } // namespace
 
-bool openStoreFile(platform::KeyValueStore& store, const std::string& path, engine::Log& log, std::int64_t nowEpoch) {
+bool openStoreFile(platform::KeyValueStore& store, const std::string& path, engine::Log& log, std::int64_t nowEpoch,
+                   StoreLook* lookedAhead) {
     const std::string aside = path + ".broken-" + std::to_string(nowEpoch);
     // Why the store cannot serve, when more is known than that it cannot.
     std::string why;
@@ -116,10 +118,13 @@ bool openStoreFile(platform::KeyValueStore& store, const std::string& path, engi
                 moveAside(file, aside + journal);
             }
         }
+        // Asked before the store opens it: a look still under way is stopped then.
+        const bool knownSound = lookedAhead && lookedAhead->foundSound();
         if (store.open(path)) {
             // A store damaged on the disk opens and serves as if sound, and what it serves
-            // is wrong or cut short: it is looked through once at every start.
-            const std::vector<std::string> problems = store.findDamage();
+            // is wrong or cut short: it is looked through once at every start, ahead of
+            // the opening or here.
+            const std::vector<std::string> problems = knownSound ? std::vector<std::string>{} : store.findDamage();
             if (problems.empty()) return true;
             // An index holds nothing of its own: built anew from the table, it is right.
             if (store.rebuildIndexes() && store.findDamage().empty()) {

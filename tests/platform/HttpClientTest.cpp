@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
@@ -375,3 +377,33 @@ TEST_F(HttpClientTest, DestroyingWithRequestsInFlightRunsNoCallbackAndLeavesNoFi
 }
 
 } // namespace
+
+namespace {
+
+bool curlLoaded() {
+    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+    if (library) ::dlclose(library);
+    return library != nullptr;
+}
+
+} // namespace
+
+// libcurl and the libraries it brings come with the first request, not with the program
+// or the client: start-up draws its first frame without waiting for them to load.
+TEST(HttpClientLoading, TheLibraryIsLoadedWithTheFirstRequest) {
+    // Each test runs in a process of its own under CTest; run together, another may have
+    // loaded it first.
+    if (curlLoaded()) GTEST_SKIP() << "libcurl was loaded by an earlier test of this process";
+    HttpClient client;
+    client.poll();
+    EXPECT_FALSE(curlLoaded()) << "loaded with the client";
+    std::optional<std::string> failure;
+    HttpRequest request;
+    request.url = "http://127.0.0.1:9/nothing-listens-here";
+    request.onFailure = [&](const std::string& why) { failure = why; };
+    client.get(std::move(request));
+    EXPECT_TRUE(curlLoaded());
+    client.drainAll();
+    ASSERT_TRUE(failure.has_value()) << "the request ran to its end";
+    EXPECT_EQ(failure->find("libcurl"), std::string::npos) << *failure;
+}

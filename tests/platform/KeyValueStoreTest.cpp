@@ -97,6 +97,46 @@ TEST(KeyValueStoreTest, KeysWithAValueAreFoundByExactValueEvenWithQuotes) {
     EXPECT_TRUE(store.keysWithValue("nothing").empty());
 }
 
+// The entries whose value begins with a prefix, and only those: the values just before
+// and just past the range the look-up walks, characters that mean something to LIKE or
+// GLOB, bytes at the top of the range and a prefix that is the whole value.
+TEST(KeyValueStoreTest, EntriesWithAValuePrefixAreExactlyThoseBeginningWithIt) {
+    TempDir dir;
+    engine::Log log;
+    log.setStderr(false);
+    KeyValueStore store(log);
+    ASSERT_TRUE(store.open(dir.file("Ovra.db")));
+    const std::vector<std::pair<std::string, std::string>> all = {
+        {"1", "/d/Ovra_Download/TuiJian_1.jpg"}, {"2", "/d/Ovra_Download/"},  {"3", "/d/Ovra_Download"},
+        {"4", "/d/Ovra_Download0"},              {"5", "/d/Ovra_Download.x"}, {"6", "/d/Ovra_Download/\xff\xfe"},
+        {"7", "/d/Ovra_%_Download/a"},           {"8", "/d/Ovra_X_Download/a"}, {"9", "/d/Ovra_%_Download/"},
+        {"10", "ab\xff"},                        {"11", "ab\xff\xff" "1"},       {"12", "ac"},
+        {"13", "\xff\xff"},                      {"14", "\xff"},               {"15", ""}};
+    for (const auto& [key, value] : all) ASSERT_TRUE(store.set(key, value));
+    struct Case {
+        std::string prefix;
+        std::vector<std::string> keys;
+    };
+    for (const Case& c : std::vector<Case>{{"/d/Ovra_Download/", {"1", "2", "6"}},
+                                           {"/d/Ovra_%_Download/", {"7", "9"}},
+                                           {"ab\xff", {"10", "11"}},
+                                           {"\xff", {"13", "14"}},
+                                           {"\xff\xff", {"13"}},
+                                           {"/d/Ovra_Download/TuiJian_1.jpg", {"1"}},
+                                           {"/nowhere/", {}}}) {
+        SCOPED_TRACE(c.prefix);
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : store.entriesWithValuePrefix(c.prefix)) {
+            keys.push_back(key);
+            EXPECT_EQ(store.get(key), value);
+        }
+        std::sort(keys.begin(), keys.end());
+        std::vector<std::string> expected = c.keys;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(keys, expected);
+    }
+}
+
 TEST(KeyValueStoreTest, OpenFailsForAPathThatCannotHoldAFile) {
     engine::Log log;
     log.startCapture();

@@ -9,8 +9,10 @@
 
 #include "CannedServer.h"
 #include "ScenarioPortal.h"
+#include "StoreIntegrity.h"
 #include "app/Modules.h"
 #include "app/StartUp.h"
+#include "engine/Log.h"
 #include "platform/KeyValueStore.h"
 #include "platform/StringHash.h"
 #include "service/Backoff.h"
@@ -279,6 +281,44 @@ TEST_F(StartUpTest, CorruptStoreIsSetAsideAndReplaced) {
     bool reported = false;
     for (const auto& line : box.log()) reported = reported || line.find("cannot be used") != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+// A store damaged on the disk is found at start-up before anything is read from it or
+// written to it, though it is looked at ahead of its opening while the logo is drawn: the
+// reply kept in it is not served, the file is set aside and the viewer's records that can
+// be read are in the fresh store.
+TEST_F(StartUpTest, AStoreDamagedOnTheDiskIsFoundBeforeItIsReadThoughLookedAtAhead) {
+    const std::string data = box.portal.options.dataDir;
+    std::filesystem::create_directories(data);
+    const std::string file = data + "/Ovra.db";
+    const std::string cached = platform::hashText(server.url(kRecommend));
+    {
+        engine::Log log;
+        log.setStderr(false);
+        platform::KeyValueStore writer(log);
+        ASSERT_TRUE(writer.open(file));
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(writer.set("history:dianying:" + std::to_string(30000 + i), std::to_string(1715936000 + i)));
+        ASSERT_TRUE(writer.set(cached, std::to_string(box.portal.engine().clock.epochSeconds()) + ":" + kRecommendReply));
+    }
+    const auto pages = testing_support::pagesOf(file, "data");
+    if (!pages) GTEST_SKIP() << "this SQLite has no page statistics";
+    ASSERT_GT(pages->first.size(), 2u);
+    testing_support::overwritePage(file, pages->first[pages->first.size() / 2], pages->second,
+                                   testing_support::randomBytes(static_cast<std::size_t>(pages->second)));
+    server.reply(kRecommend, kRecommendReply);
+    start();
+    EXPECT_EQ(server.hits(kRecommend), 1) << "the reply kept in the damaged store is not served";
+    int setAside = 0; // the file itself, beside its journal files
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        if (const std::string name = entry.path().filename(); name.starts_with("Ovra.db.broken-"))
+            setAside += !name.ends_with("-wal") && !name.ends_with("-shm");
+    EXPECT_EQ(setAside, 1);
+    EXPECT_TRUE(std::any_of(box.log().begin(), box.log().end(), [&](const std::string& line) {
+        return line.starts_with("store " + file + " cannot be used (damaged: ");
+    }));
+    EXPECT_EQ(testing_support::integrityOf(file), "ok");
+    EXPECT_TRUE(box.portal.store().get("history:dianying:30000")) << "records before the damaged page are kept";
 }
 
 // What runs that were killed left in the data folder (the temporary files of downloads

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,11 +17,16 @@
 #include "engine/Log.h"
 #include "platform/KeyValueStore.h"
 #include "service/StoreFile.h"
+#include "service/StoreLook.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::emptyIndexPage;
 using testing_support::integrityOf;
+using testing_support::overwritePage;
+using testing_support::pagesOf;
+using testing_support::randomBytes;
 
 constexpr std::int64_t kNow = 1715936700;
 
@@ -115,50 +122,6 @@ TEST_F(StoreFileTest, UnusableFilesAreSetAsideAndReplaced) {
     }
 }
 
-// The pages of one table or index of a store file, and its page size, from SQLite's own
-// page statistics; nothing where SQLite was built without them.
-std::optional<std::pair<std::vector<int>, int>> pagesOf(const std::string& path, const std::string& name) {
-    sqlite3* db = nullptr;
-    std::optional<std::pair<std::vector<int>, int>> found;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT pageno, pgsize FROM dbstat WHERE name = ?1 ORDER BY pageno", -1, &stmt,
-                               nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-            found.emplace();
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                found->first.push_back(sqlite3_column_int(stmt, 0));
-                found->second = sqlite3_column_int(stmt, 1);
-            }
-        }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return found;
-}
-
-void overwritePage(const std::string& path, int page, int pageSize, const std::string& bytes) {
-    std::fstream io(path, std::ios::in | std::ios::out | std::ios::binary);
-    io.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
-    io.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string randomBytes(std::size_t size) {
-    std::mt19937 random(7);
-    std::string bytes(size, '\0');
-    for (auto& b : bytes) b = static_cast<char>(random());
-    return bytes;
-}
-
-// An index page that holds no entries: sound as a page, wrong as an index.
-std::string emptyIndexPage(int pageSize) {
-    std::string page(static_cast<std::size_t>(pageSize), '\0');
-    page[0] = 0x0a; // a leaf of an index
-    page[5] = static_cast<char>((pageSize >> 8) & 0xff); // where cells would start: the page's end
-    page[6] = static_cast<char>(pageSize & 0xff);
-    return page;
-}
-
 // A store damaged on the disk, as a failing flash card or a cut write leaves it, opens as
 // if sound. Start-up looks it through: an index that is wrong is built anew and the store
 // is kept with every record; a table that is damaged sets the store aside, and the
@@ -188,8 +151,10 @@ TEST_F(StoreFileTest, AStoreDamagedOnTheDiskIsMendedOrSetAsideWithTheViewersReco
          },
          true, false},
     };
-    for (const auto& c : cases) {
+    // Looked at on opening, or ahead of it on another thread while the first frame is drawn.
+    for (const auto& c : cases) for (const bool ahead : {false, true}) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(ahead ? "looked at ahead" : "looked at on opening");
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::map<std::string, std::string> records;
@@ -211,8 +176,13 @@ TEST_F(StoreFileTest, AStoreDamagedOnTheDiskIsMendedOrSetAsideWithTheViewersReco
         c.damage(pages->first, pages->second);
         ASSERT_NE(integrityOf(file), "ok") << "the damage shows";
 
+        const std::atomic<bool> noStop{false};
+        EXPECT_FALSE(platform::KeyValueStore::looksSound(file, noStop)) << "damage is never taken for sound";
+
         log.startCapture();
-        ASSERT_TRUE(service::openStoreFile(store, file, log, kNow));
+        std::optional<service::StoreLook> look;
+        if (ahead) look.emplace(file);
+        ASSERT_TRUE(service::openStoreFile(store, file, log, kNow, look ? &*look : nullptr));
         EXPECT_EQ(integrityOf(file), "ok");
         EXPECT_EQ(!setAside().empty(), c.setAside);
         int kept = 0;
@@ -241,6 +211,57 @@ TEST_F(StoreFileTest, AStoreDamagedOnTheDiskIsMendedOrSetAsideWithTheViewersReco
         }
         store.close();
     }
+}
+
+// The look ahead of the opening says sound only where it has looked the whole store through
+// as the opening would: never for a file it may not read beside the connection that writes
+// it, one it cannot count the indexes of, one held by another program, or when stopped.
+TEST_F(StoreFileTest, TheLookAheadTakesForSoundOnlyAStoreItLookedThrough) {
+    auto soundStore = [this] {
+        platform::KeyValueStore writer(log);
+        ASSERT_TRUE(writer.open(file));
+        ASSERT_TRUE(writer.set("history:dianying:7", "1715936000"));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool stopped, sound;
+    } cases[] = {
+        {"a sound store", soundStore, false, true},
+        {"a sound store, the look stopped", soundStore, true, false},
+        {"no file: a store to be made", [] {}, false, false},
+        {"a store in the rollback journal", [this] { writeGoodStore(); }, false, false},
+        {"a store from before the index of values",
+         [&] {
+             soundStore();
+             RawStore(file).exec("DROP INDEX data_value;");
+         },
+         false, false},
+        {"a FIFO in its place", [this] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, false, false},
+        {"a FIFO in place of its WAL",
+         [&] {
+             soundStore();
+             ASSERT_EQ(::mkfifo((file + "-wal").c_str(), 0600), 0);
+         },
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make();
+        const std::atomic<bool> stop{c.stopped};
+        EXPECT_EQ(platform::KeyValueStore::looksSound(file, stop), c.sound);
+    }
+    // Another program holds the store locked: the look does not wait for it.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    soundStore();
+    RawStore other(file);
+    ASSERT_EQ(other.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO data VALUES('x','1');"), SQLITE_OK);
+    const std::atomic<bool> noStop{false};
+    EXPECT_FALSE(platform::KeyValueStore::looksSound(file, noStop));
+    other.exec("ROLLBACK;");
 }
 
 } // namespace

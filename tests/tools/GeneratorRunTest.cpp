@@ -84,3 +84,26 @@ TEST(GeneratorRun, APathLeavingTheOutputFolderIsRefused) {
     EXPECT_FALSE(fs::exists(out / kStampName));
     EXPECT_FALSE(fs::exists(out / std::string(pictures().front().path)));
 }
+
+// The file reads back as the very pixels drawn: an opaque picture stored without its alpha
+// channel comes back opaque, and a picture with translucent and clear pixels keeps them.
+TEST(GeneratorRun, SavedPicturesReadBackPixelForPixel) {
+    ScratchDir dir;
+    auto solid = [](int x, int y) { return Pixel{(x * 7) % 256, (y * 13) % 256, (x + y) % 256, 255}; };
+    auto seeThrough = [](int x, int y) { return Pixel{(x * 5) % 256, y % 256, 90, (x * y) % 256}; };
+    for (auto [name, colour] : {std::pair{"solid.png", +solid}, std::pair{"see-through.png", +seeThrough}}) {
+        SCOPED_TRACE(name);
+        SurfacePtr drawn(SDL_CreateRGBSurfaceWithFormat(0, 61, 37, 32, SDL_PIXELFORMAT_RGBA32));
+        ASSERT_NE(drawn, nullptr);
+        for (int y = 0; y < drawn->h; ++y)
+            for (int x = 0; x < drawn->w; ++x) {
+                const Pixel p = colour(x, y);
+                auto* at = static_cast<std::uint8_t*>(drawn->pixels) + y * drawn->pitch + 4 * x;
+                at[0] = std::uint8_t(p.r), at[1] = std::uint8_t(p.g), at[2] = std::uint8_t(p.b), at[3] = std::uint8_t(p.a);
+            }
+        savePng(drawn.get(), dir.path() / name);
+        SurfacePtr read = loadFile(dir.path() / name);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(countDifferent(drawn.get(), read.get(), 0), 0);
+    }
+}

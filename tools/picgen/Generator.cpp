@@ -29,17 +29,6 @@ fs::path targetOf(const fs::path& outDir, std::string_view path) {
 
 }  // namespace
 
-void savePng(SDL_Surface* surface, const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    const fs::path tmp = file.string() + ".tmp";
-    if (IMG_SavePNG(surface, tmp.c_str()) != 0) {
-        std::error_code ignored;
-        fs::remove(tmp, ignored);
-        throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
-    }
-    fs::rename(tmp, file);
-}
-
 void generate(const std::vector<Picture>& table, const fs::path& outDir, const std::string& fontFile) {
     fs::create_directories(outDir);
     std::string listing;

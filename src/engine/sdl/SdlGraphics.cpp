@@ -4,7 +4,6 @@
 #include "engine/sdl/PngEncoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cmath>
@@ -59,7 +58,6 @@ SdlGraphics::SdlGraphics(const DisplayOptions& options)
         if (!displayFailure_.empty()) options_.headless = true;
     }
     if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (options_.headless) return;
     try {
         display_ = std::make_unique<WindowDisplay>(options_, canvas_);
