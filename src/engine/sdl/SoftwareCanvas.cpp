@@ -227,6 +227,38 @@ static void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool p
     for (; x < n; ++x) dst[x] = blendPixel(src[x], dst[x], plain, tr, tg, tb, am);
 }
 
+// A row of a picture drawn at another width: `map` gives the source column of each of the
+// `n` pixels. The same result as gathering the row and blending it with blendRow, without
+// the copy, and clear stretches cost their loads alone.
+static void blendMappedRow(const std::uint32_t* src, const int* map, std::uint32_t* dst, int n, std::uint32_t forced,
+                           bool plain, std::uint32_t tr, std::uint32_t tg, std::uint32_t tb, std::uint32_t am) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_setr_epi16(short(tb), short(tg), short(tr), short(am), short(tb), short(tg), short(tr),
+                                        short(am));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i force = _mm_set1_epi32(static_cast<int>(forced));
+    for (; x + 4 <= n; x += 4) {
+        const __m128i s = _mm_or_si128(_mm_setr_epi32(static_cast<int>(src[map[x]]), static_cast<int>(src[map[x + 1]]),
+                                                      static_cast<int>(src[map[x + 2]]), static_cast<int>(src[map[x + 3]])),
+                                       force);
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+        __m128i* out = reinterpret_cast<__m128i*>(dst + x);
+        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(out, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(out);
+        const __m128i low = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), plain, tint);
+        const __m128i high = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), plain, tint);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+#endif
+    for (; x < n; ++x) dst[x] = blendPixel(src[map[x]] | forced, dst[x], plain, tr, tg, tb, am);
+}
+
 // Copies a row whose top bytes are left over, making each pixel opaque: what reads the
 // canvas later (a renderer's texture) may take the top byte for alpha.
 static void copyOpaque(const std::uint32_t* src, std::uint32_t* dst, int n) {
@@ -271,42 +303,46 @@ void SoftwareCanvas::drawNow(const Step& step, const Span& area) {
     double destTop = static_cast<double>(height_) - dest.top();
     double kx = sr.w / dest.w, ky = sr.h / dest.h;
 
-    columnMap_.resize(static_cast<std::size_t>(x1 - x0));
-    for (int x = x0; x < x1; ++x) {
-        int u = static_cast<int>(std::floor(sr.x + (x - ox + 0.5 - dest.x) * kx));
-        columnMap_[static_cast<std::size_t>(x - x0)] = std::clamp(u, sx0, sx1);
+    const int count = x1 - x0;
+    auto column = [&](int x) { return static_cast<int>(std::floor(sr.x + (x - ox + 0.5 - dest.x) * kx)); };
+    // A picture drawn at its own width maps its columns one to one (steps of one from the
+    // first to the last): an opaque one is then copied a row at a time. The steps of a
+    // picture drawn at one scale are all the same or all one apart (a scale below one
+    // steps by 0 or 1, above by 1 or more), so steps of one from end to end are steps of
+    // one all along: the ends alone tell.
+    const int first = column(x0), last = column(x1 - 1);
+    const bool contiguous = last - first == count - 1 && first >= sx0 && last <= sx1;
+    if (!contiguous) {
+        columnMap_.resize(static_cast<std::size_t>(count));
+        for (int x = x0; x < x1; ++x) columnMap_[static_cast<std::size_t>(x - x0)] = std::clamp(column(x), sx0, sx1);
     }
     const std::uint32_t tr = tint.r, tg = tint.g, tb = tint.b, am = alpha;
-    // A picture drawn at its own width maps its columns one to one (steps of one from the
-    // first to the last): an opaque one is then copied a row at a time.
-    const int count = x1 - x0;
-    const bool contiguous = columnMap_.back() - columnMap_.front() == count - 1;
-    // Pictures whose top bytes are left over are blended from a copy that makes them opaque.
+    // Pictures whose top bytes are left over are blended as if they were opaque.
     const std::uint32_t forced = src.alphaUnused ? 0xFF000000u : 0;
-    const bool gather = !contiguous || forced;
-    if (gather) gathered_.resize(static_cast<std::size_t>(count));
     for (int y = y0; y < y1; ++y) {
         int v = std::clamp(static_cast<int>(std::floor(sr.y + (y - oy + 0.5 - destTop) * ky)), sy0, sy1);
         const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
         std::uint32_t* drow = pixels_ + static_cast<std::size_t>(y) * width_;
-        const int* map = columnMap_.data() - x0;
-        if (plain && forced) {
-            if (contiguous)
-                copyOpaque(srow + columnMap_.front(), drow + x0, count);
+        if (!contiguous) {
+            const int* map = columnMap_.data();
+            if (plain && (forced || src.opaque))
+                for (int i = 0; i < count; ++i) drow[x0 + i] = srow[map[i]] | forced;
             else
-                for (int x = x0; x < x1; ++x) drow[x] = srow[map[x]] | forced;
+                blendMappedRow(srow, map, drow + x0, count, forced, plain, tr, tg, tb, am);
+            continue;
+        }
+        const std::uint32_t* from = srow + first;
+        if (plain && forced) {
+            copyOpaque(from, drow + x0, count);
             continue;
         }
         if (plain && src.opaque) {
-            if (contiguous)
-                std::copy_n(srow + columnMap_.front(), count, drow + x0);
-            else
-                for (int x = x0; x < x1; ++x) drow[x] = srow[map[x]];
+            std::copy_n(from, count, drow + x0);
             continue;
         }
-        const std::uint32_t* from = srow + columnMap_.front();
-        if (gather) {
-            for (int x = x0; x < x1; ++x) gathered_[static_cast<std::size_t>(x - x0)] = srow[map[x]] | forced;
+        if (forced) {
+            gathered_.resize(static_cast<std::size_t>(count));
+            copyOpaque(from, gathered_.data(), count);
             from = gathered_.data();
         }
         blendRow(from, drow + x0, count, plain, tr, tg, tb, am);
