@@ -199,9 +199,12 @@ static inline __m128i blendTwo(__m128i s, __m128i d, bool plain, __m128i tint) {
 #endif
 
 // A row of `n` picture pixels over the canvas, four at a time where the processor can,
-// with the same result as blendPixel for each.
-static void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool plain, std::uint32_t tr,
-                     std::uint32_t tg, std::uint32_t tb, std::uint32_t am) {
+// with the same result as blendPixel for each. `four(x)` gives the picture's pixels for
+// x to x + 3 (an SSE2 vector), `one(x)` the pixel for x. Clear stretches of text cost a
+// test, not a blend.
+template <typename Four, typename One>
+static void blendPixels(const Four& four, const One& one, std::uint32_t* dst, int n, bool plain, std::uint32_t tr,
+                        std::uint32_t tg, std::uint32_t tb, std::uint32_t am) {
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -209,9 +212,8 @@ static void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool p
                                         short(am));
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; x + 4 <= n; x += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i s = four(x);
         const __m128i alpha = _mm_srli_epi32(s, 24);
-        // Clear stretches of text cost a test, not a blend.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
         __m128i* out = reinterpret_cast<__m128i*>(dst + x);
         if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
@@ -223,40 +225,38 @@ static void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool p
         const __m128i high = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), plain, tint);
         _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
     }
+#else
+    (void)four;
 #endif
-    for (; x < n; ++x) dst[x] = blendPixel(src[x], dst[x], plain, tr, tg, tb, am);
+    for (; x < n; ++x) dst[x] = blendPixel(one(x), dst[x], plain, tr, tg, tb, am);
 }
 
-// A row of a picture drawn at another width: `map` gives the source column of each of the
-// `n` pixels. The same result as gathering the row and blending it with blendRow, without
-// the copy, and clear stretches cost their loads alone.
+static void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool plain, std::uint32_t tr,
+                     std::uint32_t tg, std::uint32_t tb, std::uint32_t am) {
+    blendPixels(
+#if defined(__SSE2__)
+        [src](int x) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)); },
+#else
+        0,
+#endif
+        [src](int x) { return src[x]; }, dst, n, plain, tr, tg, tb, am);
+}
+
+// A row of a picture drawn at another width, blended straight through `map` (the source
+// column of each of the `n` pixels) rather than from a gathered copy.
 static void blendMappedRow(const std::uint32_t* src, const int* map, std::uint32_t* dst, int n, std::uint32_t forced,
                            bool plain, std::uint32_t tr, std::uint32_t tg, std::uint32_t tb, std::uint32_t am) {
-    int x = 0;
+    blendPixels(
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i tint = _mm_setr_epi16(short(tb), short(tg), short(tr), short(am), short(tb), short(tg), short(tr),
-                                        short(am));
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i force = _mm_set1_epi32(static_cast<int>(forced));
-    for (; x + 4 <= n; x += 4) {
-        const __m128i s = _mm_or_si128(_mm_setr_epi32(static_cast<int>(src[map[x]]), static_cast<int>(src[map[x + 1]]),
-                                                      static_cast<int>(src[map[x + 2]]), static_cast<int>(src[map[x + 3]])),
-                                       force);
-        const __m128i alpha = _mm_srli_epi32(s, 24);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
-        __m128i* out = reinterpret_cast<__m128i*>(dst + x);
-        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
-            _mm_storeu_si128(out, s);
-            continue;
-        }
-        const __m128i d = _mm_loadu_si128(out);
-        const __m128i low = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), plain, tint);
-        const __m128i high = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), plain, tint);
-        _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
-    }
+        [src, map, forced](int x) {
+            return _mm_or_si128(_mm_setr_epi32(static_cast<int>(src[map[x]]), static_cast<int>(src[map[x + 1]]),
+                                               static_cast<int>(src[map[x + 2]]), static_cast<int>(src[map[x + 3]])),
+                                _mm_set1_epi32(static_cast<int>(forced)));
+        },
+#else
+        0,
 #endif
-    for (; x < n; ++x) dst[x] = blendPixel(src[map[x]] | forced, dst[x], plain, tr, tg, tb, am);
+        [src, map, forced](int x) { return src[map[x]] | forced; }, dst, n, plain, tr, tg, tb, am);
 }
 
 // Copies a row whose top bytes are left over, making each pixel opaque: what reads the
