@@ -102,7 +102,7 @@ void Director::traceKeysShown(Trace::Micros end, bool shown) {
 
 static void collectKeyLayers(const Node& node, std::vector<std::shared_ptr<Layer>>& out) {
     for (const auto& child : node.children()) {
-        if (auto layer = std::dynamic_pointer_cast<Layer>(child); layer && layer->handlesKeys()) out.push_back(layer);
+        if (child->handlesKeys()) out.push_back(std::static_pointer_cast<Layer>(child)); // only a layer does
         collectKeyLayers(*child, out);
     }
 }

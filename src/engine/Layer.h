@@ -21,7 +21,7 @@ public:
     using KeyHandler = std::function<void(Key)>;
     void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
     void setKeyboardEnabled(bool on) { keyboardEnabled_ = on; }
-    bool handlesKeys() const { return keyboardEnabled_ && keyHandler_ != nullptr; }
+    bool handlesKeys() const override { return keyboardEnabled_ && keyHandler_ != nullptr; }
     void handleKey(Key key) const;
 
     void setRootNode(bool root) { rootNode_ = root; }

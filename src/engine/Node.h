@@ -71,6 +71,10 @@ public:
     bool isShownOnScreen() const;
     std::uint8_t displayedOpacity() const;
 
+    // A layer that takes keys answers true: the director asks every node of the scene for
+    // each key, and a virtual call costs less than finding out whether a node is a layer.
+    virtual bool handlesKeys() const { return false; }
+
     // --- drawing, used by the frame painter ---
     // Nodes that draw something of their own answer true and draw their content rectangle.
     virtual bool drawsSelf() const { return false; }

@@ -16,6 +16,7 @@
 #include "HeadlessEngine.h"
 #include "engine/Sprite.h"
 #include "engine/sdl/ImageDecoder.h"
+#include "engine/sdl/PictureMemory.h"
 
 using engine::sdl::decodePicture;
 using engine::sdl::kMaxPictureSide;
@@ -190,6 +191,15 @@ TEST_F(PictureDecoding, EveryPngKindBecomesTheSameArgbPixels) {
         EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_ARGB8888) << c.what;
         EXPECT_EQ(pixelsOf(s), c.expected) << c.what;
         SDL_FreeSurface(s);
+        // Into pixels of the portal's own, the same; a picture said to be opaque is.
+        engine::sdl::PictureMemory memory;
+        bool opaque = false;
+        s = decodePicture(path, &error, &memory, &opaque);
+        ASSERT_TRUE(s) << c.what << ": " << error;
+        EXPECT_EQ(pixelsOf(s), c.expected) << c.what;
+        const bool allOpaque = std::all_of(c.expected.begin(), c.expected.end(), [](std::uint32_t p) { return p >> 24 == 255; });
+        EXPECT_TRUE(!opaque || allOpaque) << c.what;
+        memory.release(s);
     }
 
     // Interlaced pictures arrive in seven passes over the same rows.
@@ -232,7 +242,41 @@ TEST_F(PictureDecoding, JpegsOfEveryColourSpaceBecomeArgbPixels) {
         EXPECT_EQ(s->w, 16);
         for (std::uint32_t p : pixelsOf(s)) ASSERT_TRUE(near(p, c.expected, 3)) << c.what << std::hex << " " << p;
         SDL_FreeSurface(s);
+        engine::sdl::PictureMemory memory;
+        bool opaque = false;
+        s = decodePicture(file("kind.jpg"), &error, &memory, &opaque);
+        ASSERT_TRUE(s) << c.what << ": " << error;
+        EXPECT_TRUE(opaque) << c.what;
+        for (std::uint32_t p : pixelsOf(s)) ASSERT_TRUE(near(p, c.expected, 3)) << c.what << std::hex << " " << p;
+        memory.release(s);
     }
+}
+
+TEST(PictureMemory, PixelsOfAPictureLetGoOfGoToTheNextOfItsSizeAndWhatIsKeptIsBounded) {
+    engine::sdl::PictureMemory memory;
+    SDL_Surface* a = memory.make(240, 300);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->pitch, 240 * 4);
+    EXPECT_EQ(a->format->format, SDL_PIXELFORMAT_ARGB8888);
+    void* pixels = a->pixels;
+    memory.release(a);
+    EXPECT_EQ(memory.keptBytes(), 240u * 300 * 4);
+    SDL_Surface* other = memory.make(100, 100); // another size: fresh pixels
+    EXPECT_NE(other->pixels, pixels);
+    SDL_Surface* b = memory.make(240, 300);
+    EXPECT_EQ(b->pixels, pixels);
+    EXPECT_EQ(memory.keptBytes(), 0u);
+    memory.release(b);
+    memory.release(other);
+    // Many let go of at once: the oldest go back to the system.
+    std::vector<SDL_Surface*> row;
+    for (int i = 0; i < 20; ++i) row.push_back(memory.make(240, 300));
+    for (SDL_Surface* s : row) memory.release(s);
+    EXPECT_LE(memory.keptBytes(), engine::sdl::PictureMemory::kKeptBytes);
+    EXPECT_GT(memory.keptBytes(), engine::sdl::PictureMemory::kKeptBytes - 240u * 300 * 4);
+    // A picture larger than all that is kept is not kept.
+    memory.release(memory.make(2000, 2000));
+    EXPECT_LE(memory.keptBytes(), engine::sdl::PictureMemory::kKeptBytes);
 }
 
 // Pictures that would take gigabytes, and formats the portal does not show, built here

@@ -1,6 +1,7 @@
 #include "engine/sdl/ImageDecoder.h"
 
 #include "engine/RegularFile.h"
+#include "engine/sdl/PictureMemory.h"
 
 #include <SDL.h>
 #include <jpeglib.h>
@@ -35,7 +36,9 @@ std::uint8_t* rowOf(SDL_Surface* surface, unsigned long y) {
 // state in a struct that outlives the function calling setjmp, so that nothing the
 // library's error jump skips over is left in doubt.
 struct Decoding {
+    PictureMemory* memory = nullptr; // where the pixels come from; SDL's own when null
     SDL_Surface* surface = nullptr;
+    bool opaque = false;    // every pixel decoded is opaque, as the format says
     std::string refusal;    // a picture the portal does not show
     char message[256] = {}; // a damaged file, or no memory
 
@@ -53,12 +56,14 @@ struct Decoding {
         return false;
     }
     bool allocate(unsigned long width, unsigned long height) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
+        surface = memory ? memory->make(int(width), int(height))
+                         : SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
         return surface || fail("out of memory");
     }
     SDL_Surface* result(bool decoded, std::string& error) {
         if (decoded) return surface;
-        SDL_FreeSurface(surface);
+        if (memory) memory->release(surface);
+        else SDL_FreeSurface(surface);
         error = !refusal.empty() ? refusal : message;
         return nullptr;
     }
@@ -88,7 +93,9 @@ bool decodePngInto(PngRead& read, std::FILE* file) {
     // Whatever the file holds becomes 8-bit blue, green, red, alpha in memory: ARGB words.
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(read.png);
     if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(read.png);
-    if (png_get_valid(read.png, read.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(read.png);
+    const bool transparency = png_get_valid(read.png, read.info, PNG_INFO_tRNS);
+    if (transparency) png_set_tRNS_to_alpha(read.png);
+    read.opaque = !transparency && !(colour & PNG_COLOR_MASK_ALPHA); // the filler makes every pixel opaque
     if (depth == 16) png_set_strip_16(read.png);
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(read.png);
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
@@ -133,14 +140,16 @@ bool readPngSize(std::FILE* file, int& width, int& height, std::string& error) {
     return true;
 }
 
-SDL_Surface* decodePng(std::FILE* file, std::string& error) {
+SDL_Surface* decodePng(std::FILE* file, std::string& error, PictureMemory* memory, bool& opaque) {
     PngRead read;
+    read.memory = memory;
     read.fail("damaged PNG");
     read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, onPngError, onPngWarning);
     if (read.png) read.info = png_create_info_struct(read.png);
     const bool created = read.info != nullptr;
     const bool decoded = created ? decodePngInto(read, file) : read.fail("out of memory");
     png_destroy_read_struct(&read.png, created ? &read.info : nullptr, nullptr);
+    opaque = decoded && read.opaque;
     return read.result(decoded, error);
 }
 
@@ -227,6 +236,7 @@ bool decodeJpegInto(JpegRead& read, std::FILE* file) {
     if (read.info.output_width != width || read.info.output_height != height || read.info.output_components != 4)
         return read.fail("JPEG: unexpected output layout");
     if (!read.allocate(width, height)) return false;
+    read.opaque = true; // libjpeg fills the fourth byte with 255, and so does the CMYK conversion
     while (read.info.output_scanline < height) {
         const unsigned long y = read.info.output_scanline;
         JSAMPROW row = rowOf(read.surface, y);
@@ -258,11 +268,13 @@ bool readJpegSize(std::FILE* file, int& width, int& height, std::string& error) 
     return true;
 }
 
-SDL_Surface* decodeJpeg(std::FILE* file, std::string& error) {
+SDL_Surface* decodeJpeg(std::FILE* file, std::string& error, PictureMemory* memory, bool& opaque) {
     auto read = std::make_unique<JpegRead>();
+    read->memory = memory;
     read->fail("damaged JPEG");
     const bool decoded = decodeJpegInto(*read, file);
     if (read->created) jpeg_destroy_decompress(&read->info);
+    opaque = decoded && read->opaque;
     return read->result(decoded, error);
 }
 
@@ -300,12 +312,14 @@ void readPicture(const std::string& path, std::string& why, Png png, Jpeg jpeg) 
 
 } // namespace
 
-SDL_Surface* decodePicture(const std::string& path, std::string* error) {
+SDL_Surface* decodePicture(const std::string& path, std::string* error, PictureMemory* memory, bool* opaque) {
     std::string why;
     SDL_Surface* surface = nullptr;
+    bool allOpaque = false;
     readPicture(
-        path, why, [&](std::FILE* file) { surface = decodePng(file, why); },
-        [&](std::FILE* file) { surface = decodeJpeg(file, why); });
+        path, why, [&](std::FILE* file) { surface = decodePng(file, why, memory, allOpaque); },
+        [&](std::FILE* file) { surface = decodeJpeg(file, why, memory, allOpaque); });
+    if (opaque) *opaque = surface && allOpaque;
     if (!surface && error) *error = why;
     return surface;
 }

@@ -6,6 +6,8 @@ struct SDL_Surface;
 
 namespace engine::sdl {
 
+class PictureMemory;
+
 // The widest and tallest picture decoded. The screen is 1920x1080 and a poster is drawn at
 // most that large; 4096 still takes pictures made for 4K screens as they are, and bounds a
 // decoded picture to 64 MB however small its file is.
@@ -17,7 +19,11 @@ inline constexpr int kMaxPictureSide = 4096;
 // for it. Any other format (SVG, GIF, BMP, ...) is refused too: the portal ships PNGs and
 // the content service sends PNGs and JPEGs. Null, with `error` saying why, on refusal or
 // a damaged file.
-SDL_Surface* decodePicture(const std::string& path, std::string* error);
+// With `memory` the pixels come from it, and the surface goes back to it by its release
+// (otherwise SDL_FreeSurface). `opaque` tells whether the format alone makes every pixel
+// opaque (a JPEG; a PNG without alpha or transparent colour); false says nothing.
+SDL_Surface* decodePicture(const std::string& path, std::string* error, PictureMemory* memory = nullptr,
+                           bool* opaque = nullptr);
 
 // The size a PNG or JPEG file declares, read from its header alone, under the same rules
 // as decodePicture: false, with `error` saying why, for what decodePicture refuses before

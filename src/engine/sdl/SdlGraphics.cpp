@@ -21,24 +21,31 @@ namespace {
 
 constexpr int kDesignWidth = 1920, kDesignHeight = 1080;
 
-// A picture in memory as 32-bit ARGB pixels, ready for the software canvas.
+// A picture in memory as 32-bit ARGB pixels, ready for the software canvas. A decoded one
+// gives its pixels back to the memory they came from.
 class SurfaceTexture final : public Texture {
 public:
-    explicit SurfaceTexture(SDL_Surface* surface) : SurfaceTexture(surface, viewOf(surface)) {}
-    ~SurfaceTexture() override { SDL_FreeSurface(surface_); }
+    explicit SurfaceTexture(SDL_Surface* surface, std::shared_ptr<PictureMemory> memory = nullptr,
+                            bool knownOpaque = false)
+        : SurfaceTexture(surface, viewOf(surface, knownOpaque), std::move(memory)) {}
+    ~SurfaceTexture() override {
+        if (memory_) memory_->release(surface_);
+        else SDL_FreeSurface(surface_);
+    }
     const PixelView& view() const { return view_; }
 
 private:
-    static PixelView viewOf(SDL_Surface* surface) {
+    static PixelView viewOf(SDL_Surface* surface, bool knownOpaque) {
         PixelView view{static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
-        view.opaque = allOpaque(view);
+        view.opaque = knownOpaque || allOpaque(view);
         return view;
     }
-    SurfaceTexture(SDL_Surface* surface, const PixelView& view)
-        : Texture(surface->w, surface->h, view.opaque), surface_(surface), view_(view) {}
+    SurfaceTexture(SDL_Surface* surface, const PixelView& view, std::shared_ptr<PictureMemory> memory)
+        : Texture(surface->w, surface->h, view.opaque), surface_(surface), view_(view), memory_(std::move(memory)) {}
 
     SDL_Surface* surface_;
     PixelView view_;
+    std::shared_ptr<PictureMemory> memory_; // null: SDL's own
 };
 
 SDL_Surface* toArgb(SDL_Surface* surface) {
@@ -76,9 +83,10 @@ SdlGraphics::~SdlGraphics() {
 }
 
 std::shared_ptr<Texture> SdlGraphics::loadImage(const std::string& fullPath, std::string* error) {
-    SDL_Surface* surface = decodePicture(fullPath, error);
+    bool opaque = false;
+    SDL_Surface* surface = decodePicture(fullPath, error, pictureMemory_.get(), &opaque);
     if (!surface) return nullptr;
-    return std::make_shared<SurfaceTexture>(surface);
+    return std::make_shared<SurfaceTexture>(surface, pictureMemory_, opaque);
 }
 
 bool SdlGraphics::readImageSize(const std::string& fullPath, int* width, int* height, std::string* error) {

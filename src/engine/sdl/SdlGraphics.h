@@ -11,6 +11,7 @@
 #include "engine/Graphics.h"
 #include "engine/sdl/DisplayOptions.h"
 #include "engine/sdl/FontResolver.h"
+#include "engine/sdl/PictureMemory.h"
 #include "engine/sdl/PngEncoder.h"
 #include "engine/sdl/SoftwareCanvas.h"
 
@@ -85,6 +86,8 @@ private:
     std::mutex textMutex_;
     FontResolver fonts_;
     std::map<std::pair<std::string, int>, TTF_Font*> openFonts_;
+    // Decoded pictures' pixels, held by each picture too: one may outlive the backend.
+    std::shared_ptr<PictureMemory> pictureMemory_ = std::make_shared<PictureMemory>();
 };
 
 } // namespace engine::sdl

@@ -199,9 +199,12 @@ static inline __m128i blendTwo(__m128i s, __m128i d, bool plain, __m128i tint) {
 #endif
 
 // A row of `n` picture pixels over the canvas, four at a time where the processor can,
-// with the same result as blendPixel for each.
-static void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool plain, std::uint32_t tr,
-                     std::uint32_t tg, std::uint32_t tb, std::uint32_t am) {
+// with the same result as blendPixel for each. `four(x)` gives the picture's pixels for
+// x to x + 3 (an SSE2 vector), `one(x)` the pixel for x. Clear stretches of text cost a
+// test, not a blend.
+template <typename Four, typename One>
+static void blendPixels(const Four& four, const One& one, std::uint32_t* dst, int n, bool plain, std::uint32_t tr,
+                        std::uint32_t tg, std::uint32_t tb, std::uint32_t am) {
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -209,9 +212,8 @@ static void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool p
                                         short(am));
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; x + 4 <= n; x += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i s = four(x);
         const __m128i alpha = _mm_srli_epi32(s, 24);
-        // Clear stretches of text cost a test, not a blend.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
         __m128i* out = reinterpret_cast<__m128i*>(dst + x);
         if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
@@ -223,8 +225,38 @@ static void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool p
         const __m128i high = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), plain, tint);
         _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(low, high), opaque));
     }
+#else
+    (void)four;
 #endif
-    for (; x < n; ++x) dst[x] = blendPixel(src[x], dst[x], plain, tr, tg, tb, am);
+    for (; x < n; ++x) dst[x] = blendPixel(one(x), dst[x], plain, tr, tg, tb, am);
+}
+
+static void blendRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool plain, std::uint32_t tr,
+                     std::uint32_t tg, std::uint32_t tb, std::uint32_t am) {
+    blendPixels(
+#if defined(__SSE2__)
+        [src](int x) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)); },
+#else
+        0,
+#endif
+        [src](int x) { return src[x]; }, dst, n, plain, tr, tg, tb, am);
+}
+
+// A row of a picture drawn at another width, blended straight through `map` (the source
+// column of each of the `n` pixels) rather than from a gathered copy.
+static void blendMappedRow(const std::uint32_t* src, const int* map, std::uint32_t* dst, int n, std::uint32_t forced,
+                           bool plain, std::uint32_t tr, std::uint32_t tg, std::uint32_t tb, std::uint32_t am) {
+    blendPixels(
+#if defined(__SSE2__)
+        [src, map, forced](int x) {
+            return _mm_or_si128(_mm_setr_epi32(static_cast<int>(src[map[x]]), static_cast<int>(src[map[x + 1]]),
+                                               static_cast<int>(src[map[x + 2]]), static_cast<int>(src[map[x + 3]])),
+                                _mm_set1_epi32(static_cast<int>(forced)));
+        },
+#else
+        0,
+#endif
+        [src, map, forced](int x) { return src[map[x]] | forced; }, dst, n, plain, tr, tg, tb, am);
 }
 
 // Copies a row whose top bytes are left over, making each pixel opaque: what reads the
@@ -271,42 +303,46 @@ void SoftwareCanvas::drawNow(const Step& step, const Span& area) {
     double destTop = static_cast<double>(height_) - dest.top();
     double kx = sr.w / dest.w, ky = sr.h / dest.h;
 
-    columnMap_.resize(static_cast<std::size_t>(x1 - x0));
-    for (int x = x0; x < x1; ++x) {
-        int u = static_cast<int>(std::floor(sr.x + (x - ox + 0.5 - dest.x) * kx));
-        columnMap_[static_cast<std::size_t>(x - x0)] = std::clamp(u, sx0, sx1);
+    const int count = x1 - x0;
+    auto column = [&](int x) { return static_cast<int>(std::floor(sr.x + (x - ox + 0.5 - dest.x) * kx)); };
+    // A picture drawn at its own width maps its columns one to one (steps of one from the
+    // first to the last): an opaque one is then copied a row at a time. The steps of a
+    // picture drawn at one scale are all the same or all one apart (a scale below one
+    // steps by 0 or 1, above by 1 or more), so steps of one from end to end are steps of
+    // one all along: the ends alone tell.
+    const int first = column(x0), last = column(x1 - 1);
+    const bool contiguous = last - first == count - 1 && first >= sx0 && last <= sx1;
+    if (!contiguous) {
+        columnMap_.resize(static_cast<std::size_t>(count));
+        for (int x = x0; x < x1; ++x) columnMap_[static_cast<std::size_t>(x - x0)] = std::clamp(column(x), sx0, sx1);
     }
     const std::uint32_t tr = tint.r, tg = tint.g, tb = tint.b, am = alpha;
-    // A picture drawn at its own width maps its columns one to one (steps of one from the
-    // first to the last): an opaque one is then copied a row at a time.
-    const int count = x1 - x0;
-    const bool contiguous = columnMap_.back() - columnMap_.front() == count - 1;
-    // Pictures whose top bytes are left over are blended from a copy that makes them opaque.
+    // Pictures whose top bytes are left over are blended as if they were opaque.
     const std::uint32_t forced = src.alphaUnused ? 0xFF000000u : 0;
-    const bool gather = !contiguous || forced;
-    if (gather) gathered_.resize(static_cast<std::size_t>(count));
     for (int y = y0; y < y1; ++y) {
         int v = std::clamp(static_cast<int>(std::floor(sr.y + (y - oy + 0.5 - destTop) * ky)), sy0, sy1);
         const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
         std::uint32_t* drow = pixels_ + static_cast<std::size_t>(y) * width_;
-        const int* map = columnMap_.data() - x0;
-        if (plain && forced) {
-            if (contiguous)
-                copyOpaque(srow + columnMap_.front(), drow + x0, count);
+        if (!contiguous) {
+            const int* map = columnMap_.data();
+            if (plain && (forced || src.opaque))
+                for (int i = 0; i < count; ++i) drow[x0 + i] = srow[map[i]] | forced;
             else
-                for (int x = x0; x < x1; ++x) drow[x] = srow[map[x]] | forced;
+                blendMappedRow(srow, map, drow + x0, count, forced, plain, tr, tg, tb, am);
+            continue;
+        }
+        const std::uint32_t* from = srow + first;
+        if (plain && forced) {
+            copyOpaque(from, drow + x0, count);
             continue;
         }
         if (plain && src.opaque) {
-            if (contiguous)
-                std::copy_n(srow + columnMap_.front(), count, drow + x0);
-            else
-                for (int x = x0; x < x1; ++x) drow[x] = srow[map[x]];
+            std::copy_n(from, count, drow + x0);
             continue;
         }
-        const std::uint32_t* from = srow + columnMap_.front();
-        if (gather) {
-            for (int x = x0; x < x1; ++x) gathered_[static_cast<std::size_t>(x - x0)] = srow[map[x]] | forced;
+        if (forced) {
+            gathered_.resize(static_cast<std::size_t>(count));
+            copyOpaque(from, gathered_.data(), count);
             from = gathered_.data();
         }
         blendRow(from, drow + x0, count, plain, tr, tg, tb, am);
