@@ -10,7 +10,8 @@
 #   same length on the same page (from /proc/PID/stat);
 #   the whole process's PSS and private memory (pages no other process maps: Private_Clean +
 #   Private_Dirty; beside it the written ones alone, Private_Dirty) with the 160-poster page
-#   shown (from /proc/PID/smaps_rollup);
+#   shown (from /proc/PID/smaps_rollup), right after the keys and again after 3 s at rest,
+#   when the portal has given back what it keeps only to be quick while busy;
 #   the UI thread's time at a glide's end, where the rows that came near the grid's area
 #   take their pictures and texts (from the trace's updates).
 # Usage: bench/channel/measure-movie-page.sh [BUILD_DIR]   (default build/release)
@@ -43,7 +44,7 @@ keys() { for _ in $(seq "$2"); do echo "key $1"; echo "wait $3"; done; }
   keys right 3 0.15
   for _ in $(seq 15); do for k in up right up left; do keys "$k" 1 0.15; done; done
   keys up 1 0.15; keys left 2 0.15
-  echo "dump keys-end.json"; echo "wait 0.5"; echo "quit"
+  echo "dump keys-end.json"; echo "wait 3"; echo "dump rested.json"; echo "wait 0.5"; echo "quit"
 } > "$work/bench.script"
 
 (cd "$work" && exec "$portal" --headless --service "http://127.0.0.1:$port" --data "$work/data" \
@@ -60,6 +61,8 @@ await keys-end.json; c2=$(cpu); t2=$(now)
 pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
 private=$(awk '/^Private_(Clean|Dirty):/ {t += $2} END {print t}' "/proc/$pid/smaps_rollup")
 written=$(awk '/^Private_Dirty:/ {print $2}' "/proc/$pid/smaps_rollup")
+await rested.json
+rested=$(awk '/^Private_Dirty:/ {print $2}' "/proc/$pid/smaps_rollup")
 if [ -n "${KEEP:-}" ]; then cp "/proc/$pid/smaps" "$work/smaps"; fi
 tiles=$(find "$work/data/Ovra_Download" -name 'DianYing_*.jpg' | wc -l)
 wait "$pid"
@@ -70,7 +73,7 @@ grep '"tid":2' "$work/trace.json" | grep '"name":"key ' | tail -200 |
   sed -E 's/.*"dur":([0-9]+).*"shown":([01]).*/\1 \2/' > "$work/keys"
 [ "$(wc -l < "$work/keys")" -eq 200 ] || { echo "expected 200 key spans in the trace" >&2; exit 1; }
 sort -n "$work/keys" | awk -v c0="$c0" -v c1="$c1" -v c2="$c2" -v t0="$t0" -v t1="$t1" -v t2="$t2" \
-    -v hz="$hz" -v pss="$pss" -v private="$private" -v written="$written" -v tiles="$tiles" '
+    -v hz="$hz" -v pss="$pss" -v private="$private" -v written="$written" -v rested="$rested" -v tiles="$tiles" '
   { d[NR] = $1 / 1000; unshown += ($2 == 0) }
   END {
     n = NR
@@ -83,6 +86,7 @@ sort -n "$work/keys" | awk -v c0="$c0" -v c1="$c1" -v c2="$c2" -v t0="$t0" -v t1
     printf "CPU per key: %.2f ms (%.0f ms in %.1f s of keys, %.0f ms in %.1f s idle)\n", perKey, keys, keysWall, idle, idleWall
     printf "PSS with the 160-poster page shown: %.1f MB, private %.1f MB, of it written %.1f MB (%d posters downloaded)\n",
            pss / 1024, private / 1024, written / 1024, tiles
+    printf "written private memory after 3 s at rest: %.1f MB\n", rested / 1024
   }'
 
 # The UI thread's time at a glide's end: for each key that starts a glide, the update (timers

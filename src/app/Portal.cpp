@@ -4,6 +4,10 @@
 #include <cmath>
 #include <fstream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <nlohmann/json.hpp>
 
 #include "app/ControlServer.h"
@@ -47,7 +51,8 @@ double steadySeconds() {
 Portal::Portal(Options opts)
     : options(std::move(opts)), clock_(makeClock(options.virtualTime)),
       manualClock_(dynamic_cast<engine::ManualClock*>(clock_.get())),
-      boxHeld_(std::make_unique<Box>(*clock_)), box(*boxHeld_), pacer_(kFrame) {
+      boxHeld_(std::make_unique<Box>(*clock_)), box(*boxHeld_), pacer_(kFrame),
+      memoryAtRest_([this] { giveBackSpareMemory(); }) {
     auto& engine = box.engine;
     if (!options.logFile.empty() && !engine.log.openFile(options.logFile))
         engine.log.write("cannot open log file " + options.logFile);
@@ -240,6 +245,13 @@ void Portal::runFor(double seconds) {
     runRealTime(std::chrono::steady_clock::now() + span);
 }
 
+void Portal::giveBackSpareMemory() {
+    graphics_->giveBackSpareMemory();
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
 bool Portal::isIdle() const {
     return box.http.inFlight() == 0 && box.engine.actions.runningCount() == 0 && !box.engine.textures.decoding();
 }
@@ -338,6 +350,8 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
         loopTurned();
         if (ended()) break;
         double wait = secondsUntilDue();
+        const auto rest = memoryAtRest_.turned(drawn || !isIdle(), steady_clock::now());
+        if (rest != milliseconds::max()) wait = std::min(wait, duration<double>(rest).count());
         if (until != steady_clock::time_point::max())
             wait = std::min(wait, std::max(0.0, duration<double>(until - steady_clock::now()).count()));
         int ms = static_cast<int>(std::ceil(wait * 1000));

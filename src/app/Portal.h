@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/MemoryAtRest.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "engine/Engine.h"
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<ControlServer> control_;
     int controlPort_ = -1;
     engine::FramePacer pacer_;
+    MemoryAtRest memoryAtRest_;
     platform::ServiceNotifier notifier_;
     std::atomic<const char*> stopReason_{nullptr}; // a stop asked for and not yet seen to
 
@@ -140,6 +142,9 @@ private:
     void loopTurned();
     // UI thread: logs a stop asked for, tells the service manager and ends the director.
     void takeStop();
+    // What only speeds up a busy portal goes back to the system: picture memory kept for
+    // pictures to come, and the heap's free pages.
+    void giveBackSpareMemory();
     // The main loop on the real clock until `until`, sleeping whenever nothing can change.
     void runRealTime(std::chrono::steady_clock::time_point until);
 };

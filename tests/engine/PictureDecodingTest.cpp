@@ -277,6 +277,14 @@ TEST(PictureMemory, PixelsOfAPictureLetGoOfGoToTheNextOfItsSizeAndWhatIsKeptIsBo
     // A picture larger than all that is kept is not kept.
     memory.release(memory.make(2000, 2000));
     EXPECT_LE(memory.keptBytes(), engine::sdl::PictureMemory::kKeptBytes);
+    // At rest all of it goes back; a picture made after that gets fresh pixels.
+    memory.giveBack();
+    EXPECT_EQ(memory.keptBytes(), 0u);
+    SDL_Surface* fresh = memory.make(240, 300);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(memory.keptBytes(), 0u);
+    memory.release(fresh);
+    EXPECT_EQ(memory.keptBytes(), 240u * 300 * 4);
 }
 
 // Pictures that would take gigabytes, and formats the portal does not show, built here

@@ -48,6 +48,16 @@ void* PictureMemory::take(std::size_t bytes) {
     return std::malloc(bytes);
 }
 
+void PictureMemory::giveBack() {
+    std::vector<Block> gone;
+    {
+        std::lock_guard lock(mutex_);
+        gone.swap(kept_);
+        keptBytes_ = 0;
+    }
+    for (const Block& b : gone) std::free(b.pixels);
+}
+
 void PictureMemory::give(void* pixels, std::size_t bytes) {
     if (!pixels) return;
     std::vector<void*> gone;

@@ -30,6 +30,8 @@ public:
     void release(SDL_Surface* surface);
 
     std::size_t keptBytes() const;
+    // Frees what is kept unused: a portal at rest holds no pixels it may want later.
+    void giveBack();
 
 private:
     struct Block {

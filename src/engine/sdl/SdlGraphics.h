@@ -65,6 +65,8 @@ public:
     // The last frame drawn, for encoding elsewhere.
     FrameCopy copyFrame() const;
     bool headless() const { return options_.headless; }
+    // Frees the pixel memory kept for pictures to come.
+    void giveBackSpareMemory() { pictureMemory_->giveBack(); }
     const std::string& displayFailure() const { return displayFailure_; }
     // Null when headless.
     WindowDisplay* display() const { return display_.get(); }
