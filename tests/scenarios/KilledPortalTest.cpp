@@ -252,7 +252,9 @@ TEST(KilledPortal, EveryWriteThatReturnedSurvivesRandomKills) {
         }
 
         const auto store = readStore(dataDir + "/Ovra.db");
-        ASSERT_TRUE(store || (round == 1 && records.empty())) << "round " << round << ": the store cannot be read";
+        // Until a write has returned the store may not have been made yet: the first rounds
+        // can all be killed before it is opened.
+        ASSERT_TRUE(store || records.empty()) << "round " << round << ": the store cannot be read";
         for (const auto& [key, value] : records) {
             const auto found = store->find(key);
             const std::optional<std::string> stored =
