@@ -123,7 +123,7 @@ void TextureCache::startDecoding(const std::string& path, Pending& pending) {
     pending.ticket = nextTicket_++;
     if (!decoder_) decoder_ = std::make_unique<DecodeThread>();
     decoder_->add([this, path, ticket = pending.ticket, graphics = graphics_] {
-        Decoded done{false, path, ticket, nullptr, {}};
+        Decoded done{false, path, ticket, nullptr, {}, {}};
         done.texture = graphics->loadImage(path, &done.error);
         finished(std::move(done));
     });
@@ -156,10 +156,8 @@ void TextureCache::requestText(const TextRequest& request, Ready ready) {
     if (!asked) return;
     if (!decoder_) decoder_ = std::make_unique<DecodeThread>();
     decoder_->add([this, key, request, ticket = it->second.ticket, graphics = graphics_] {
-        Decoded done{true, key, ticket, nullptr, {}};
+        Decoded done{true, key, ticket, nullptr, {}, request.font};
         done.texture = graphics->renderText(request, &done.error);
-        // The font's name travels in the error, for the log line a failure writes.
-        if (!done.texture) done.error = request.font + '\x1f' + done.error;
         finished(std::move(done));
     });
 }
@@ -172,8 +170,7 @@ void TextureCache::deliverText(Decoded& d) {
     if (d.texture) {
         tookText(d.path, d.texture);
     } else {
-        const auto cut = d.error.find('\x1f');
-        textFailed(d.error.substr(0, cut), cut == std::string::npos ? std::string() : d.error.substr(cut + 1));
+        textFailed(d.font, d.error);
     }
     for (Ready& ready : waiters) ready(d.texture);
 }

@@ -126,6 +126,7 @@ private:
         std::uint64_t ticket;
         std::shared_ptr<Texture> texture;
         std::string error;
+        std::string font; // of a text, for the log line a failure writes
     };
 
     // The full path of `name`, or empty (logged once) when it is nowhere.
