@@ -22,6 +22,9 @@ cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 portal=$PWD/$build/src/app/portal
 catalog=$PWD/$build/src/catalog/portal-catalog
+# A program just linked sits in the page cache unwritten, and smaps counts those pages as
+# the process's own written memory until they reach the disk: written out first.
+sync "$portal" 2>/dev/null || true
 work=$(mktemp -d)
 cat_pid=
 trap '[ -n "$cat_pid" ] && kill "$cat_pid" 2>/dev/null; [ -n "${KEEP:-}" ] && mkdir -p "$KEEP" && cp "$work"/trace.json "$work"/log "$work"/smaps "$KEEP"/ 2>/dev/null; rm -rf "$work"' EXIT

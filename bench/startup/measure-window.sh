@@ -25,6 +25,9 @@ mode=${2:-home}
 portal=$PWD/$build/src/app/portal
 catalog=$PWD/$build/src/catalog/portal-catalog
 grid=$PWD/$build/bench/toolkit/poster_grid_window
+# A program just linked sits in the page cache unwritten, and smaps counts those pages as
+# the process's own written memory until they reach the disk: written out first.
+sync "$portal" "$grid" 2>/dev/null || true
 source bench/startup/processes.sh
 start_xvfb
 xdotool mousemove 960 540

@@ -246,6 +246,8 @@ void Portal::runFor(double seconds) {
 }
 
 void Portal::giveBackSpareMemory() {
+    // The pictures let go of first: their pixels go to the spare memory given back next.
+    box.engine.textures.letGoOfKept();
     graphics_->giveBackSpareMemory();
 #if defined(__GLIBC__)
     ::malloc_trim(0);

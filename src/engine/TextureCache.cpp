@@ -298,6 +298,11 @@ void TextureCache::forget(const std::string& name) {
     if (auto it = pending_.find(key); it != pending_.end() && graphics_) startDecoding(key, it->second);
 }
 
+void TextureCache::letGoOfKept() {
+    keptPictures_.clear();
+    keptTexts_.clear();
+}
+
 void TextureCache::clear() {
     ++forgotten_;
     dropDecoding();

@@ -95,6 +95,10 @@ public:
     // recently made and let go of, whether or not a node holds them too.
     std::size_t keptPictureBytes() const { return keptPictures_.bytes; }
     std::size_t keptTextBytes() const { return keptTexts_.bytes; }
+    // Drops what is kept only so that taking it back soon costs nothing: a portal at rest
+    // has no use for it until the viewer moves on, and then the pictures are decoded anew.
+    // What nodes hold stays.
+    void letGoOfKept();
     // Pictures decoded and texts rendered so far.
     std::uint64_t decodedCount() const { return decoded_; }
     std::uint64_t renderedCount() const { return rendered_; }

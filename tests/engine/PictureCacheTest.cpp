@@ -227,6 +227,36 @@ TEST_F(PictureCache, WhatIsLetGoOfStaysWithinTheBoundAndTheLatestComesBackAtOnce
     EXPECT_LE(cache.keptPictureBytes(), TextureCache::kKeptPictureBytes);
 }
 
+// At rest the cache drops what it keeps only for a quick return: a picture let go of is
+// decoded again when it is wanted, while what a node holds stays as it is.
+TEST_F(PictureCache, AtRestWhatIsKeptGoesAndWhatNodesHoldStays) {
+    auto& cache = h.engine.textures;
+    auto held = Sprite::create(cache, poster(1));
+    auto away = Sprite::create(cache, poster(2));
+    auto name = Label::create(cache, "影片名", "TrebuchetMS", 30);
+    cache.settle();
+    ASSERT_TRUE(held->hasTexture());
+    away->setResident(false);
+    name->setResident(false);
+    cache.settle();
+    ASSERT_GT(cache.keptPictureBytes(), 0u);
+    ASSERT_GT(cache.keptTextBytes(), 0u);
+
+    cache.letGoOfKept();
+    EXPECT_EQ(cache.keptPictureBytes(), 0u);
+    EXPECT_EQ(cache.keptTextBytes(), 0u);
+    const std::uint64_t decoded = cache.decodedCount(), rendered = cache.renderedCount();
+    EXPECT_TRUE(held->hasTexture());
+    EXPECT_TRUE(Sprite::create(cache, poster(1))->hasTexture()) << "a held picture is at hand at once";
+    away->setResident(true);
+    name->setResident(true);
+    cache.settle();
+    EXPECT_TRUE(away->hasTexture());
+    EXPECT_TRUE(name->drawsSelf());
+    EXPECT_EQ(cache.decodedCount(), decoded + 1) << "only the picture let go of is decoded again";
+    EXPECT_EQ(cache.renderedCount(), rendered + 1);
+}
+
 // A picture a node holds is found again by its name without asking the file system; a
 // folder put in front of the search paths since, or the file said to be replaced, has the
 // name looked for anew.
