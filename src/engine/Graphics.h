@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,16 +15,21 @@ class PixelImage;
 // A picture the backend can draw. Pixel sizes; sources are addressed top-left origin.
 class Texture {
 public:
-    Texture(int width, int height, bool opaque = false) : width_(width), height_(height), opaque_(opaque) {}
+    // `bytes`: the memory its pixels take, four bytes a pixel unless said.
+    Texture(int width, int height, bool opaque = false, std::size_t bytes = 0)
+        : width_(width), height_(height), opaque_(opaque),
+          bytes_(bytes ? bytes : static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {}
     virtual ~Texture() = default;
     int width() const { return width_; }
     int height() const { return height_; }
     // Every pixel is opaque: drawn plainly, the picture hides whatever lies under it.
     bool opaque() const { return opaque_; }
+    std::size_t bytes() const { return bytes_; }
 
 private:
     int width_, height_;
     bool opaque_;
+    std::size_t bytes_;
 };
 
 enum class HAlign { Left, Center, Right };

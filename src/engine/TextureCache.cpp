@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-std::size_t bytesOf(const Texture& t) { return static_cast<std::size_t>(t.width()) * t.height() * 4; }
+std::size_t bytesOf(const Texture& t) { return t.bytes(); }
 
 std::string textKey(const TextRequest& r) {
     return r.font + '\x1f' + std::to_string(r.size) + '\x1f' + std::to_string(r.boxWidth) + '\x1f' +

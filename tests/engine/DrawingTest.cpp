@@ -481,6 +481,51 @@ TEST_F(Drawing, DamageOfTwoShapesBesideEachOtherStaysTwoShapes) {
     EXPECT_GT(box.area(), 1.3f * area) << "the box around both costs 40 % more";
 }
 
+// A picture kept as three bytes a pixel draws every pixel as the same picture in words
+// does: at its own size (rows of every length the fast path and its tail meet), cut,
+// stretched, tinted, faded, moved by an offset, under clips.
+TEST(Blending, APackedPictureDrawsAsTheSamePictureInWords) {
+    std::uint32_t seed = 41;
+    auto random = [&] { return seed = seed * 1664525u + 1013904223u; };
+    auto below = [&](int n) { return static_cast<int>((random() >> 8) % static_cast<std::uint32_t>(n)); };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int w = 1 + below(70), h = 1 + below(30);
+        std::vector<std::uint32_t> words;
+        std::vector<std::uint8_t> packed;
+        for (int p = 0; p < w * h; ++p) {
+            const std::uint32_t c = random() >> 8;
+            words.push_back(0xFF000000u | c);
+            packed.insert(packed.end(), {std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)});
+        }
+        const engine::sdl::PixelView inWords{words.data(), w, h, w, true};
+        const auto inBytes = engine::sdl::PixelView::ofPacked(packed.data(), w, h, 3 * w);
+        engine::sdl::SoftwareCanvas a(100, 60), b(100, 60);
+        for (int i = 0; i < 100 * 60; ++i) a.pixels()[i] = b.pixels()[i] = 0xFF000000u | (random() >> 8);
+        const Rect clip{float(below(30)), float(below(20)), float(30 + below(70)), float(20 + below(40))};
+        const Rect source = below(2) ? Rect{0, 0, float(w), float(h)}
+                                     : Rect{float(below(w)), float(below(h)), float(1 + below(w)), float(1 + below(h))};
+        const bool ownSize = below(2);
+        const Rect dest{float(below(40)) - 5, float(below(30)) - 5, ownSize ? source.w : 1 + below(1200) / 10.0f,
+                        ownSize ? source.h : 1 + below(700) / 10.0f};
+        const int kind = below(4);
+        const Color3B tint = kind == 1 ? Color3B{200, 90, 255} : kWhite;
+        const std::uint8_t alpha = kind == 2 ? std::uint8_t(1 + below(254)) : 255;
+        const int ox = below(7) - 3, oy = below(7) - 3;
+        for (auto* canvas : {&a, &b}) {
+            canvas->setClip(clip);
+            canvas->setOffset(ox, oy);
+        }
+        a.draw(inWords, source, dest, tint, alpha);
+        b.draw(inBytes, source, dest, tint, alpha);
+        a.finish();
+        b.finish();
+        std::size_t differing = 0;
+        for (int i = 0; i < 100 * 60; ++i) differing += a.pixels()[i] != b.pixels()[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 // What a later opaque picture or fill covers is left undrawn: a frame drawn in one go comes
 // out exactly as drawing each step to the end before the next. Random pictures (opaque,
 // translucent, stretched, tinted, faded), fills and clips, overlapping in every way.

@@ -134,10 +134,17 @@ Bytes jpegDeclaring(const Bytes& jpeg, std::uint16_t w, std::uint16_t h) {
     return bomb;
 }
 
+// ARGB words, from a surface of words or of packed pixels (blue, green, red bytes).
 std::vector<std::uint32_t> pixelsOf(SDL_Surface* s) {
     std::vector<std::uint32_t> pixels;
     for (int y = 0; y < s->h; ++y) {
-        auto row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        const std::uint8_t* bytes = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        if (s->format->format == SDL_PIXELFORMAT_BGR24) {
+            for (int x = 0; x < s->w; ++x, bytes += 3)
+                pixels.push_back(0xFF000000u | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[1]) << 8 | bytes[0]);
+            continue;
+        }
+        auto row = reinterpret_cast<const std::uint32_t*>(bytes);
         pixels.insert(pixels.end(), row, row + s->w);
     }
     return pixels;
@@ -157,9 +164,10 @@ protected:
     std::string dir = testing_support::temporaryDir("pictures");
 };
 
-TEST_F(PictureDecoding, EveryPngKindBecomesTheSameArgbPixels) {
+TEST_F(PictureDecoding, EveryPngKindBecomesTheSamePixelsPackedWhereItHasNoAlpha) {
     // Two by two: red, green with alpha 0x40, blue, white; and as grey or palette kinds
-    // the same layout in their own terms.
+    // the same layout in their own terms. The kinds without alpha are those whose pixels
+    // here are all opaque: they come as three bytes a pixel.
     const std::vector<std::uint32_t> colours = {0xFFFF0000, 0x4000FF00, 0xFF0000FF, 0xFFFFFFFF};
     struct Case {
         const char* what;
@@ -186,9 +194,10 @@ TEST_F(PictureDecoding, EveryPngKindBecomesTheSameArgbPixels) {
         const std::string path = file("kind.png");
         ASSERT_TRUE(writePng(path, 2, 2, c.shape, c.rows)) << c.what;
         std::string error;
+        const bool allOpaque = std::all_of(c.expected.begin(), c.expected.end(), [](std::uint32_t p) { return p >> 24 == 255; });
         SDL_Surface* s = decodePicture(path, &error);
         ASSERT_TRUE(s) << c.what << ": " << error;
-        EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_ARGB8888) << c.what;
+        EXPECT_EQ(s->format->format, allOpaque ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_ARGB8888) << c.what;
         EXPECT_EQ(pixelsOf(s), c.expected) << c.what;
         SDL_FreeSurface(s);
         // Into pixels of the portal's own, the same; a picture said to be opaque is.
@@ -196,9 +205,10 @@ TEST_F(PictureDecoding, EveryPngKindBecomesTheSameArgbPixels) {
         bool opaque = false;
         s = decodePicture(path, &error, &memory, &opaque);
         ASSERT_TRUE(s) << c.what << ": " << error;
+        EXPECT_EQ(s->format->format, allOpaque ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_ARGB8888) << c.what;
+        EXPECT_EQ(s->pitch, s->w * s->format->BytesPerPixel) << c.what;
         EXPECT_EQ(pixelsOf(s), c.expected) << c.what;
-        const bool allOpaque = std::all_of(c.expected.begin(), c.expected.end(), [](std::uint32_t p) { return p >> 24 == 255; });
-        EXPECT_TRUE(!opaque || allOpaque) << c.what;
+        EXPECT_EQ(opaque, allOpaque) << c.what;
         memory.release(s);
     }
 
@@ -218,7 +228,7 @@ TEST_F(PictureDecoding, EveryPngKindBecomesTheSameArgbPixels) {
     SDL_FreeSurface(s);
 }
 
-TEST_F(PictureDecoding, JpegsOfEveryColourSpaceBecomeArgbPixels) {
+TEST_F(PictureDecoding, JpegsOfEveryColourSpaceBecomeOpaquePixels) {
     struct Case {
         const char* what;
         J_COLOR_SPACE space;
@@ -240,6 +250,8 @@ TEST_F(PictureDecoding, JpegsOfEveryColourSpaceBecomeArgbPixels) {
         SDL_Surface* s = decodePicture(file("kind.jpg"), &error);
         ASSERT_TRUE(s) << c.what << ": " << error;
         EXPECT_EQ(s->w, 16);
+        // Packed, but CMYK, whose conversion takes four bytes a pixel.
+        EXPECT_EQ(s->format->format, c.space == JCS_CMYK ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_BGR24) << c.what;
         for (std::uint32_t p : pixelsOf(s)) ASSERT_TRUE(near(p, c.expected, 3)) << c.what << std::hex << " " << p;
         SDL_FreeSurface(s);
         engine::sdl::PictureMemory memory;

@@ -55,9 +55,11 @@ struct Decoding {
                   side + "x" + side;
         return false;
     }
-    bool allocate(unsigned long width, unsigned long height) {
-        surface = memory ? memory->make(int(width), int(height))
-                         : SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
+    // `packed`: three bytes a pixel, blue, green, red, for a picture without alpha.
+    bool allocate(unsigned long width, unsigned long height, bool packed) {
+        surface = memory ? memory->make(int(width), int(height), packed)
+                         : SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), packed ? 24 : 32,
+                                                          packed ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_ARGB8888);
         return surface || fail("out of memory");
     }
     SDL_Surface* result(bool decoded, std::string& error) {
@@ -90,25 +92,28 @@ bool decodePngInto(PngRead& read, std::FILE* file) {
     int depth = 0, colour = 0;
     png_get_IHDR(read.png, read.info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
     if (!read.fits(width, height)) return false;
-    // Whatever the file holds becomes 8-bit blue, green, red, alpha in memory: ARGB words.
+    // Whatever the file holds becomes 8-bit blue, green, red in memory, and alpha where it
+    // has any: ARGB words, or three bytes a pixel for a picture without alpha.
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(read.png);
     if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(read.png);
     const bool transparency = png_get_valid(read.png, read.info, PNG_INFO_tRNS);
     if (transparency) png_set_tRNS_to_alpha(read.png);
-    read.opaque = !transparency && !(colour & PNG_COLOR_MASK_ALPHA); // the filler makes every pixel opaque
+    read.opaque = !transparency && !(colour & PNG_COLOR_MASK_ALPHA);
     if (depth == 16) png_set_strip_16(read.png);
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(read.png);
+    // Packed pixels are blue, green, red on every processor; a word 0xAARRGGBB lies in
+    // memory as blue, green, red, alpha on a little-endian one.
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
     png_set_bgr(read.png);
-    png_set_filler(read.png, 0xFF, PNG_FILLER_AFTER);
 #else
-    png_set_swap_alpha(read.png);
-    png_set_filler(read.png, 0xFF, PNG_FILLER_BEFORE);
+    if (read.opaque) png_set_bgr(read.png);
+    else png_set_swap_alpha(read.png);
 #endif
     const int passes = png_set_interlace_handling(read.png);
     png_read_update_info(read.png, read.info);
-    if (png_get_rowbytes(read.png, read.info) != width * 4) return read.fail("PNG: unexpected row layout");
-    if (!read.allocate(width, height)) return false;
+    const unsigned long pixelBytes = read.opaque ? 3 : 4;
+    if (png_get_rowbytes(read.png, read.info) != width * pixelBytes) return read.fail("PNG: unexpected row layout");
+    if (!read.allocate(width, height, read.opaque)) return false;
     // Interlaced pictures come in passes over the same rows.
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < height; ++y) png_read_row(read.png, rowOf(read.surface, y), nullptr);
@@ -227,16 +232,14 @@ bool decodeJpegInto(JpegRead& read, std::FILE* file) {
     const unsigned long width = read.info.image_width, height = read.info.image_height;
     if (!read.fits(width, height)) return false;
     const bool cmyk = read.info.jpeg_color_space == JCS_CMYK || read.info.jpeg_color_space == JCS_YCCK;
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-    read.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-#else
-    read.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_ARGB;
-#endif
+    // Three bytes a pixel, blue, green, red; CMYK comes as four and becomes ARGB words.
+    read.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     jpeg_start_decompress(&read.info);
-    if (read.info.output_width != width || read.info.output_height != height || read.info.output_components != 4)
+    if (read.info.output_width != width || read.info.output_height != height ||
+        read.info.output_components != (cmyk ? 4 : 3))
         return read.fail("JPEG: unexpected output layout");
-    if (!read.allocate(width, height)) return false;
-    read.opaque = true; // libjpeg fills the fourth byte with 255, and so does the CMYK conversion
+    if (!read.allocate(width, height, !cmyk)) return false;
+    read.opaque = true; // the CMYK conversion makes every pixel opaque too
     while (read.info.output_scanline < height) {
         const unsigned long y = read.info.output_scanline;
         JSAMPROW row = rowOf(read.surface, y);

@@ -13,8 +13,11 @@ class PictureMemory;
 // decoded picture to 64 MB however small its file is.
 inline constexpr int kMaxPictureSide = 4096;
 
-// Decodes a PNG or JPEG file straight into a new surface of 32-bit ARGB pixels (one copy
-// of the pixels, no conversion afterwards). The size the file declares is read first: a
+// Decodes a PNG or JPEG file straight into a new surface (one copy of the pixels, no
+// conversion afterwards): of 32-bit ARGB pixels where the format has alpha, otherwise (a
+// JPEG but CMYK; a PNG without alpha or transparent colour) of three bytes a pixel, blue,
+// green, red (SDL_PIXELFORMAT_BGR24), a quarter less memory for the posters and the
+// screen-sized backgrounds. The size the file declares is read first: a
 // picture wider or taller than kMaxPictureSide is refused before anything is allocated
 // for it. Any other format (SVG, GIF, BMP, ...) is refused too: the portal ships PNGs and
 // the content service sends PNGs and JPEGs. Null, with `error` saying why, on refusal or

@@ -11,12 +11,14 @@ PictureMemory::~PictureMemory() {
     for (const Block& b : kept_) std::free(b.pixels);
 }
 
-SDL_Surface* PictureMemory::make(int width, int height) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+SDL_Surface* PictureMemory::make(int width, int height, bool packed) {
+    const int pixelBytes = packed ? 3 : 4;
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * pixelBytes;
     void* pixels = take(bytes);
     if (!pixels) return nullptr;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, pixelBytes * 8, width * pixelBytes,
+                                           packed ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_ARGB8888);
     if (!surface) give(pixels, bytes);
     return surface;
 }

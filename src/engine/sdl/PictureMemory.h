@@ -23,9 +23,10 @@ public:
     PictureMemory(const PictureMemory&) = delete;
     PictureMemory& operator=(const PictureMemory&) = delete;
 
-    // A surface of 32-bit ARGB pixels, rows without gaps, its pixels left as they were:
-    // the decoder writes every one. Null when there is no memory. Give it back by release.
-    SDL_Surface* make(int width, int height);
+    // A surface of 32-bit ARGB pixels, or with `packed` of three bytes a pixel (blue, green,
+    // red: SDL's BGR24), rows without gaps, its pixels left as they were: the decoder writes
+    // every one. Null when there is no memory. Give it back by release.
+    SDL_Surface* make(int width, int height, bool packed = false);
     // Frees the surface made by make and keeps its pixels for another.
     void release(SDL_Surface* surface);
 

@@ -21,8 +21,8 @@ namespace {
 
 constexpr int kDesignWidth = 1920, kDesignHeight = 1080;
 
-// A picture in memory as 32-bit ARGB pixels, ready for the software canvas. A decoded one
-// gives its pixels back to the memory they came from.
+// A picture in memory as 32-bit ARGB pixels or packed ones, ready for the software canvas.
+// A decoded one gives its pixels back to the memory they came from.
 class SurfaceTexture final : public Texture {
 public:
     explicit SurfaceTexture(SDL_Surface* surface, std::shared_ptr<PictureMemory> memory = nullptr,
@@ -36,12 +36,17 @@ public:
 
 private:
     static PixelView viewOf(SDL_Surface* surface, bool knownOpaque) {
+        if (surface->format->BytesPerPixel == 3)
+            return PixelView::ofPacked(static_cast<const std::uint8_t*>(surface->pixels), surface->w, surface->h,
+                                       surface->pitch);
         PixelView view{static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
         view.opaque = knownOpaque || allOpaque(view);
         return view;
     }
     SurfaceTexture(SDL_Surface* surface, const PixelView& view, std::shared_ptr<PictureMemory> memory)
-        : Texture(surface->w, surface->h, view.opaque), surface_(surface), view_(view), memory_(std::move(memory)) {}
+        : Texture(surface->w, surface->h, view.opaque,
+                  static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)),
+          surface_(surface), view_(view), memory_(std::move(memory)) {}
 
     SDL_Surface* surface_;
     PixelView view_;

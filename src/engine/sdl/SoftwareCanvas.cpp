@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
 
 namespace engine::sdl {
 
@@ -44,6 +47,7 @@ PixelRect SoftwareCanvas::pixelRect(const Rect& designRect) const {
 }
 
 bool allOpaque(const PixelView& view) {
+    if (view.packed) return true;
     for (int y = 0; y < view.height; ++y) {
         const std::uint32_t* row = view.pixels + static_cast<std::size_t>(y) * view.pitch;
         for (int x = 0; x < view.width; ++x)
@@ -142,7 +146,7 @@ void SoftwareCanvas::finish() {
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         const std::size_t end = i == 0 ? pieces_.size() : firstPiece_[i - 1];
         for (std::size_t p = firstPiece_[i]; p < end; ++p) {
-            if (steps_[i].source.pixels)
+            if (!steps_[i].source.empty())
                 drawNow(steps_[i], pieces_[p]);
             else
                 fillNow(steps_[i].colour, pieces_[p]);
@@ -272,9 +276,39 @@ static void copyOpaque(const std::uint32_t* src, std::uint32_t* dst, int n) {
     for (; x < n; ++x) dst[x] = src[x] | 0xFF000000u;
 }
 
+// A packed pixel as an opaque word.
+static inline std::uint32_t unpack(const std::uint8_t* p) {
+    return 0xFF000000u | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four packed pixels a step, spread into words by one shuffle; returns how many it did. It
+// reads 16 bytes for every 12 it uses, so it stops where that would pass the row's end.
+__attribute__((target("ssse3"))) static int unpackRowSsse3(const std::uint8_t* src, std::uint32_t* dst, int n) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 6 <= n; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_shuffle_epi8(v, spread), opaque));
+    }
+    return x;
+}
+#endif
+
+// A row of `n` packed pixels as opaque words.
+static void unpackRow(const std::uint8_t* src, std::uint32_t* dst, int n) {
+    int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles) x = unpackRowSsse3(src, dst, n);
+#endif
+    for (; x < n; ++x) dst[x] = unpack(src + 3 * x);
+}
+
 void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest, Color3B tint,
                           std::uint8_t alpha) {
-    if (!src.pixels || src.width <= 0 || src.height <= 0 || dest.empty() || sr.empty() || alpha == 0) return;
+    if (src.empty() || dest.empty() || sr.empty() || alpha == 0) return;
     Span d = toPixels(dest);
     d = {d.x0 + offsetX_, d.y0 + offsetY_, d.x1 + offsetX_, d.y1 + offsetY_};
     Span area{std::max(d.x0, clip_.x0), std::max(d.y0, clip_.y0), std::min(d.x1, clip_.x1), std::min(d.y1, clip_.y1)};
@@ -321,8 +355,21 @@ void SoftwareCanvas::drawNow(const Step& step, const Span& area) {
     const std::uint32_t forced = src.alphaUnused ? 0xFF000000u : 0;
     for (int y = y0; y < y1; ++y) {
         int v = std::clamp(static_cast<int>(std::floor(sr.y + (y - oy + 0.5 - destTop) * ky)), sy0, sy1);
-        const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
         std::uint32_t* drow = pixels_ + static_cast<std::size_t>(y) * width_;
+        if (src.packed) {
+            // Spread into words where they land, or beside them to be blended.
+            const std::uint8_t* prow = src.packed + static_cast<std::size_t>(v) * src.pitch;
+            if (!plain) gathered_.resize(static_cast<std::size_t>(count));
+            std::uint32_t* out = plain ? drow + x0 : gathered_.data();
+            const int* map = columnMap_.data();
+            if (contiguous)
+                unpackRow(prow + 3 * static_cast<std::size_t>(first), out, count);
+            else
+                for (int i = 0; i < count; ++i) out[i] = unpack(prow + 3 * static_cast<std::size_t>(map[i]));
+            if (!plain) blendRow(out, drow + x0, count, false, tr, tg, tb, am);
+            continue;
+        }
+        const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
         if (!contiguous) {
             const int* map = columnMap_.data();
             if (plain && (forced || src.opaque))

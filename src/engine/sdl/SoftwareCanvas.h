@@ -8,14 +8,27 @@
 
 namespace engine::sdl {
 
-// 32-bit pixels 0xAARRGGBB, rows top to bottom.
+// 32-bit pixels 0xAARRGGBB, rows top to bottom; or packed ones.
 struct PixelView {
     const std::uint32_t* pixels = nullptr;
-    int width = 0, height = 0, pitch = 0; // pitch in pixels
+    int width = 0, height = 0, pitch = 0; // pitch in pixels; in bytes for packed pixels
     bool opaque = false; // every pixel's alpha is 255
     // The top byte of each word is no alpha but left over (a video decoder's padding):
     // every pixel is opaque whatever it holds.
     bool alphaUnused = false;
+    // In place of `pixels`: three bytes a pixel, blue, green, red (a word's low three
+    // bytes, taken in that order on any processor), every pixel opaque.
+    const std::uint8_t* packed = nullptr;
+
+    bool empty() const { return (!pixels && !packed) || width <= 0 || height <= 0; }
+    // A packed view's pixels.
+    static PixelView ofPacked(const std::uint8_t* bytes, int width, int height, int pitchBytes) {
+        PixelView view;
+        view.packed = bytes;
+        view.width = width, view.height = height, view.pitch = pitchBytes;
+        view.opaque = true;
+        return view;
+    }
 };
 
 // Whether every pixel of `view` is opaque.
