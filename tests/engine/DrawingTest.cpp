@@ -230,6 +230,32 @@ TEST_F(Drawing, BoxedChineseTextBreaksAfterTheCommaAndCentresInItsBox) {
     EXPECT_GT(ink, 1000);
 }
 
+// A rendered text is kept as the coverage of its white, one byte a pixel, and its tint
+// colours it: where the glyphs cover the canvas fully the pixel is the tint itself, and
+// nothing shows outside the text.
+TEST_F(Drawing, ATextTakesOneByteAPixelAndItsTintColoursIt) {
+    const auto text = h.engine.textures.text(TextRequest{.text = "电影 Movies", .font = "TrebuchetMS", .size = 60});
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->bytes(), static_cast<std::size_t>(text->width()) * static_cast<std::size_t>(text->height()));
+    auto caption = Label::create(h.engine.textures, "电影 Movies", "TrebuchetMS", 60);
+    caption->setAnchorPoint({0, 0});
+    caption->setPosition(300, 500);
+    caption->setColor({0, 174, 255});
+    scene->addChild(caption);
+    h.tick();
+    int full = 0, other = 0;
+    const Size size = caption->contentSize();
+    for (float y = 480; y < 520 + size.height; y += 1)
+        for (float x = 280; x < 320 + size.width; x += 1) {
+            const std::uint32_t p = pixelAt(x, y);
+            if (p == rgb(0, 174, 255)) ++full;
+            const bool inside = x >= 300 && x < 300 + size.width && y >= 500 && y < 500 + size.height;
+            if (!inside) other += p != rgb(0, 0, 0);
+        }
+    EXPECT_GT(full, 200) << "solid strokes take the tint exactly";
+    EXPECT_EQ(other, 0);
+}
+
 // Pictures and texts that are not resident hold no pixels and draw nothing, keeping their
 // size; made resident again they draw exactly as before. A sprite made not resident reads
 // nothing until it is made resident, and then takes its picture's size.
@@ -481,25 +507,37 @@ TEST_F(Drawing, DamageOfTwoShapesBesideEachOtherStaysTwoShapes) {
     EXPECT_GT(box.area(), 1.3f * area) << "the box around both costs 40 % more";
 }
 
-// A picture kept as three bytes a pixel draws every pixel as the same picture in words
-// does: at its own size (rows of every length the fast path and its tail meet), cut,
-// stretched, tinted, faded, moved by an offset, under clips.
-TEST(Blending, APackedPictureDrawsAsTheSamePictureInWords) {
+// A picture kept as three bytes a pixel, and a text kept as the coverage of its white,
+// draw every pixel as the same picture in words does: at their own size (rows of every
+// length the fast path and its tail meet), cut, stretched, tinted, faded, moved by an
+// offset, under clips.
+TEST(Blending, PicturesOfOneOrThreeBytesAPixelDrawAsTheSamePicturesInWords) {
     std::uint32_t seed = 41;
     auto random = [&] { return seed = seed * 1664525u + 1013904223u; };
     auto below = [&](int n) { return static_cast<int>((random() >> 8) % static_cast<std::uint32_t>(n)); };
-    for (int round = 0; round < 60; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    for (int round = 0; round < 120; ++round) {
+        const bool text = round % 2 == 1;
+        SCOPED_TRACE(std::string(text ? "coverage" : "packed") + ", round " + std::to_string(round));
         const int w = 1 + below(70), h = 1 + below(30);
         std::vector<std::uint32_t> words;
-        std::vector<std::uint8_t> packed;
+        std::vector<std::uint8_t> bytes;
         for (int p = 0; p < w * h; ++p) {
             const std::uint32_t c = random() >> 8;
-            words.push_back(0xFF000000u | c);
-            packed.insert(packed.end(), {std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)});
+            if (text) {
+                // Clear and solid stretches, as a text has, between partial coverage.
+                const int kind = (p / 7) % 3;
+                const std::uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : std::uint8_t(c);
+                words.push_back(std::uint32_t(a) << 24 | 0xFFFFFFu);
+                bytes.push_back(a);
+            } else {
+                words.push_back(0xFF000000u | c);
+                bytes.insert(bytes.end(), {std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)});
+            }
         }
-        const engine::sdl::PixelView inWords{words.data(), w, h, w, true};
-        const auto inBytes = engine::sdl::PixelView::ofPacked(packed.data(), w, h, 3 * w);
+        const engine::sdl::PixelView inWords{words.data(), w, h, w, !text};
+        const auto inBytes = text ? engine::sdl::PixelView::ofCoverage(bytes.data(), w, h, w)
+                                  : engine::sdl::PixelView::ofPacked(bytes.data(), w, h, 3 * w);
+        EXPECT_EQ(engine::sdl::allOpaque(inBytes), engine::sdl::allOpaque(inWords));
         engine::sdl::SoftwareCanvas a(100, 60), b(100, 60);
         for (int i = 0; i < 100 * 60; ++i) a.pixels()[i] = b.pixels()[i] = 0xFF000000u | (random() >> 8);
         const Rect clip{float(below(30)), float(below(20)), float(30 + below(70)), float(20 + below(40))};

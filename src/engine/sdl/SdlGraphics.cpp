@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/LineBreak.h"
 #include "engine/PixelImage.h"
@@ -21,13 +22,18 @@ namespace {
 
 constexpr int kDesignWidth = 1920, kDesignHeight = 1080;
 
-// A picture in memory as 32-bit ARGB pixels or packed ones, ready for the software canvas.
-// A decoded one gives its pixels back to the memory they came from.
+// A picture in memory as 32-bit ARGB pixels or packed ones, or a text as the coverage of
+// its white, ready for the software canvas. A decoded one gives its pixels back to the
+// memory they came from.
 class SurfaceTexture final : public Texture {
 public:
     explicit SurfaceTexture(SDL_Surface* surface, std::shared_ptr<PictureMemory> memory = nullptr,
                             bool knownOpaque = false)
         : SurfaceTexture(surface, viewOf(surface, knownOpaque), std::move(memory)) {}
+    SurfaceTexture(std::vector<std::uint8_t> coverage, int width, int height)
+        : Texture(width, height, false, coverage.size()), surface_(nullptr),
+          // The moved vector keeps the bytes the view points at.
+          view_(PixelView::ofCoverage(coverage.data(), width, height, width)), coverage_(std::move(coverage)) {}
     ~SurfaceTexture() override {
         if (memory_) memory_->release(surface_);
         else SDL_FreeSurface(surface_);
@@ -48,10 +54,30 @@ private:
                   static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)),
           surface_(surface), view_(view), memory_(std::move(memory)) {}
 
-    SDL_Surface* surface_;
+    SDL_Surface* surface_; // null for coverage
     PixelView view_;
     std::shared_ptr<PictureMemory> memory_; // null: SDL's own
+    std::vector<std::uint8_t> coverage_;
 };
+
+// A rendered text of white alone (every pixel white, or clear) as its coverage, a quarter
+// of its words; a font that draws in colour keeps its words.
+std::shared_ptr<Texture> textTexture(SDL_Surface* surface) {
+    std::vector<std::uint8_t> coverage;
+    coverage.reserve(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                 static_cast<std::size_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const std::uint32_t alpha = row[x] >> 24;
+            if (alpha != 0 && (row[x] & 0x00FFFFFFu) != 0x00FFFFFFu) return std::make_shared<SurfaceTexture>(surface);
+            coverage.push_back(static_cast<std::uint8_t>(alpha));
+        }
+    }
+    const int width = surface->w, height = surface->h;
+    SDL_FreeSurface(surface);
+    return std::make_shared<SurfaceTexture>(std::move(coverage), width, height);
+}
 
 SDL_Surface* toArgb(SDL_Surface* surface) {
     if (!surface) return nullptr;
@@ -146,7 +172,7 @@ std::shared_ptr<Texture> SdlGraphics::renderText(const TextRequest& request, std
         if (error) *error = TTF_GetError();
         return nullptr;
     }
-    return std::make_shared<SurfaceTexture>(surface);
+    return textTexture(surface);
 }
 
 bool SdlGraphics::readyToDraw() { return !display_ || display_->readyToDraw(); }

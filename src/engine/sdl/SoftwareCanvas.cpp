@@ -48,6 +48,13 @@ PixelRect SoftwareCanvas::pixelRect(const Rect& designRect) const {
 
 bool allOpaque(const PixelView& view) {
     if (view.packed) return true;
+    if (view.coverage) {
+        for (int y = 0; y < view.height; ++y) {
+            const std::uint8_t* row = view.coverage + static_cast<std::size_t>(y) * view.pitch;
+            if (std::any_of(row, row + view.width, [](std::uint8_t a) { return a != 255; })) return false;
+        }
+        return true;
+    }
     for (int y = 0; y < view.height; ++y) {
         const std::uint32_t* row = view.pixels + static_cast<std::size_t>(y) * view.pitch;
         for (int x = 0; x < view.width; ++x)
@@ -306,6 +313,9 @@ static void unpackRow(const std::uint8_t* src, std::uint32_t* dst, int n) {
     for (; x < n; ++x) dst[x] = unpack(src + 3 * x);
 }
 
+// A pixel of coverage as a word: white of that alpha.
+static inline std::uint32_t whiteOf(std::uint8_t alpha) { return (std::uint32_t(alpha) << 24) | 0x00FFFFFFu; }
+
 void SoftwareCanvas::draw(const PixelView& src, const Rect& sr, const Rect& dest, Color3B tint,
                           std::uint8_t alpha) {
     if (src.empty() || dest.empty() || sr.empty() || alpha == 0) return;
@@ -367,6 +377,19 @@ void SoftwareCanvas::drawNow(const Step& step, const Span& area) {
             else
                 for (int i = 0; i < count; ++i) out[i] = unpack(prow + 3 * static_cast<std::size_t>(map[i]));
             if (!plain) blendRow(out, drow + x0, count, false, tr, tg, tb, am);
+            continue;
+        }
+        if (src.coverage) {
+            // Spread into words beside the row, then blended as a picture in words is.
+            const std::uint8_t* crow = src.coverage + static_cast<std::size_t>(v) * src.pitch;
+            gathered_.resize(static_cast<std::size_t>(count));
+            std::uint32_t* out = gathered_.data();
+            const int* map = columnMap_.data();
+            if (contiguous)
+                for (int i = 0; i < count; ++i) out[i] = whiteOf(crow[first + i]);
+            else
+                for (int i = 0; i < count; ++i) out[i] = whiteOf(crow[map[i]]);
+            blendRow(out, drow + x0, count, plain, tr, tg, tb, am);
             continue;
         }
         const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;

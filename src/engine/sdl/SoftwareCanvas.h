@@ -8,7 +8,7 @@
 
 namespace engine::sdl {
 
-// 32-bit pixels 0xAARRGGBB, rows top to bottom; or packed ones.
+// 32-bit pixels 0xAARRGGBB, rows top to bottom; or pixels of one or three bytes.
 struct PixelView {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0, pitch = 0; // pitch in pixels; in bytes for packed pixels
@@ -19,14 +19,23 @@ struct PixelView {
     // In place of `pixels`: three bytes a pixel, blue, green, red (a word's low three
     // bytes, taken in that order on any processor), every pixel opaque.
     const std::uint8_t* packed = nullptr;
+    // Or one byte a pixel, the alpha of white (a rendered text, which a tint colours); its
+    // `pitch` counts bytes too.
+    const std::uint8_t* coverage = nullptr;
 
-    bool empty() const { return (!pixels && !packed) || width <= 0 || height <= 0; }
+    bool empty() const { return (!pixels && !packed && !coverage) || width <= 0 || height <= 0; }
     // A packed view's pixels.
     static PixelView ofPacked(const std::uint8_t* bytes, int width, int height, int pitchBytes) {
         PixelView view;
         view.packed = bytes;
         view.width = width, view.height = height, view.pitch = pitchBytes;
         view.opaque = true;
+        return view;
+    }
+    static PixelView ofCoverage(const std::uint8_t* bytes, int width, int height, int pitchBytes) {
+        PixelView view;
+        view.coverage = bytes;
+        view.width = width, view.height = height, view.pitch = pitchBytes;
         return view;
     }
 };
