@@ -220,6 +220,7 @@ void Portal::loopTurned() {
 }
 
 void Portal::pressKey(engine::Key key) {
+    ++keysPressed_;
     box.engine.director.dispatchKey(key);
     if (options.virtualTime) finishNetwork();
     tick();
@@ -352,7 +353,12 @@ void Portal::runRealTime(std::chrono::steady_clock::time_point until) {
         loopTurned();
         if (ended()) break;
         double wait = secondsUntilDue();
-        const auto rest = memoryAtRest_.turned(drawn || !isIdle(), steady_clock::now());
+        // What a viewer does or what is under way makes the portal busy; a frame drawn by
+        // itself (the clock's minute) takes next to nothing, and starting a rest for it would
+        // cost a second wake-up a minute to give that back.
+        const bool worked = keysPressed_ != keysAtLastTurn_ || !isIdle();
+        keysAtLastTurn_ = keysPressed_;
+        const auto rest = memoryAtRest_.turned(worked, steady_clock::now());
         if (rest != milliseconds::max()) wait = std::min(wait, duration<double>(rest).count());
         if (until != steady_clock::time_point::max())
             wait = std::min(wait, std::max(0.0, duration<double>(until - steady_clock::now()).count()));

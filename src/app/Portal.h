@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -122,6 +123,7 @@ private:
     int controlPort_ = -1;
     engine::FramePacer pacer_;
     MemoryAtRest memoryAtRest_;
+    std::uint64_t keysPressed_ = 0, keysAtLastTurn_ = 0;
     platform::ServiceNotifier notifier_;
     std::atomic<const char*> stopReason_{nullptr}; // a stop asked for and not yet seen to
 
