@@ -4,9 +4,10 @@
 #include <functional>
 
 // A box's memory is scarce and the portal rests most of the time: once it has rested a
-// while (nothing drawn, nothing under way), what it keeps only to be quick when busy (spare
-// heap, pixel memory for pictures to come) goes back to the system. Not sooner: between
-// keys a few hundred milliseconds apart, giving it back would only cost it again.
+// while (no key, nothing under way), what it keeps only to be quick when busy (pictures
+// kept for a quick return, spare heap, pixel memory for pictures to come) goes back to the
+// system. Not sooner: between keys a few hundred milliseconds apart, giving it back would
+// only cost it again.
 class MemoryAtRest {
 public:
     using Clock = std::chrono::steady_clock;

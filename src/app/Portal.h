@@ -144,8 +144,9 @@ private:
     void loopTurned();
     // UI thread: logs a stop asked for, tells the service manager and ends the director.
     void takeStop();
-    // What only speeds up a busy portal goes back to the system: picture memory kept for
-    // pictures to come, and the heap's free pages.
+    // What only speeds up a busy portal goes back to the system: the pictures and texts
+    // kept for a quick return, picture memory kept for pictures to come, and the heap's
+    // free pages.
     void giveBackSpareMemory();
     // The main loop on the real clock until `until`, sleeping whenever nothing can change.
     void runRealTime(std::chrono::steady_clock::time_point until);

@@ -363,33 +363,28 @@ void SoftwareCanvas::drawNow(const Step& step, const Span& area) {
     const std::uint32_t tr = tint.r, tg = tint.g, tb = tint.b, am = alpha;
     // Pictures whose top bytes are left over are blended as if they were opaque.
     const std::uint32_t forced = src.alphaUnused ? 0xFF000000u : 0;
+    // Pictures of one or three bytes a pixel; only an opaque one drawn plainly lands as it is.
+    const std::uint8_t* bytes = src.packed ? src.packed : src.coverage;
+    const bool direct = plain && src.packed;
+    if (bytes && !direct) gathered_.resize(static_cast<std::size_t>(count));
     for (int y = y0; y < y1; ++y) {
         int v = std::clamp(static_cast<int>(std::floor(sr.y + (y - oy + 0.5 - destTop) * ky)), sy0, sy1);
         std::uint32_t* drow = pixels_ + static_cast<std::size_t>(y) * width_;
-        if (src.packed) {
-            // Spread into words where they land, or beside them to be blended.
-            const std::uint8_t* prow = src.packed + static_cast<std::size_t>(v) * src.pitch;
-            if (!plain) gathered_.resize(static_cast<std::size_t>(count));
-            std::uint32_t* out = plain ? drow + x0 : gathered_.data();
+        if (bytes) {
+            // Spread into words where they land, or beside them to be blended as a picture
+            // in words is.
+            const std::uint8_t* row = bytes + static_cast<std::size_t>(v) * src.pitch;
+            std::uint32_t* out = direct ? drow + x0 : gathered_.data();
             const int* map = columnMap_.data();
-            if (contiguous)
-                unpackRow(prow + 3 * static_cast<std::size_t>(first), out, count);
+            if (src.packed && contiguous)
+                unpackRow(row + 3 * static_cast<std::size_t>(first), out, count);
+            else if (src.packed)
+                for (int i = 0; i < count; ++i) out[i] = unpack(row + 3 * static_cast<std::size_t>(map[i]));
+            else if (contiguous)
+                for (int i = 0; i < count; ++i) out[i] = whiteOf(row[first + i]);
             else
-                for (int i = 0; i < count; ++i) out[i] = unpack(prow + 3 * static_cast<std::size_t>(map[i]));
-            if (!plain) blendRow(out, drow + x0, count, false, tr, tg, tb, am);
-            continue;
-        }
-        if (src.coverage) {
-            // Spread into words beside the row, then blended as a picture in words is.
-            const std::uint8_t* crow = src.coverage + static_cast<std::size_t>(v) * src.pitch;
-            gathered_.resize(static_cast<std::size_t>(count));
-            std::uint32_t* out = gathered_.data();
-            const int* map = columnMap_.data();
-            if (contiguous)
-                for (int i = 0; i < count; ++i) out[i] = whiteOf(crow[first + i]);
-            else
-                for (int i = 0; i < count; ++i) out[i] = whiteOf(crow[map[i]]);
-            blendRow(out, drow + x0, count, plain, tr, tg, tb, am);
+                for (int i = 0; i < count; ++i) out[i] = whiteOf(row[map[i]]);
+            if (!direct) blendRow(out, drow + x0, count, plain, tr, tg, tb, am);
             continue;
         }
         const std::uint32_t* srow = src.pixels + static_cast<std::size_t>(v) * src.pitch;
